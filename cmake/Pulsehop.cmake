@@ -1,0 +1,58 @@
+# Shared build settings for every target of the project.
+
+find_package(PkgConfig REQUIRED)
+
+add_library(pulsehop_options INTERFACE)
+target_compile_options(pulsehop_options INTERFACE
+  -Wall -Wextra -Wno-unused-parameter -ffp-contract=off)
+# Every header is included from the repository root: #include "platform/core/GameObject.h".
+target_include_directories(pulsehop_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(PULSEHOP_SANITIZE)
+  target_compile_options(pulsehop_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(pulsehop_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+function(pulsehop_add_if_present dir)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endfunction()
+
+# Adds every immediate sub-folder of the current folder that has a CMakeLists.txt, in
+# the order given first, then the rest alphabetically.
+function(pulsehop_add_subfolders)
+  set(done "")
+  foreach(dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+      list(APPEND done ${dir})
+    endif()
+  endforeach()
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(dir ${children})
+    if(NOT dir IN_LIST done AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# pulsehop_library(name SOURCES ... LINKS ...): a static library of the project with the
+# shared options.
+function(pulsehop_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC pulsehop_options ${A_LINKS} PRIVATE ${A_PRIVATE_LINKS})
+endfunction()
+
+# pulsehop_test(name LABEL label SOURCES ... LINKS ...): a GoogleTest executable registered
+# with CTest under the given label.
+function(pulsehop_test name)
+  cmake_parse_arguments(A "" "LABEL" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE pulsehop_options GTest::gtest GTest::gtest_main ${A_LINKS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name} PROPERTIES LABELS ${A_LABEL} DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()
