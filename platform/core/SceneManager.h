@@ -1,0 +1,66 @@
+#pragma once
+// Scenes registered by name with a build index, built by a builder function when activated.
+// Loading is asynchronous in the engine convention: the operation's progress climbs to 0.9
+// over a few frames and stops there while activation is held back; once allowed, the
+// previous scene's objects are destroyed (persistent ones survive) and the new scene is built
+// at the end of the frame.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Scene {
+    int handle = 0;
+    std::string name;
+    int buildIndex = -1;
+    bool IsValid() const { return handle != 0; }
+    bool operator==(const Scene& o) const { return handle == o.handle; }
+};
+
+class AsyncOperation {
+public:
+    bool allowSceneActivation = true;
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+
+private:
+    friend class SceneManager;
+    float progress_ = 0.0f;
+    bool done_ = false;
+    int buildIndex = -1;
+};
+
+class SceneManager {
+public:
+    using Builder = std::function<void()>;
+    static void Register(std::string name, int buildIndex, Builder builder);
+    static bool Has(const std::string& name);
+    static int sceneCountInBuildSettings();
+    static int BuildIndexOf(const std::string& name);
+    static std::string NameOf(int buildIndex);
+
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    // Loads at the end of the current frame.
+    static void LoadScene(const std::string& name);
+    static void LoadScene(int buildIndex);
+    // Builds the scene at once (start-up, tests). Returns false for an unknown scene.
+    static bool LoadSceneNow(int buildIndex);
+    static bool LoadSceneNow(const std::string& name);
+
+    static Scene GetActiveScene();
+    // Names of every scene activated since start, in order (for --stats).
+    static const std::vector<std::string>& history();
+    // Called after a scene has been built and activated.
+    static void AddSceneLoadedListener(std::function<void(const Scene&)> fn);
+
+    // Advances pending loads; the engine calls it at the end of each frame.
+    static void EndOfFrame();
+    static void ResetState();
+    // Clears the registry too (tests that register their own scenes).
+    static void ClearRegistry();
+};
+
+}  // namespace platform
