@@ -233,6 +233,12 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
+struct Ray {
+    Vector3 origin;
+    Vector3 direction;  // unit length
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 // Column-major 4x4 matrix (m[column * 4 + row]), as GL expects it.
 struct Matrix4x4 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
