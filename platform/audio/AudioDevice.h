@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// What a sound output must offer the audio system. A backend (SDL here; an Android or web
+// backend would do the same) calls the render callback from its own thread with interleaved
+// stereo float frames at kAudioSampleRate, in blocks of at most bufferFrames(). The callback
+// never blocks; a backend must not call it again before it has returned.
+class AudioDevice {
+public:
+    using RenderCallback = std::function<void(float* out, int frames)>;
+
+    virtual ~AudioDevice() = default;
+    // Starts calling `render`. False with a message when the device cannot start.
+    virtual bool Start(RenderCallback render, std::string& error) = 0;
+    virtual void Stop() = 0;
+    // The device's buffer, which sets the game's output latency.
+    virtual int bufferFrames() const = 0;
+    virtual std::string name() const = 0;
+    // True when the device runs its own clock and thread. A device that is not realtime does
+    // nothing by itself: the frame loop pulls it (see NullAudioDevice).
+    virtual bool realtime() const = 0;
+};
+
+}  // namespace platform

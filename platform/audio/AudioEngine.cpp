@@ -1,0 +1,650 @@
+#include "platform/audio/AudioEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#define PULSEHOP_HAVE_MXCSR 1
+#endif
+
+#include "platform/audio/Spectrum.h"
+#include "platform/audio/StreamReader.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kFilterSubBlock = 16;          // coefficients are redesigned this often
+constexpr float kFilterGlideSeconds = 0.008f;  // time constant of the cutoff's glide
+constexpr float kFilterFadeFrames = 480.0f;    // on/off crossfade, 10 ms
+constexpr float kMinCutoff = 10.0f;
+constexpr float kMaxCutoff = 23000.0f;         // just under the 24 kHz Nyquist limit
+
+inline bool SeqReached(uint32_t ack, uint32_t seq) { return static_cast<int32_t>(ack - seq) >= 0; }
+
+// Four-point cubic (Catmull-Rom) interpolation between x0 and x1 at t in [0, 1).
+inline float Cubic(float xm1, float x0, float x1, float x2, float t) {
+    float c1 = 0.5f * (x1 - xm1);
+    float c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
+    float c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
+    return ((c3 * t + c2) * t + c1) * t + x0;
+}
+
+// Keeps denormals out of the filters' tails, where they would cost a hundred times a normal
+// float; the caller's floating-point mode is restored on the way out.
+class FlushDenormals {
+public:
+#ifdef PULSEHOP_HAVE_MXCSR
+    FlushDenormals() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x8040); }
+    ~FlushDenormals() { _mm_setcsr(saved_); }
+
+private:
+    unsigned saved_;
+#endif
+};
+
+}  // namespace
+
+// ---- Filter ----------------------------------------------------------------------------
+
+void AudioEngine::LowPass::Reset() {
+    ic1[0] = ic1[1] = ic2[0] = ic2[1] = 0.0f;
+}
+
+namespace {
+inline float PrewarpedGain(float logCutoff) {
+    return static_cast<float>(
+        std::tan(std::numbers::pi * std::exp(static_cast<double>(logCutoff)) / kAudioSampleRate));
+}
+}  // namespace
+
+// ---- Construction ----------------------------------------------------------------------
+
+AudioEngine::AudioEngine() : AudioEngine(Config{}) {}
+
+AudioEngine::AudioEngine(Config config)
+    : config_(std::move(config)), decoder_(config_.threadedStreams), commands_(8192) {
+    if (!config_.onError) {
+        config_.onError = [](const std::string& m) { std::fprintf(stderr, "audio: %s\n", m.c_str()); };
+    }
+    mainVoices_.resize(static_cast<size_t>(config_.maxVoices));
+    voices_.resize(static_cast<size_t>(config_.maxVoices));
+    published_ = std::make_unique<Published[]>(static_cast<size_t>(config_.maxVoices));
+    groups_.resize(static_cast<size_t>(config_.maxGroups));
+    buses_.assign(static_cast<size_t>(config_.maxGroups * kAudioMaxBlock * 2), 0.0f);
+    direct_.assign(kAudioMaxBlock * 2, 0.0f);
+    voiceBuf_.assign(kAudioMaxBlock * 2, 0.0f);
+    scratch_.assign(static_cast<size_t>((kAudioMaxBlock * kAudioMaxStep + 16) * 2), 0.0f);
+    for (auto& h : history_) std::memset(h.samples, 0, sizeof h.samples);
+    spectrum_ = std::make_unique<Spectrum>(64);
+}
+
+AudioEngine::~AudioEngine() = default;
+
+// ---- Main thread -----------------------------------------------------------------------
+
+void AudioEngine::Send(const Command& c) {
+    if (!commands_.Push(c) && !queueOverflowReported_) {
+        // Only possible when the device has stopped calling back for a long time.
+        queueOverflowReported_ = true;
+        ReportError("the audio command queue is full; changes are being dropped");
+    }
+}
+
+void AudioEngine::ReportError(const std::string& message) { config_.onError(message); }
+
+int AudioEngine::CreateGroup(int parent) {
+    if (groupCount_ >= config_.maxGroups) return -1;
+    // Parents are always created first, so summing groups from the highest id down reaches
+    // every child before its parent.
+    if (parent >= groupCount_) parent = -1;
+    int id = groupCount_++;
+    Command c;
+    c.type = CommandType::Group;
+    c.index = id;
+    c.pos = parent;
+    Send(c);
+    return id;
+}
+
+void AudioEngine::SetGroupGain(int group, float gain) {
+    if (group < 0 || group >= groupCount_) return;
+    Command c;
+    c.type = CommandType::GroupGain;
+    c.index = group;
+    c.value = std::max(0.0f, gain);
+    Send(c);
+}
+
+void AudioEngine::SetMasterGain(float gain) {
+    Command c;
+    c.type = CommandType::Master;
+    c.value = std::max(0.0f, gain);
+    Send(c);
+}
+
+void AudioEngine::SetPaused(bool paused) {
+    Command c;
+    c.type = CommandType::Pause;
+    c.value = paused ? 1.0f : 0.0f;
+    Send(c);
+}
+
+int AudioEngine::AllocVoice() {
+    for (size_t i = 0; i < mainVoices_.size(); ++i) {
+        if (!mainVoices_[i].used) {
+            mainVoices_[i].used = true;
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void AudioEngine::FreeVoice(int voice) {
+    if (voice < 0 || voice >= config_.maxVoices || !mainVoices_[voice].used) return;
+    Stop(voice);
+    RetireVoice(voice);
+    mainVoices_[voice].used = false;
+}
+
+void AudioEngine::RetireVoice(int voice) {
+    MainVoice& m = mainVoices_[voice];
+    if (m.reader) decoder_.Remove(m.reader.get());
+    if (m.clip || m.reader) {
+        // The audio thread may read these until it has applied the command just sent.
+        retired_.push_back({voice, m.seq, std::move(m.clip), std::move(m.reader)});
+    }
+    m.clip.reset();
+    m.reader.reset();
+}
+
+double AudioEngine::StepFor(const ClipData& clip, float pitch) {
+    double step = static_cast<double>(std::max(0.0f, pitch)) * clip.dataRate() / kAudioSampleRate;
+    return std::min(step, kAudioMaxStep);
+}
+
+void AudioEngine::Play(int voice, std::shared_ptr<const ClipData> clip, double seconds,
+                       const VoiceParams& params) {
+    if (voice < 0 || voice >= config_.maxVoices || !clip) return;
+    MainVoice& m = mainVoices_[voice];
+    Command c;
+    c.type = CommandType::Play;
+    c.index = voice;
+    c.params = params;
+    c.clip = clip.get();
+    double length = clip->lengthSeconds();
+    seconds = std::clamp(seconds, 0.0, std::max(0.0, length));
+    double at = seconds * clip->dataRate();
+    c.pos = static_cast<int64_t>(at);
+    c.frac = at - static_cast<double>(c.pos);
+
+    if (clip->streamed) {
+        // Reuse the ring when the same song restarts; a new song gets its own reader.
+        if (!m.reader || &m.reader->clip() != clip.get()) {
+            m.seq++;  // retire the old reader behind this play
+            RetireVoice(voice);
+            m.reader = std::make_shared<StreamReader>(clip);
+            decoder_.Add(m.reader);
+        }
+        m.reader->SetLoop(params.loop);
+        c.epoch = m.reader->RequestSeek(c.pos);
+        c.reader = m.reader.get();
+    } else {
+        if (m.clip.get() != clip.get()) {
+            m.seq++;
+            RetireVoice(voice);
+        }
+    }
+    m.clip = std::move(clip);
+    m.seq++;
+    c.seq = m.seq;
+    m.playing = true;
+    m.time = seconds;
+    m.loop = params.loop;
+    m.errorReported = false;
+    Send(c);
+    decoder_.Wake();
+}
+
+void AudioEngine::Stop(int voice) {
+    if (voice < 0 || voice >= config_.maxVoices) return;
+    MainVoice& m = mainVoices_[voice];
+    Command c;
+    c.type = CommandType::Stop;
+    c.index = voice;
+    c.seq = ++m.seq;
+    m.playing = false;
+    m.time = 0.0;
+    Send(c);
+}
+
+void AudioEngine::Seek(int voice, double seconds) {
+    if (voice < 0 || voice >= config_.maxVoices) return;
+    MainVoice& m = mainVoices_[voice];
+    if (!m.clip) return;
+    double length = m.clip->lengthSeconds();
+    seconds = std::clamp(seconds, 0.0, std::max(0.0, length));
+    Command c;
+    c.type = CommandType::Seek;
+    c.index = voice;
+    double at = seconds * m.clip->dataRate();
+    c.pos = static_cast<int64_t>(at);
+    c.frac = at - static_cast<double>(c.pos);
+    if (m.reader) {
+        c.epoch = m.reader->RequestSeek(c.pos);
+        c.reader = m.reader.get();
+        decoder_.Wake();
+    }
+    c.seq = ++m.seq;
+    m.time = seconds;
+    Send(c);
+}
+
+void AudioEngine::SetParams(int voice, const VoiceParams& params) {
+    if (voice < 0 || voice >= config_.maxVoices) return;
+    MainVoice& m = mainVoices_[voice];
+    if (m.reader && params.loop != m.loop) m.reader->SetLoop(params.loop);
+    m.loop = params.loop;
+    Command c;
+    c.type = CommandType::Params;
+    c.index = voice;
+    c.params = params;
+    Send(c);
+}
+
+bool AudioEngine::IsPlaying(int voice) const {
+    if (voice < 0 || voice >= config_.maxVoices) return false;
+    const MainVoice& m = mainVoices_[voice];
+    const Published& p = published_[voice];
+    if (p.ack.load(std::memory_order_acquire) != m.seq) return m.playing;
+    return p.playing.load(std::memory_order_relaxed);
+}
+
+double AudioEngine::Time(int voice) const {
+    if (voice < 0 || voice >= config_.maxVoices) return 0.0;
+    const MainVoice& m = mainVoices_[voice];
+    const Published& p = published_[voice];
+    if (p.ack.load(std::memory_order_acquire) != m.seq) return m.time;
+    return p.time.load(std::memory_order_relaxed);
+}
+
+int AudioEngine::activeVoices() const { return active_.load(std::memory_order_relaxed); }
+
+void AudioEngine::EndFrame() {
+    for (size_t i = 0; i < mainVoices_.size(); ++i) {
+        MainVoice& m = mainVoices_[i];
+        if (m.reader && m.reader->failed() && !m.errorReported) {
+            m.errorReported = true;
+            ReportError("cannot stream '" + m.reader->clip().name + "': " + m.reader->error());
+            Stop(static_cast<int>(i));
+        }
+    }
+    std::erase_if(retired_, [this](const Retired& r) {
+        return SeqReached(published_[r.voice].ack.load(std::memory_order_acquire), r.seq);
+    });
+    commands_.Publish();
+}
+
+bool AudioEngine::GetSpectrum(float* out, int n, int channel) {
+    if (!out || n < 64 || n > kHistory / 2 || (n & (n - 1)) != 0 || channel < 0 ||
+        channel > 1) {
+        return false;
+    }
+    int middle = historyMiddle_.load(std::memory_order_relaxed);
+    if (middle & 4) {
+        int prev = historyMiddle_.exchange(historyFront_, std::memory_order_acq_rel);
+        historyFront_ = prev & 3;
+    }
+    if (!spectrum_ || spectrum_->bins() != n) spectrum_ = std::make_unique<Spectrum>(n);
+    const float* samples = history_[historyFront_].samples[channel];
+    spectrum_->Compute(samples + kHistory - 2 * n, out);
+    return true;
+}
+
+void AudioEngine::EnableOutputTap(double seconds) {
+    tap_ = std::make_unique<SampleRing>(static_cast<size_t>(seconds * kAudioSampleRate * 2));
+}
+
+void AudioEngine::DrainOutputTap(std::vector<float>& out) {
+    if (tap_) tap_->ReadAll(out);
+}
+
+// ---- Audio thread ----------------------------------------------------------------------
+
+void AudioEngine::Publish(int index, const Voice& v) {
+    Published& p = published_[index];
+    double t = 0.0;
+    if (v.clip) {
+        int64_t frames = v.clip->dataFrames();
+        int64_t pos = v.pos;
+        if (v.reader && frames > 0) pos = v.params.loop ? pos % frames : std::min(pos, frames);
+        t = (static_cast<double>(pos) + v.frac) / v.clip->dataRate();
+        if (!v.active) t = 0.0;
+    }
+    p.time.store(t, std::memory_order_relaxed);
+    p.playing.store(v.active, std::memory_order_relaxed);
+}
+
+void AudioEngine::ApplyCommands() {
+    Command c;
+    while (commands_.Pop(c)) {
+        switch (c.type) {
+            case CommandType::Play: {
+                Voice& v = voices_[c.index];
+                v.active = true;
+                v.clip = c.clip;
+                v.reader = c.reader;
+                v.epoch = c.epoch;
+                v.pos = c.pos;
+                v.frac = c.frac;
+                v.params = c.params;
+                // A new sound starts at its own speed and level, not gliding from the last one.
+                v.step = StepFor(*v.clip, v.params.pitch);
+                v.gain = v.params.mute ? 0.0f : v.params.volume;
+                v.filter.Reset();
+                v.filter.logCutoff = std::log(std::clamp(v.params.cutoff, kMinCutoff, kMaxCutoff));
+                v.filter.g = PrewarpedGain(v.filter.logCutoff);
+                v.filter.q = std::clamp(v.params.resonance, 0.1f, 10.0f);
+                v.filter.wet = v.params.filter ? 1.0f : 0.0f;
+                v.streamEnd = -1;
+                Publish(c.index, v);
+                published_[c.index].ack.store(c.seq, std::memory_order_release);
+                break;
+            }
+            case CommandType::Stop: {
+                Voice& v = voices_[c.index];
+                v.active = false;
+                v.clip = nullptr;
+                v.reader = nullptr;
+                Publish(c.index, v);
+                published_[c.index].ack.store(c.seq, std::memory_order_release);
+                break;
+            }
+            case CommandType::Seek: {
+                Voice& v = voices_[c.index];
+                if (v.clip) {
+                    v.pos = c.pos;
+                    v.frac = c.frac;
+                    v.epoch = c.epoch;
+                    v.streamEnd = -1;
+                    if (v.reader) {
+                        int64_t endFrame;
+                        v.reader->Gather(v.epoch, 0, 0, nullptr, endFrame);  // drops stale blocks
+                    }
+                }
+                Publish(c.index, v);
+                published_[c.index].ack.store(c.seq, std::memory_order_release);
+                break;
+            }
+            case CommandType::Params: voices_[c.index].params = c.params; break;
+            case CommandType::Group: {
+                Group& g = groups_[c.index];
+                g.active = true;
+                g.parent = static_cast<int>(c.pos);
+                g.gain = g.target = 1.0f;
+                break;
+            }
+            case CommandType::GroupGain: groups_[c.index].target = c.value; break;
+            case CommandType::Master: masterTarget_ = c.value; break;
+            case CommandType::Pause: paused_ = c.value != 0.0f; break;
+        }
+    }
+}
+
+bool AudioEngine::RenderVoice(Voice& v, int n, float* dst) {
+    const ClipData& clip = *v.clip;
+    const int ch = clip.channels;
+    const int64_t frames = clip.dataFrames();
+    const double s0 = v.step;
+    const double s1 = StepFor(clip, v.params.pitch);
+    const double ds = (s1 - s0) / n;
+    // Input frames this block reads: from pos - 1 to the last read head + 2, with a margin for
+    // rounding in the running sum of steps.
+    const double advance = v.frac + n * s0 + (s1 - s0) * (n + 1) * 0.5;
+    const int64_t span = static_cast<int64_t>(advance) + 5;
+    const int64_t base = v.pos - 1;
+
+    const float* in = nullptr;
+    if (v.reader) {
+        int64_t endFrame = -1;
+        if (!v.reader->Gather(v.epoch, base, span, scratch_.data(), endFrame)) {
+            return false;  // still decoding (just after a start or seek): wait, don't skip
+        }
+        v.streamEnd = endFrame;
+        in = scratch_.data();
+    } else if (base >= 0 && base + span <= frames) {
+        in = clip.samples.data() + base * ch;
+    } else {
+        // Near the clip's edges: wrap for a loop, silence outside otherwise.
+        const float* data = clip.samples.data();
+        for (int64_t i = 0; i < span; ++i) {
+            int64_t k = base + i;
+            if (v.params.loop && frames > 0) k = ((k % frames) + frames) % frames;
+            float* o = scratch_.data() + i * ch;
+            if (k < 0 || k >= frames) {
+                for (int c = 0; c < ch; ++c) o[c] = 0.0f;
+            } else {
+                for (int c = 0; c < ch; ++c) o[c] = data[k * ch + c];
+            }
+        }
+        in = scratch_.data();
+    }
+
+    double frac = v.frac;
+    int64_t idx = 0;  // in[idx] is x[-1]
+    if (s0 == 1.0 && s1 == 1.0 && frac == 0.0) {
+        // Unpitched playback on the sample grid: a straight copy.
+        if (ch == 1) {
+            for (int i = 0; i < n; ++i) dst[2 * i] = dst[2 * i + 1] = in[i + 1];
+        } else {
+            std::memcpy(dst, in + 2, sizeof(float) * 2 * static_cast<size_t>(n));
+        }
+        idx = n;
+    } else if (ch == 1) {
+        double step = s0;
+        for (int i = 0; i < n; ++i) {
+            const float* x = in + idx;
+            float y = Cubic(x[0], x[1], x[2], x[3], static_cast<float>(frac));
+            dst[2 * i] = dst[2 * i + 1] = y;
+            step += ds;
+            frac += step;
+            int64_t k = static_cast<int64_t>(frac);
+            idx += k;
+            frac -= static_cast<double>(k);
+        }
+    } else {
+        double step = s0;
+        for (int i = 0; i < n; ++i) {
+            const float* x = in + idx * 2;
+            float t = static_cast<float>(frac);
+            dst[2 * i] = Cubic(x[0], x[2], x[4], x[6], t);
+            dst[2 * i + 1] = Cubic(x[1], x[3], x[5], x[7], t);
+            step += ds;
+            frac += step;
+            int64_t k = static_cast<int64_t>(frac);
+            idx += k;
+            frac -= static_cast<double>(k);
+        }
+    }
+    v.pos += idx;
+    v.frac = frac;
+    v.step = s1;
+
+    if (v.reader) {
+        v.reader->Release(v.epoch, v.pos - 1);
+        if (v.streamEnd >= 0 && v.pos >= v.streamEnd) v.active = false;
+    } else if (v.params.loop && frames > 0) {
+        v.pos %= frames;
+    } else if (v.pos >= frames) {
+        v.active = false;
+    }
+    return true;
+}
+
+void AudioEngine::ApplyFilter(Voice& v, float* buf, int n) {
+    LowPass& f = v.filter;
+    const float wetTarget = v.params.filter ? 1.0f : 0.0f;
+    const float target = std::log(std::clamp(v.params.cutoff, kMinCutoff, kMaxCutoff));
+    const float q = std::clamp(v.params.resonance, 0.1f, 10.0f);
+    if (f.wet == 0.0f && wetTarget == 0.0f) {
+        // Off: keep the state clear so that switching on starts from silence in the filter,
+        // faded in from the dry signal, at the cutoff asked for by then.
+        f.Reset();
+        f.logCutoff = target;
+        f.g = PrewarpedGain(target);
+        f.q = q;
+        return;
+    }
+    const float glide = 1.0f - std::exp(-kFilterSubBlock / (kAudioSampleRate * kFilterGlideSeconds));
+    const float fadeStep = 1.0f / kFilterFadeFrames;
+    for (int start = 0; start < n; start += kFilterSubBlock) {
+        int end = std::min(n, start + kFilterSubBlock);
+        // The cutoff glides in octaves (log Hz); within the sub-block the filter gain moves
+        // linearly, sample by sample.
+        f.logCutoff += (target - f.logCutoff) * glide;
+        f.q += (q - f.q) * glide;
+        const float g1 = PrewarpedGain(f.logCutoff);
+        const float dg = (g1 - f.g) / static_cast<float>(end - start);
+        const float k = 1.0f / f.q;
+        for (int i = start; i < end; ++i) {
+            f.g += dg;
+            const float g = f.g;
+            const float a1 = 1.0f / (1.0f + g * (g + k));
+            const float a2 = g * a1;
+            const float a3 = g * a2;
+            for (int c = 0; c < 2; ++c) {
+                float x = buf[2 * i + c];
+                float v3 = x - f.ic2[c];
+                float v1 = a1 * f.ic1[c] + a2 * v3;
+                float v2 = f.ic2[c] + a2 * f.ic1[c] + a3 * v3;
+                f.ic1[c] = 2.0f * v1 - f.ic1[c];
+                f.ic2[c] = 2.0f * v2 - f.ic2[c];
+                buf[2 * i + c] = x + (v2 - x) * f.wet;
+            }
+            if (f.wet != wetTarget) {
+                f.wet = wetTarget > f.wet ? std::min(wetTarget, f.wet + fadeStep)
+                                          : std::max(wetTarget, f.wet - fadeStep);
+            }
+        }
+        f.g = g1;
+    }
+}
+
+void AudioEngine::RenderBlock(float* out, int n) {
+    const size_t blockFloats = static_cast<size_t>(n) * 2;
+    std::fill(direct_.begin(), direct_.begin() + static_cast<std::ptrdiff_t>(blockFloats), 0.0f);
+    for (int g = 0; g < config_.maxGroups; ++g) {
+        if (groups_[g].touched) {
+            std::fill_n(buses_.begin() + static_cast<std::ptrdiff_t>(g) * kAudioMaxBlock * 2,
+                        blockFloats, 0.0f);
+            groups_[g].touched = false;
+        }
+    }
+
+    int active = 0;
+    if (!paused_) {
+        for (size_t i = 0; i < voices_.size(); ++i) {
+            Voice& v = voices_[i];
+            if (!v.active || v.params.paused) continue;
+            ++active;
+            float g0 = v.gain;
+            float g1 = v.params.mute ? 0.0f : v.params.volume;
+            if (!RenderVoice(v, n, voiceBuf_.data())) continue;
+            ApplyFilter(v, voiceBuf_.data(), n);
+            float* bus = direct_.data();
+            int group = v.params.group;
+            if (group >= 0 && group < config_.maxGroups && groups_[group].active) {
+                bus = buses_.data() + static_cast<size_t>(group) * kAudioMaxBlock * 2;
+                groups_[group].touched = true;
+            }
+            // Volume glides across the block, so a per-frame fade never steps.
+            float dg = (g1 - g0) / n;
+            float gain = g0;
+            for (int k = 0; k < n; ++k) {
+                gain += dg;
+                bus[2 * k] += voiceBuf_[2 * k] * gain;
+                bus[2 * k + 1] += voiceBuf_[2 * k + 1] * gain;
+            }
+            v.gain = g1;
+            if (!v.active) Publish(static_cast<int>(i), v);
+        }
+    }
+    active_.store(active, std::memory_order_relaxed);
+
+    // Children have higher ids than their parents: summing downwards folds every group into
+    // its parent after the group itself has received all its children.
+    for (int g = config_.maxGroups - 1; g >= 0; --g) {
+        Group& grp = groups_[g];
+        if (!grp.active) continue;
+        float g0 = grp.gain, g1 = grp.target;
+        grp.gain = g1;
+        if (!grp.touched) continue;
+        const float* src = buses_.data() + static_cast<size_t>(g) * kAudioMaxBlock * 2;
+        float* dst = direct_.data();
+        if (grp.parent >= 0) {
+            dst = buses_.data() + static_cast<size_t>(grp.parent) * kAudioMaxBlock * 2;
+            groups_[grp.parent].touched = true;
+        }
+        float dg = (g1 - g0) / n, gain = g0;
+        for (int k = 0; k < n; ++k) {
+            gain += dg;
+            dst[2 * k] += src[2 * k] * gain;
+            dst[2 * k + 1] += src[2 * k + 1] * gain;
+        }
+    }
+
+    float g0 = masterGain_, g1 = paused_ ? 0.0f : masterTarget_;
+    float dg = (g1 - g0) / n, gain = g0;
+    for (int k = 0; k < n; ++k) {
+        gain += dg;
+        out[2 * k] = direct_[2 * k] * gain;
+        out[2 * k + 1] = direct_[2 * k + 1] * gain;
+    }
+    masterGain_ = g1;
+}
+
+void AudioEngine::PushHistory(const float* out, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        recent_[0][recentPos_] = out[2 * i];
+        recent_[1][recentPos_] = out[2 * i + 1];
+        recentPos_ = (recentPos_ + 1) % kHistory;
+    }
+}
+
+void AudioEngine::RenderSynchronous(float* out, int frames) {
+    ApplyCommands();
+    decoder_.Service();
+    Render(out, frames);
+}
+
+void AudioEngine::Render(float* out, int frames) {
+    FlushDenormals guard;
+    ApplyCommands();
+    for (int done = 0; done < frames;) {
+        int n = std::min(kAudioMaxBlock, frames - done);
+        float* o = out + static_cast<size_t>(done) * 2;
+        RenderBlock(o, n);
+        PushHistory(o, n);
+        done += n;
+    }
+    // Publish positions once per callback; the main thread reads them at most once a frame.
+    for (size_t i = 0; i < voices_.size(); ++i) {
+        if (voices_[i].active) Publish(static_cast<int>(i), voices_[i]);
+    }
+    // Hand the latest output, oldest first, to the spectrum reader.
+    History& back = history_[historyBack_];
+    for (int c = 0; c < 2; ++c) {
+        int first = kHistory - recentPos_;
+        std::memcpy(back.samples[c], recent_[c] + recentPos_, sizeof(float) * first);
+        std::memcpy(back.samples[c] + first, recent_[c], sizeof(float) * recentPos_);
+    }
+    int prev = historyMiddle_.exchange(historyBack_ | 4, std::memory_order_acq_rel);
+    historyBack_ = prev & 3;
+    if (tap_) tap_->Write(out, static_cast<size_t>(frames) * 2);
+}
+
+}  // namespace platform

@@ -1,0 +1,226 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioFormat.h"
+#include "platform/audio/ClipData.h"
+#include "platform/audio/SampleRing.h"
+#include "platform/audio/SpscQueue.h"
+#include "platform/audio/StreamDecoder.h"
+
+namespace platform {
+
+class StreamReader;
+class Spectrum;
+
+// What the main thread sets on a voice; the audio thread glides towards it within one block.
+struct VoiceParams {
+    float volume = 1.0f;   // linear gain, 0 and up
+    float pitch = 1.0f;    // playback speed; 0.5 plays an octave lower for twice as long
+    bool mute = false;     // keeps playing, silently
+    bool loop = false;
+    bool paused = false;   // holds its place, silent
+    int group = -1;        // mixer group id, or -1 for straight to the output
+    bool filter = false;   // resonant low-pass on or off (crossfaded, never clicks)
+    float cutoff = 5000.0f;     // Hz, 0 to 22000
+    float resonance = 1.0f;     // Q
+};
+
+// The mixer: voices into groups, groups into their parents, the top groups and the ungrouped
+// voices into the output, at 48 kHz stereo in float.
+//
+// Two sides. The main thread calls everything except Render(); commands are staged in a
+// lock-free queue and published once per frame by EndFrame(), so a frame's changes land in the
+// same audio block. The audio thread (the device callback, or the frame loop when headless)
+// calls Render(), which never locks, allocates or touches a file. What the main thread reads
+// back (playing, time, spectrum) comes through atomics and a triple buffer.
+class AudioEngine {
+public:
+    struct Config {
+        int maxVoices = 128;
+        int maxGroups = 32;
+        bool threadedStreams = true;  // false: the caller runs streams().Service() itself
+        std::function<void(const std::string&)> onError;  // main thread; default: stderr
+    };
+
+    AudioEngine();
+    explicit AudioEngine(Config config);
+    ~AudioEngine();
+    AudioEngine(const AudioEngine&) = delete;
+    AudioEngine& operator=(const AudioEngine&) = delete;
+
+    // ---- Main thread -------------------------------------------------------------------
+    // A group mixing into `parent` (-1: into the output). Returns its id, or -1 when full.
+    int CreateGroup(int parent);
+    void SetGroupGain(int group, float gain);
+    void SetMasterGain(float gain);
+    void SetPaused(bool paused);
+
+    // A voice slot for one source (or one one-shot). -1 when all are taken.
+    int AllocVoice();
+    void FreeVoice(int voice);
+    void Play(int voice, std::shared_ptr<const ClipData> clip, double seconds,
+              const VoiceParams& params);
+    void Stop(int voice);
+    void Seek(int voice, double seconds);
+    void SetParams(int voice, const VoiceParams& params);
+    // As far as the main thread can know: a command not yet applied reads as applied.
+    bool IsPlaying(int voice) const;
+    double Time(int voice) const;
+    int activeVoices() const;
+
+    // Publishes the frame's commands, frees clips the audio thread has let go of, and reports
+    // songs whose file failed while streaming.
+    void EndFrame();
+
+    // Magnitudes of the last 2n output samples of `channel`, rectangular window, n a power of
+    // two from 64 to 512. Scaled so that a full-scale sine centred on a bin reads 0.5 there.
+    bool GetSpectrum(float* out, int n, int channel);
+
+    // Keeps a copy of everything rendered for the main thread (the WAV writer of a run with a
+    // real device). Call before the device starts.
+    void EnableOutputTap(double seconds);
+    void DrainOutputTap(std::vector<float>& out);
+
+    StreamDecoder& streams() { return decoder_; }
+
+    // ---- Audio thread ------------------------------------------------------------------
+    // Renders `frames` interleaved stereo frames into `out` (overwrites).
+    void Render(float* out, int frames);
+    // For a caller that is both sides at once (headless runs, tests): applies the published
+    // commands, decodes the streams they need, then renders. A seek thus lands on decoded audio
+    // in the same call, and the output depends on nothing but the commands.
+    void RenderSynchronous(float* out, int frames);
+
+private:
+    enum class CommandType : uint8_t { Play, Stop, Seek, Params, Group, GroupGain, Master, Pause };
+    struct Command {
+        CommandType type = CommandType::Params;
+        int index = 0;  // voice or group
+        uint32_t seq = 0;
+        uint32_t epoch = 0;
+        const ClipData* clip = nullptr;
+        StreamReader* reader = nullptr;
+        int64_t pos = 0;
+        double frac = 0.0;
+        float value = 0.0f;
+        VoiceParams params;
+    };
+
+    // Resonant low-pass as a trapezoidal state-variable filter: the same response as the
+    // textbook bilinear biquad, but it stays smooth while its cutoff sweeps every sample.
+    struct LowPass {
+        float ic1[2] = {0, 0}, ic2[2] = {0, 0};
+        float g = 0.0f;          // tan(pi * cutoff / rate), glided
+        float logCutoff = 0.0f;  // smoothed, natural log of Hz
+        float q = 1.0f;
+        float wet = 0.0f;        // crossfade between dry and filtered
+        void Reset();
+    };
+
+    struct Voice {
+        bool active = false;   // has a clip and has not ended or been stopped
+        const ClipData* clip = nullptr;
+        StreamReader* reader = nullptr;
+        uint32_t epoch = 0;
+        int64_t pos = 0;       // input frame under the read head
+        double frac = 0.0;
+        double step = 1.0;     // current varispeed step; glides to the target each block
+        float gain = 1.0f;
+        VoiceParams params;
+        LowPass filter;
+        int64_t streamEnd = -1;
+    };
+
+    struct Group {
+        bool active = false;
+        int parent = -1;
+        float gain = 1.0f;
+        float target = 1.0f;
+        bool touched = false;
+    };
+
+    struct Published {
+        std::atomic<uint32_t> ack{0};
+        std::atomic<bool> playing{false};
+        std::atomic<double> time{0.0};
+    };
+
+    struct MainVoice {
+        bool used = false;
+        uint32_t seq = 0;
+        bool playing = false;
+        double time = 0.0;
+        bool loop = false;
+        bool errorReported = false;
+        std::shared_ptr<const ClipData> clip;
+        std::shared_ptr<StreamReader> reader;
+    };
+
+    struct Retired {
+        int voice;
+        uint32_t seq;
+        std::shared_ptr<const ClipData> clip;
+        std::shared_ptr<StreamReader> reader;
+    };
+
+    // Snapshot of recent output for the spectrum: three buffers, the audio thread writes one,
+    // the main thread reads another, the third is exchanged with a fresh flag.
+    static constexpr int kHistory = 1024;
+    struct History {
+        float samples[2][kHistory];
+    };
+
+    void Send(const Command& c);
+    void RetireVoice(int voice);
+    void ReportError(const std::string& message);
+    static double StepFor(const ClipData& clip, float pitch);
+
+    // Audio thread.
+    void ApplyCommands();
+    void RenderBlock(float* out, int frames);
+    bool RenderVoice(Voice& v, int frames, float* dst);
+    void ApplyFilter(Voice& v, float* buf, int frames);
+    void Publish(int index, const Voice& v);
+    void PushHistory(const float* out, int frames);
+
+    Config config_;
+    StreamDecoder decoder_;
+    SpscQueue<Command> commands_;
+
+    // Main thread state.
+    std::vector<MainVoice> mainVoices_;
+    std::vector<Retired> retired_;
+    int groupCount_ = 0;
+    bool queueOverflowReported_ = false;
+    std::unique_ptr<Spectrum> spectrum_;
+
+    // Shared, atomically.
+    std::unique_ptr<Published[]> published_;
+    std::array<History, 3> history_;
+    std::atomic<int> historyMiddle_{1};  // index | 4 when fresh
+    int historyBack_ = 0;                // audio thread
+    int historyFront_ = 2;               // main thread
+    std::unique_ptr<SampleRing> tap_;
+    std::atomic<int> active_{0};
+
+    // Audio thread state.
+    std::vector<Voice> voices_;
+    std::vector<Group> groups_;
+    std::vector<float> buses_;    // maxGroups x block, stereo
+    std::vector<float> direct_;   // ungrouped voices
+    std::vector<float> voiceBuf_;
+    std::vector<float> scratch_;  // gathered input frames of one voice
+    float recent_[2][kHistory] = {};
+    int recentPos_ = 0;
+    float masterGain_ = 1.0f, masterTarget_ = 1.0f;
+    bool paused_ = false;
+};
+
+}  // namespace platform

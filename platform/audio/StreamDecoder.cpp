@@ -1,0 +1,57 @@
+#include "platform/audio/StreamDecoder.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/audio/StreamReader.h"
+
+namespace platform {
+
+StreamDecoder::StreamDecoder(bool threaded) {
+    if (threaded) thread_ = std::thread([this] { Run(); });
+}
+
+StreamDecoder::~StreamDecoder() {
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void StreamDecoder::Add(std::shared_ptr<StreamReader> reader) {
+    {
+        std::lock_guard lock(mutex_);
+        readers_.push_back(std::move(reader));
+    }
+    wake_.notify_all();  // a new song should start decoding now, not at the next tick
+}
+
+void StreamDecoder::Remove(const StreamReader* reader) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(readers_, [reader](const auto& r) { return r.get() == reader; });
+}
+
+void StreamDecoder::Service() {
+    std::vector<std::shared_ptr<StreamReader>> readers;
+    {
+        std::lock_guard lock(mutex_);
+        readers = readers_;
+    }
+    // Decoding happens outside the lock, so adding or removing a song never waits for it. A
+    // reader removed meanwhile stays alive through the copy until this pass ends.
+    for (auto& r : readers) r->Fill();
+}
+
+void StreamDecoder::Run() {
+    std::unique_lock lock(mutex_);
+    while (!quit_) {
+        lock.unlock();
+        Service();
+        lock.lock();
+        wake_.wait_for(lock, std::chrono::milliseconds(5));
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,160 @@
+// Clip loading: every supported format, streaming, and the refusal of damaged files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/ClipData.h"
+#include "platform/audio/StreamReader.h"
+#include "tests/audio/AudioTestUtil.h"
+
+using namespace platform;
+using namespace audio_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Format {
+    const char* ext;
+    int format;
+};
+const Format kFormats[] = {
+    {"wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+    {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+    {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+    {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+};
+
+// A 440 Hz stereo tone at 44.1 kHz, so loading has to resample.
+std::string Fixture(const Format& f, double seconds, const std::string& stem = "tone") {
+    std::string path = TempDir() + "/" + stem + "." + f.ext;
+    if (!fs::exists(path)) WriteFile(path, f.format, Sine(440, seconds, 0.5, 44100, 2), 2, 44100);
+    return path;
+}
+
+AudioEngine::Config Sync() {
+    AudioEngine::Config c;
+    c.threadedStreams = false;
+    return c;
+}
+
+}  // namespace
+
+TEST(AudioDecode, EveryFormatDecodesWholeAndStreamedToTheSameTone) {
+    for (const Format& f : kFormats) {
+        std::string path = Fixture(f, 2.0);
+        for (ClipLoadMode mode : {ClipLoadMode::Auto, ClipLoadMode::Streaming}) {
+            std::string error;
+            auto clip = ClipData::Load(path, mode, error);
+            ASSERT_TRUE(clip) << f.ext << ": " << error;
+            EXPECT_EQ(clip->streamed, mode == ClipLoadMode::Streaming);
+            EXPECT_EQ(clip->fileRate, 44100);
+            EXPECT_EQ(clip->channels, 2);
+            EXPECT_EQ(clip->name, "tone");
+            EXPECT_NEAR(clip->lengthSeconds(), 2.0, 0.03) << f.ext;
+            if (!clip->streamed) {
+                EXPECT_NEAR(double(clip->dataFrames()), 2.0 * 48000, 48000 * 0.03) << f.ext;
+            }
+            AudioEngine engine(Sync());
+            int v = engine.AllocVoice();
+            engine.Play(v, clip, 0.0, VoiceParams{});
+            auto out = Channel(Mix(engine, 1.0), 1, 4800);  // past any encoder delay
+            EXPECT_NEAR(ZeroCrossingHz(out), 440.0, 0.5) << f.ext << " streamed " << clip->streamed;
+            EXPECT_NEAR(Rms(out), 0.5 / std::sqrt(2.0), 0.02) << f.ext;
+        }
+    }
+}
+
+TEST(AudioDecode, LongFilesStreamAndNineSongsCostNoMoreThanOne) {
+    std::string path = Fixture(kFormats[2], 12.0, "song");  // over the 10 s streaming mark
+    std::vector<std::shared_ptr<const ClipData>> songs;
+    for (int i = 0; i < 9; ++i) {
+        std::string error;
+        songs.push_back(ClipData::Load(path, ClipLoadMode::Auto, error));
+        ASSERT_TRUE(songs.back()) << error;
+        EXPECT_TRUE(songs.back()->streamed);
+        EXPECT_EQ(songs.back()->sampleBytes(), 0u);  // loaded, yet nothing decoded
+    }
+    // Only a playing song holds decoded audio: one fixed ring, whatever the song's length.
+    StreamReader reader(songs[0]);
+    EXPECT_LT(reader.MemoryBytes(), 600u * 1024);
+}
+
+TEST(AudioDecode, StreamedLoopWrapsAndSeekLandsOnTheRightAudio) {
+    std::vector<float> ramp(2 * 48000);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = 0.4f * i / 48000.0f;
+    std::string path = TempDir() + "/sramp.flac";
+    ASSERT_TRUE(WriteFile(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, ramp, 1, 48000));
+    std::string error;
+    auto clip = ClipData::Load(path, ClipLoadMode::Streaming, error);
+    ASSERT_TRUE(clip) << error;
+    AudioEngine engine(Sync());
+    int v = engine.AllocVoice();
+    VoiceParams p;
+    p.loop = true;
+    engine.Play(v, clip, 1.5, p);
+    auto out = Channel(Mix(engine, 1.0), 0);
+    EXPECT_NEAR(out[0], 0.6f, 1e-4);
+    EXPECT_NEAR(out[24000 - 1], 0.8f, 1e-3);   // end of the file...
+    EXPECT_NEAR(out[24000 + 1], 0.0f, 1e-3);   // ...wraps straight to its start
+    EXPECT_NEAR(engine.Time(v), 0.5, 1e-6);
+    EXPECT_TRUE(engine.IsPlaying(v));
+    engine.Seek(v, 0.25);
+    out = Channel(Mix(engine, 0.1), 0);
+    EXPECT_NEAR(out[0], 0.1f, 1e-4);  // no gap after a seek, headless
+}
+
+TEST(AudioDecode, DamagedFilesAreRefusedWithAReason) {
+    std::string dir = TempDir();
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+        return dir + "/" + name;
+    };
+    auto truncated = [&](const Format& f) {
+        std::string whole = Fixture(f, 3.0, "whole");
+        std::string cut = dir + "/cut." + f.ext;
+        fs::copy_file(whole, cut, fs::copy_options::overwrite_existing);
+        fs::resize_file(cut, fs::file_size(whole) / 2);
+        return cut;
+    };
+    struct Case {
+        std::string path, reason;
+    };
+    std::vector<Case> cases = {
+        {dir + "/missing.ogg", "no such file"},
+        {write("empty.wav", ""), "empty"},
+        {write("notes.mp3", "these are not the songs you are looking for\n"), "not a readable audio file"},
+        {dir, "folder"},
+        {"", "no file name"},
+    };
+    for (const Format& f : kFormats) cases.push_back({truncated(f), "truncated"});
+    for (const Case& c : cases) {
+        for (ClipLoadMode mode : {ClipLoadMode::DecompressOnLoad, ClipLoadMode::Streaming}) {
+            std::string error;
+            auto clip = ClipData::Load(c.path, mode, error);
+            EXPECT_FALSE(clip) << c.path;
+            EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << ": " << error;
+        }
+    }
+}
+
+TEST(AudioDecode, SongDeletedAfterLoadingStopsWithOneError) {
+    std::string path = TempDir() + "/gone.ogg";
+    WriteFile(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, Sine(440, 1.0, 0.5, 48000, 1), 1, 48000);
+    std::string error;
+    auto clip = ClipData::Load(path, ClipLoadMode::Streaming, error);
+    ASSERT_TRUE(clip);
+    fs::remove(path);
+    std::vector<std::string> errors;
+    AudioEngine::Config config = Sync();
+    config.onError = [&](const std::string& m) { errors.push_back(m); };
+    AudioEngine engine(config);
+    int v = engine.AllocVoice();
+    engine.Play(v, clip, 0.0, VoiceParams{});
+    auto out = Mix(engine, 0.2);
+    EXPECT_LT(Rms(out), 1e-6);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("gone"), std::string::npos) << errors[0];
+    EXPECT_FALSE(engine.IsPlaying(v));
+}
