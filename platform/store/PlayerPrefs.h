@@ -1,0 +1,39 @@
+#pragma once
+// The persistent key/value store: ints, floats and strings by key, written at once on every
+// change (one statement per change, no batching), so nothing already stored is lost when the
+// game is killed. Backed by SQLite in WAL mode in the player's data folder.
+//
+// A store file that is not a database or is damaged is moved aside (what can still be read is
+// carried over) and the game starts from what was saved; a folder that cannot be written gives
+// one warning and an in-memory store for the session.
+#include <string>
+
+namespace platform {
+
+class PlayerPrefs {
+public:
+    // Opens (creating if needed) the store in `folder`; an empty folder means the default
+    // location: $XDG_DATA_HOME/pulsehop or ~/.local/share/pulsehop. Returns false when the
+    // session runs on an in-memory store instead.
+    static bool Open(const std::string& folder = {});
+    // A store that lives only in memory (tests, --no-save).
+    static void OpenInMemory();
+    static void Close();
+    static bool IsPersistent();
+    static std::string FilePath();
+    static std::string DefaultFolder();
+
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    static std::string GetString(const std::string& key, const std::string& defaultValue = {});
+    static void SetInt(const std::string& key, int value);
+    static void SetFloat(const std::string& key, float value);
+    static void SetString(const std::string& key, const std::string& value);
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+    // Every change is already written; kept for callers written against the convention.
+    static void Save() {}
+};
+
+}  // namespace platform
