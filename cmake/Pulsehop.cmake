@@ -1,6 +1,9 @@
 # Shared build settings for every target of the project.
 
 find_package(PkgConfig REQUIRED)
+# Libraries used across layers are found once here, so every folder sees their targets.
+find_package(nlohmann_json 3 CONFIG REQUIRED)
+find_package(SDL2 CONFIG REQUIRED)
 
 add_library(pulsehop_options INTERFACE)
 target_compile_options(pulsehop_options INTERFACE

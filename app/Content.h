@@ -1,0 +1,5 @@
+#pragma once
+namespace app {
+// Registers every scene and object template of the game.
+void RegisterContent();
+}

@@ -1,0 +1,92 @@
+#include "app/Options.h"
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+bool ToInt(const std::string& s, long long lo, long long hi, long long& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e && out >= lo && out <= hi;
+}
+}  // namespace
+
+const char* HelpText() {
+    return "Usage: pulsehop [options]\n"
+           "A one-touch arcade music game. Without options it opens a portrait window.\n"
+           "\n"
+           "  --help                 show this text and exit\n"
+           "  --version              show the version and exit\n"
+           "  --headless             run without a window (offscreen, fixed frame step)\n"
+           "  --no-render            with --headless: skip drawing entirely, for speed\n"
+           "  --frames N             stop after N frames (headless default: 400)\n"
+           "  --seed N               seed of the random source (headless default: 1)\n"
+           "  --fps N                headless frame rate: each frame is 1/N s (default 40)\n"
+           "  --size WxH             window size in pixels (default 540x960)\n"
+           "  --fullscreen           start in full screen\n"
+           "  --data-dir DIR         where saved progress lives\n"
+           "                         (default $XDG_DATA_HOME/pulsehop)\n"
+           "  --scene NAME|INDEX     start in this scene instead of the first\n"
+           "  --stats FILE.json      write run figures (frames, timings, memory) at exit\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        auto number = [&](long long lo, long long hi, long long& out) {
+            std::string v;
+            if (!value(v)) return false;
+            if (!ToInt(v, lo, hi, out)) {
+                error = "option " + a + " wants a whole number from " + std::to_string(lo) + " to " +
+                        std::to_string(hi) + ", not '" + v + "'";
+                return false;
+            }
+            return true;
+        };
+        long long n = 0;
+        std::string v;
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--no-render") o.noRender = true;
+        else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--frames") { if (!number(0, 2000000000, n)) return std::nullopt; o.frames = static_cast<int>(n); }
+        else if (a == "--seed") { if (!number(0, INT64_MAX, n)) return std::nullopt; o.seed = static_cast<uint64_t>(n); }
+        else if (a == "--fps") { if (!number(1, 1000, n)) return std::nullopt; o.fps = static_cast<int>(n); }
+        else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            size_t x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ToInt(v.substr(0, x), 16, 16384, w) || !ToInt(v.substr(x + 1), 16, 16384, h)) {
+                error = "option --size wants WIDTHxHEIGHT, for example 540x960, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (a == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
+        else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
+        else if (a == "--stats") { if (!value(o.statsPath)) return std::nullopt; }
+        else {
+            error = "unknown option '" + a + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    if (o.noRender && !o.headless) {
+        error = "--no-render only works with --headless";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace app

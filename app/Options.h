@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool noRender = false;
+    bool fullscreen = false;
+    int frames = -1;  // -1: until quit (window) or the headless default
+    std::optional<uint64_t> seed;
+    int fps = 40;
+    int width = 540;
+    int height = 960;
+    std::string dataDir;
+    std::string scene;
+    std::string statsPath;
+};
+
+// Parses argv. On a bad flag returns nullopt and puts a one-line message in `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const char* HelpText();
+
+}  // namespace app

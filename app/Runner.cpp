@@ -1,0 +1,133 @@
+#include "app/Runner.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Content.h"
+#include "app/Services.h"
+#include "platform/core/Application.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Stats.h"
+#include "platform/core/Time.h"
+#include "platform/device/SdlDevice.h"
+#include "platform/store/PlayerPrefs.h"
+
+namespace app {
+
+using namespace platform;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kHeadlessDefaultFrames = 400;
+
+double PeakRssMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
+}
+
+nlohmann::json Percentiles(std::vector<double> v) {
+    if (v.empty()) return {{"p50", 0.0}, {"p99", 0.0}};
+    std::sort(v.begin(), v.end());
+    auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5))]; };
+    return {{"p50", at(0.50)}, {"p99", at(0.99)}};
+}
+
+bool StartScene(const std::string& scene) {
+    if (scene.empty()) return SceneManager::LoadSceneNow(0) || SceneManager::LoadSceneNow(SceneManager::NameOf(0));
+    bool numeric = !scene.empty() && std::all_of(scene.begin(), scene.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (numeric ? SceneManager::LoadSceneNow(std::stoi(scene)) : SceneManager::LoadSceneNow(scene)) return true;
+    std::fprintf(stderr, "pulsehop: there is no scene '%s'\n", scene.c_str());
+    return false;
+}
+
+}  // namespace
+
+int Run(const Options& o, const std::string& exePath) {
+    Assets::InitFromExecutable(exePath);
+    if (o.headless) Debug::SetMinimumLevel(LogLevel::Warning);
+
+    uint64_t seed = o.seed ? *o.seed : (o.headless ? 1 : static_cast<uint64_t>(std::time(nullptr)));
+    Random::InitState(seed);
+
+    PlayerPrefs::Open(o.dataDir);
+    Application::persistentDataPath = o.dataDir.empty() ? PlayerPrefs::DefaultFolder() : o.dataDir;
+
+    Screen::width = o.width;
+    Screen::height = o.height;
+
+    SdlDevice device;
+    const bool windowed = !o.headless;
+    if (windowed && !device.Init(true)) return 1;
+
+    Services services;
+    if (!StartServices(o, services)) return 1;
+
+    RegisterContent();
+    if (!StartScene(o.scene)) {
+        StopServices(services);
+        return 2;
+    }
+
+    const int frameLimit = o.frames >= 0 ? o.frames : (o.headless ? kHeadlessDefaultFrames : -1);
+    std::vector<double> simMs;
+    simMs.reserve(frameLimit > 0 ? static_cast<size_t>(frameLimit) : 4096);
+    Engine& engine = Engine::Instance();
+    auto last = Clock::now();
+    int frames = 0;
+    while (!Application::quitRequested() && (frameLimit < 0 || frames < frameLimit)) {
+        if (windowed) device.PumpEvents();
+        double dt;
+        if (o.headless) {
+            dt = 1.0 / o.fps;
+        } else {
+            auto now = Clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        auto t0 = Clock::now();
+        engine.Step(dt);
+        simMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        ++frames;
+        FrameDone(services, dt);
+        if (windowed) {
+            // Without vertical sync the loop paces itself to the requested frame rate.
+            int target = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
+            auto next = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    FinishServices(o, services);
+    if (!o.statsPath.empty()) {
+        nlohmann::json j = Stats::Collect();
+        j["frames"] = frames;
+        j["seed"] = seed;
+        j["scenes"] = SceneManager::history();
+        j["sim_ms_per_frame"] = Percentiles(simMs);
+        j["peak_rss_mb"] = PeakRssMb();
+        std::ofstream out(o.statsPath);
+        out << j.dump(2) << "\n";
+        if (!out) std::fprintf(stderr, "pulsehop: could not write %s\n", o.statsPath.c_str());
+    }
+    engine.Reset();
+    StopServices(services);
+    PlayerPrefs::Close();
+    device.Shutdown();
+    return 0;
+}
+
+}  // namespace app
