@@ -200,3 +200,17 @@ TEST_F(ObjectModel, FixedStepsFollowScaledTimeAndAChangingStep) {
     Step(10);
     EXPECT_EQ(p->steps, 0) << "time scale 0 stops physics without hanging";
 }
+
+TEST_F(ObjectModel, FocusChangesReachLiveComponentsThatListen) {
+    struct Listener : Component {
+        std::vector<bool> seen;
+        void OnApplicationFocus(bool f) override { seen.push_back(f); }
+    };
+    auto* on = GameObject::Create()->AddComponent<Listener>();
+    auto* off = GameObject::Create()->AddComponent<Listener>();
+    off->SetEnabled(false);
+    Engine::Instance().SetFocus(false);
+    Engine::Instance().SetFocus(true);
+    EXPECT_EQ(on->seen, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(off->seen.empty());
+}
