@@ -177,6 +177,7 @@ void Scheduler::Clear() {
     for (auto& s : Tasks()) Finish(*s);
     Tasks().clear();
     gDirty = false;
+    gFrame = 0;
 }
 
 }  // namespace platform
