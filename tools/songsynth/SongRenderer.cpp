@@ -1,0 +1,709 @@
+#include "tools/songsynth/SongRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace tools {
+
+namespace {
+
+float Get(const nlohmann::json& cfg, const char* key, float fallback) {
+    auto it = cfg.find(key);
+    return it != cfg.end() && it->is_number() ? it->get<float>() : fallback;
+}
+
+// Constant-power pan: p in [-1, 1].
+void PanGains(float p, float& gl, float& gr) {
+    float a = (std::clamp(p, -1.0f, 1.0f) + 1.0f) * kPi * 0.25f;
+    gl = std::cos(a);
+    gr = std::sin(a);
+}
+
+struct OscSpec {
+    Wave wave;
+    float cents, octave, gain, pan;
+};
+
+// A playable instrument: oscillators, a filter with its own envelope, an ADSR amplifier,
+// optional two-operator FM and delayed vibrato.
+struct Patch {
+    std::vector<OscSpec> oscs;
+    float cutoff = 2000, reso = 0.8f, env = 0, envDecay = 0.15f;
+    float attack = 0.005f, decay = 0.3f, sustain = 1.0f, release = 0.1f;
+    float drive = 1.0f, gain = 1.0f;
+    float fmRatio = 0, fmIndex = 0, fmDecay = 0.3f;
+    float vibrato = 0, vibratoRate = 5.5f, vibratoDelay = 0.2f;
+    float pulseWidth = 0.5f, noise = 0;
+};
+
+Patch MakePatch(const std::string& kind, const nlohmann::json& cfg) {
+    const std::string wave = cfg.value("wave", std::string(kind == "pad" ? "supersaw"
+                                                           : kind == "bass" ? "saw"
+                                                           : kind == "arp" ? "pluck" : "saw"));
+    Patch p;
+    if (kind == "bass") {
+        p.attack = 0.003f, p.decay = 0.25f, p.sustain = 0.8f, p.release = 0.04f;
+        if (wave == "sub") {
+            p.oscs = {{Wave::Sine, 0, 0, 1.0f, 0}, {Wave::Triangle, 0, 1, 0.15f, 0}};
+            p.cutoff = 2000, p.drive = 2.0f;
+        } else if (wave == "reese") {
+            p.oscs = {{Wave::Saw, -9, 0, 0.6f, 0}, {Wave::Saw, 9, 0, 0.6f, 0},
+                      {Wave::Sine, 0, 0, 0.5f, 0}};
+            p.cutoff = 600, p.reso = 1.0f, p.env = 1.0f, p.drive = 1.3f;
+        } else if (wave == "fm") {
+            p.oscs = {{Wave::Sine, 0, 0, 1.0f, 0}};
+            p.fmRatio = 1.0f, p.fmIndex = 3.0f, p.fmDecay = 0.2f, p.cutoff = 1500, p.drive = 1.5f;
+        } else {
+            p.oscs = {{wave == "square" ? Wave::Square : Wave::Saw, 0, 0, 0.8f, 0},
+                      {Wave::Sine, 0, 0, 0.6f, 0}};
+            p.cutoff = 320, p.reso = 1.4f, p.env = 5.0f, p.envDecay = 0.12f, p.drive = 1.5f;
+        }
+    } else if (kind == "pad") {
+        p.attack = 0.35f, p.decay = 1.0f, p.sustain = 1.0f, p.release = 0.7f;
+        if (wave == "strings") {
+            p.oscs = {{Wave::Saw, -6, 0, 0.5f, -0.7f}, {Wave::Saw, 6, 0, 0.5f, 0.7f}};
+            p.cutoff = 1600, p.attack = 0.6f, p.release = 1.0f;
+        } else if (wave == "organ") {
+            p.oscs = {{Wave::Sine, 0, 0, 0.6f, -0.3f}, {Wave::Sine, 2, 1, 0.3f, 0.3f},
+                      {Wave::Sine, -2, 2, 0.15f, -0.3f}};
+            p.cutoff = 5000, p.attack = 0.05f, p.release = 0.3f;
+        } else if (wave == "square") {
+            p.oscs = {{Wave::Square, -5, 0, 0.5f, -0.6f}, {Wave::Square, 5, 0, 0.5f, 0.6f}};
+            p.cutoff = 1800, p.attack = 0.2f, p.release = 0.5f;
+        } else {
+            p.oscs = {{Wave::Saw, -14, 0, 0.35f, -0.9f}, {Wave::Saw, -7, 0, 0.35f, -0.45f},
+                      {Wave::Saw, 0, 0, 0.35f, 0},        {Wave::Saw, 7, 0, 0.35f, 0.45f},
+                      {Wave::Saw, 14, 0, 0.35f, 0.9f}};
+            p.cutoff = 2200, p.reso = 0.7f;
+        }
+    } else if (kind == "arp") {
+        p.attack = 0.002f, p.decay = 0.22f, p.sustain = 0.0f, p.release = 0.05f;
+        if (wave == "bell") {
+            p.oscs = {{Wave::Sine, 0, 0, 1.0f, 0}};
+            p.fmRatio = 3.5f, p.fmIndex = 4.0f, p.fmDecay = 0.4f, p.cutoff = 8000;
+            p.decay = 0.7f, p.release = 0.2f;
+        } else if (wave == "square") {
+            p.oscs = {{Wave::Square, 0, 0, 0.8f, 0}};
+            p.cutoff = 2500, p.env = 2.0f, p.envDecay = 0.08f, p.decay = 0.15f;
+        } else {
+            p.oscs = {{Wave::Saw, 0, 0, 0.7f, 0}, {Wave::Square, 3, 0, 0.4f, 0}};
+            p.cutoff = 900, p.reso = 1.2f, p.env = 6.0f, p.envDecay = 0.09f;
+        }
+    } else {  // lead
+        p.attack = 0.01f, p.decay = 0.3f, p.sustain = 0.85f, p.release = 0.12f;
+        p.vibrato = 0.2f;
+        if (wave == "square") {
+            p.oscs = {{Wave::Square, -4, 0, 0.6f, -0.1f}, {Wave::Square, 4, 0, 0.6f, 0.1f}};
+            p.pulseWidth = 0.35f, p.cutoff = 3000, p.reso = 0.9f;
+        } else if (wave == "bell") {
+            p.oscs = {{Wave::Sine, 0, 0, 1.0f, 0}, {Wave::Triangle, 0, 1, 0.15f, 0}};
+            p.fmRatio = 2.0f, p.fmIndex = 2.5f, p.fmDecay = 0.5f, p.cutoff = 7000;
+            p.decay = 0.8f, p.sustain = 0.3f, p.release = 0.3f, p.vibrato = 0.1f;
+        } else if (wave == "pluck") {
+            p.oscs = {{Wave::Saw, -5, 0, 0.6f, -0.15f}, {Wave::Square, 5, 0, 0.4f, 0.15f}};
+            p.cutoff = 1500, p.reso = 1.1f, p.env = 4.0f, p.envDecay = 0.12f;
+            p.decay = 0.35f, p.sustain = 0.25f, p.vibrato = 0.0f;
+        } else if (wave == "flute") {
+            p.oscs = {{Wave::Sine, 0, 0, 0.8f, 0}, {Wave::Triangle, 0, 1, 0.12f, 0}};
+            p.noise = 0.03f, p.cutoff = 4500, p.vibrato = 0.15f, p.vibratoRate = 5.0f;
+        } else {
+            p.oscs = {{Wave::Saw, -7, 0, 0.6f, -0.15f}, {Wave::Saw, 7, 0, 0.6f, 0.15f},
+                      {Wave::Sine, 0, -1, 0.35f, 0}};
+            p.cutoff = 2600, p.reso = 1.0f, p.env = 1.5f, p.envDecay = 0.2f, p.drive = 1.2f;
+        }
+    }
+    p.cutoff = Get(cfg, "cutoff", p.cutoff);
+    p.reso = Get(cfg, "reso", p.reso);
+    p.env = Get(cfg, "env", p.env);
+    p.envDecay = Get(cfg, "envDecay", p.envDecay);
+    p.attack = Get(cfg, "attack", p.attack);
+    p.decay = Get(cfg, "decay", p.decay);
+    p.sustain = Get(cfg, "sustain", p.sustain);
+    p.release = Get(cfg, "release", p.release);
+    p.drive = Get(cfg, "drive", p.drive);
+    p.gain = Get(cfg, "gain", 1.0f);
+    p.vibrato = Get(cfg, "vibrato", p.vibrato);
+    p.fmIndex = Get(cfg, "fmIndex", p.fmIndex);
+    float detune = Get(cfg, "detune", 1.0f);
+    for (auto& o : p.oscs) o.cents *= detune;
+    return p;
+}
+
+}  // namespace
+
+SongRenderer::SongRenderer(const Score& score, int sampleRate, float targetRmsDb)
+    : score_(score), sr_(sampleRate), targetRmsDb_(targetRmsDb), rng_(score.seed) {}
+
+double SongRenderer::StepTime(long step) const {
+    double t = double(step) * StepSeconds();
+    if (step % 2 == 1) t += score_.swing * StepSeconds();
+    return t;
+}
+
+std::vector<int> SongRenderer::ChordTones(const Chord& c, int low) const {
+    std::vector<int> offs = {score_.DegreeOffset(c.degree), score_.DegreeOffset(c.degree + 2),
+                             score_.DegreeOffset(c.degree + 4)};
+    if (c.seventh) offs.push_back(score_.DegreeOffset(c.degree + 6));
+    std::vector<int> tones;
+    for (int o : offs) {
+        int pc = (score_.rootPitchClass + o) % 12;
+        int m = low + ((pc - low) % 12 + 12) % 12;
+        tones.push_back(m);
+    }
+    std::sort(tones.begin(), tones.end());
+    return tones;
+}
+
+void SongRenderer::Arrange() {
+    const auto& snd = score_.sound;
+    const int bassOct = int(Get(snd.value("bass", nlohmann::json::object()), "octave", 1));
+    const int arpOct = int(Get(snd.value("arp", nlohmann::json::object()), "octave", 4));
+    const int padOct = int(Get(snd.value("pad", nlohmann::json::object()), "octave", 3));
+    const int leadOct = int(Get(snd.value("lead", nlohmann::json::object()), "octave", 4));
+    const int rootBass = 12 * (bassOct + 1) + score_.rootPitchClass;
+    const double bar = StepSeconds() * 16.0;
+
+    long barIndex = 0;
+    for (const Section& sec : score_.sections) {
+        const auto& prog = score_.progressions.at(sec.progression);
+        const double secStart = double(barIndex) * bar;
+        const double secEnd = secStart + sec.bars * bar;
+        lowpass_.push_back({secStart, sec.lpFrom});
+        lowpass_.push_back({secEnd, sec.lpTo});
+        if (sec.riser) risers_.push_back({std::max(secStart, secEnd - 2 * bar), secEnd});
+        if (sec.crash) crashes_.push_back(secStart);
+
+        size_t bassOpenIdx = 0, leadOpenIdx = 0;
+        bool hasBassOpen = false, hasLeadOpen = false;
+        for (int b = 0; b < sec.bars; ++b, ++barIndex) {
+            const Chord& chord = prog[size_t(b) % prog.size()];
+            const int chordRoot = rootBass + (score_.DegreeOffset(chord.degree) % 12);
+            const std::vector<int> arpTones = ChordTones(chord, 12 * (arpOct + 1) + score_.rootPitchClass - 2);
+            const std::vector<int> padTones = ChordTones(chord, 12 * (padOct + 1) + score_.rootPitchClass + 5);
+            const double barStart = double(barIndex) * bar;
+
+            // Pad: one sustained chord per bar, tied over while the chord repeats.
+            if (sec.pad > 0.0f) {
+                for (int m : padTones) {
+                    bool tied = false;
+                    for (auto it = padNotes_.rbegin(); it != padNotes_.rend() && it->start + it->length >= barStart - 1e-6; ++it) {
+                        if (it->midi == m && std::fabs(it->start + it->length - barStart) < 1e-6 &&
+                            it->velocity == sec.pad) {
+                            it->length += bar;
+                            tied = true;
+                            break;
+                        }
+                    }
+                    if (!tied) padNotes_.push_back({barStart, bar, m, sec.pad});
+                }
+            }
+
+            for (int s = 0; s < 16; ++s) {
+                const long step = barIndex * 16 + s;
+                const double t = StepTime(step);
+                const int local = b * 16 + s;
+
+                if (!sec.drums.empty()) {
+                    for (const auto& [lane, steps] : score_.drums.at(sec.drums)) {
+                        if (steps.empty()) continue;
+                        char c = steps[size_t(local) % steps.size()];
+                        float vel = c == 'X' ? 1.0f : c == 'x' ? 0.85f : c == 'o' ? 0.45f : 0.0f;
+                        if (vel <= 0.0f) continue;
+                        const bool filling = sec.fill && b == sec.bars - 1 && s >= 8;
+                        if (filling && (lane == "snare" || lane == "clap")) continue;
+                        hits_.push_back({t, lane[0] == 'o' ? 'O' : lane[0], vel});
+                        if (lane == "kick") kickTimes_.push_back(t);
+                    }
+                    if (sec.fill && b == sec.bars - 1 && s >= 8)
+                        hits_.push_back({t, 's', 0.35f + 0.65f * float(s - 8) / 7.0f});
+                }
+
+                if (!sec.bass.empty()) {
+                    const std::string& pat = score_.bass.at(sec.bass);
+                    char c = pat[size_t(local) % pat.size()];
+                    if (c == '-') {
+                        if (hasBassOpen) bassNotes_[bassOpenIdx].length += StepSeconds();
+                    } else if (c == '.') {
+                        hasBassOpen = false;
+                    } else {
+                        int m = chordRoot;
+                        if (c == 'o') m += 12;
+                        else if (c == 'f') m += 7;
+                        else if (c == 't') m = chordRoot + (score_.DegreeOffset(chord.degree + 2) - score_.DegreeOffset(chord.degree));
+                        else if (c == 's') m = chordRoot + (score_.DegreeOffset(chord.degree + 6) - score_.DegreeOffset(chord.degree));
+                        bassNotes_.push_back({t, StepSeconds(), m, c == 'r' || c == 'o' ? 1.0f : 0.85f});
+                        bassOpenIdx = bassNotes_.size() - 1;
+                        hasBassOpen = true;
+                    }
+                }
+
+                if (!sec.arp.empty()) {
+                    const std::string& pat = score_.arps.at(sec.arp);
+                    char c = pat[size_t(local) % pat.size()];
+                    if (c >= '0' && c <= '9') {
+                        int idx = c - '0';
+                        int n = int(arpTones.size());
+                        int m = arpTones[size_t(idx % n)] + 12 * (idx / n);
+                        arpNotes_.push_back({t, StepSeconds() * 0.9, m, (s % 4 == 0) ? 1.0f : 0.75f});
+                    } else if (c == '-' && !arpNotes_.empty()) {
+                        arpNotes_.back().length += StepSeconds();
+                    }
+                }
+            }
+
+            if (!sec.lead.empty()) {
+                const auto& bars = score_.melodies.at(sec.lead);
+                const std::string& line = bars[size_t(b) % bars.size()];
+                std::vector<std::string> toks;
+                {
+                    size_t i = 0;
+                    while (i < line.size()) {
+                        while (i < line.size() && line[i] == ' ') ++i;
+                        size_t j = i;
+                        while (j < line.size() && line[j] != ' ') ++j;
+                        if (j > i) toks.push_back(line.substr(i, j - i));
+                        i = j;
+                    }
+                }
+                if (toks.empty() || 16 % toks.size() != 0) {
+                    // Checked here rather than in the parser because it is per bar.
+                    throw std::runtime_error("melody " + sec.lead + ": a bar needs 1, 2, 4, 8 or 16 tokens: \"" + line + "\"");
+                }
+                const int span = 16 / int(toks.size());
+                for (size_t k = 0; k < toks.size(); ++k) {
+                    const long step = barIndex * 16 + long(k) * span;
+                    const double t = StepTime(step);
+                    const std::string& tok = toks[k];
+                    if (tok == "-") {
+                        if (hasLeadOpen) leadNotes_[leadOpenIdx].length += span * StepSeconds();
+                        continue;
+                    }
+                    if (tok == ".") {
+                        hasLeadOpen = false;
+                        continue;
+                    }
+                    int acc = 0, ups = 0;
+                    size_t p = 0;
+                    if (tok[p] == 'b') acc = -1, ++p;
+                    else if (tok[p] == '#') acc = 1, ++p;
+                    size_t q = p;
+                    while (q < tok.size() && std::isdigit(static_cast<unsigned char>(tok[q]))) ++q;
+                    if (q == p) throw std::runtime_error("melody " + sec.lead + ": bad token \"" + tok + "\"");
+                    int deg = std::stoi(tok.substr(p, q - p));
+                    for (; q < tok.size(); ++q) ups += tok[q] == '\'' ? 1 : tok[q] == ',' ? -1 : 0;
+                    int m = 12 * (leadOct + 1) + score_.rootPitchClass + score_.DegreeOffset(deg) + acc + 12 * ups;
+                    leadNotes_.push_back({t, span * StepSeconds(), m, 1.0f});
+                    leadOpenIdx = leadNotes_.size() - 1;
+                    hasLeadOpen = true;
+                    if (sec.leadDouble) {
+                        // The double follows the main note's length through its index.
+                        leadNotes_.push_back({t, span * StepSeconds(), m + 12, 0.35f});
+                        std::swap(leadNotes_[leadNotes_.size() - 1], leadNotes_[leadNotes_.size() - 2]);
+                        leadOpenIdx = leadNotes_.size() - 1;
+                    }
+                }
+            }
+        }
+        hasBassOpen = hasLeadOpen = false;
+    }
+    // Doubles were pushed before their main note; give each double its main note's length.
+    for (size_t i = 0; i + 1 < leadNotes_.size(); ++i)
+        if (leadNotes_[i].velocity < 0.5f && leadNotes_[i + 1].start == leadNotes_[i].start &&
+            leadNotes_[i + 1].midi == leadNotes_[i].midi - 12)
+            leadNotes_[i].length = leadNotes_[i + 1].length;
+
+    musicSeconds_ = double(barIndex) * bar;
+    length_ = size_t((musicSeconds_ + 3.0) * sr_);
+}
+
+void SongRenderer::Kick(double t, float vel) {
+    const auto cfg = score_.sound.value("kick", nlohmann::json::object());
+    const float f0 = Get(cfg, "start", 170.0f), f1 = Get(cfg, "end", 50.0f);
+    const float beat = float(60.0 / score_.bpm);
+    const float decay = std::min(Get(cfg, "decay", 0.28f), beat * 0.55f);
+    const float click = Get(cfg, "click", 0.25f);
+    const float gain = Get(cfg, "gain", 0.95f) * vel;
+    const size_t start = size_t(t * sr_);
+    const size_t n = size_t(std::min(beat * 0.95f, decay * 3.5f) * sr_);
+    double phase = 0.0;
+    Rng r(uint32_t(start) * 2654435761u + 7);
+    Svf hp;
+    hp.Set(3000.0f, 0.7f, float(sr_));
+    for (size_t i = 0; i < n; ++i) {
+        float tt = float(i) / sr_;
+        float f = f1 + (f0 - f1) * std::exp(-tt / 0.03f);
+        phase += f / sr_;
+        float env = tt < 0.001f ? tt / 0.001f : std::exp(-(tt - 0.001f) / decay);
+        // Fade the last 10 ms so a short kick never ends on a step.
+        float tail = float(n - i) / (0.01f * sr_);
+        if (tail < 1.0f) env *= tail;
+        float body = std::sin(float(kTwoPi * phase)) * env;
+        float hi;
+        hp.Tick(r.Bipolar(), nullptr, &hi);
+        float c = hi * click * std::exp(-tt / 0.004f);
+        float v = std::tanh(2.0f * body) / std::tanh(2.0f) + c;
+        Add(drums_, start + i, v * gain, v * gain);
+    }
+}
+
+void SongRenderer::Snare(double t, float vel, bool clap) {
+    const auto cfg = score_.sound.value(clap ? "clap" : "snare", nlohmann::json::object());
+    const float gain = Get(cfg, "gain", clap ? 0.45f : 0.5f) * vel;
+    const float decay = Get(cfg, "decay", clap ? 0.14f : 0.16f);
+    const float tone = Get(cfg, "tone", 190.0f);
+    const float send = Get(cfg, "reverb", 0.25f);
+    const size_t start = size_t(t * sr_);
+    const size_t n = size_t((decay * 4.0f + 0.03f) * sr_);
+    Svf bp;
+    bp.Set(clap ? 1200.0f : 3200.0f, clap ? 1.2f : 0.6f, float(sr_));
+    Rng r(uint32_t(start) * 40503u + (clap ? 3u : 5u));
+    double phase = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        float tt = float(i) / sr_;
+        float band;
+        bp.Tick(r.Bipolar(), &band);
+        float env;
+        if (clap) {
+            float burst = 0.0f;
+            for (int k = 0; k < 3; ++k) {
+                float tk = tt - 0.009f * k;
+                if (tk >= 0.0f && tk < 0.009f) burst = std::max(burst, std::exp(-tk / 0.003f));
+            }
+            env = std::max(burst, tt >= 0.027f ? std::exp(-(tt - 0.027f) / decay) * 0.8f : 0.0f);
+        } else {
+            env = std::exp(-tt / decay);
+        }
+        float v = band * env * 2.2f;
+        if (!clap) {
+            phase += tone * (1.0f + 0.4f * std::exp(-tt / 0.02f)) / sr_;
+            v += std::sin(float(kTwoPi * phase)) * std::exp(-tt / 0.06f) * 0.7f;
+        }
+        float s = v * gain;
+        float pl, pr;
+        PanGains(clap ? 0.1f : -0.05f, pl, pr);
+        Add(drums_, start + i, s * pl * 1.41f, s * pr * 1.41f);
+        Add(reverbSend_, start + i, s * send, s * send);
+    }
+}
+
+void SongRenderer::Hat(double t, float vel, bool open) {
+    const auto cfg = score_.sound.value(open ? "open" : "hat", nlohmann::json::object());
+    const float gain = Get(cfg, "gain", open ? 0.16f : 0.2f) * vel;
+    const float decay = Get(cfg, "decay", open ? 0.22f : 0.035f);
+    const float pan = Get(cfg, "pan", open ? -0.25f : 0.3f);
+    const size_t start = size_t(t * sr_);
+    const size_t n = size_t(decay * 5.0f * sr_);
+    Svf hp;
+    hp.Set(7500.0f, 0.9f, float(sr_));
+    Rng r(uint32_t(start) * 69069u + 11u);
+    // A little metallic colour from inharmonic square partials under the noise.
+    static const float partials[4] = {2.0f * 263.0f * 1.0f, 263.0f * 2.81f, 263.0f * 3.97f, 263.0f * 5.43f};
+    Osc osc[4];
+    float pl, pr;
+    PanGains(pan, pl, pr);
+    for (size_t i = 0; i < n; ++i) {
+        float tt = float(i) / sr_;
+        float metal = 0.0f;
+        for (int k = 0; k < 4; ++k) metal += osc[k].Tick(Wave::Square, partials[k] * 4.0f, float(sr_), r) * 0.25f;
+        float hi;
+        hp.Tick(r.Bipolar() * 0.8f + metal * 0.4f, nullptr, &hi);
+        float s = hi * std::exp(-tt / decay) * gain;
+        Add(drums_, start + i, s * pl * 1.41f, s * pr * 1.41f);
+        Add(reverbSend_, start + i, s * 0.05f, s * 0.05f);
+    }
+}
+
+void SongRenderer::Perc(double t, float vel) {
+    const auto cfg = score_.sound.value("perc", nlohmann::json::object());
+    const float gain = Get(cfg, "gain", 0.3f) * vel;
+    const float tone = Get(cfg, "tone", 620.0f);
+    const size_t start = size_t(t * sr_);
+    const size_t n = size_t(0.12f * sr_);
+    double phase = 0.0;
+    float pl, pr;
+    PanGains(Get(cfg, "pan", -0.45f), pl, pr);
+    for (size_t i = 0; i < n; ++i) {
+        float tt = float(i) / sr_;
+        phase += tone * (1.0f + 0.5f * std::exp(-tt / 0.01f)) / sr_;
+        float s = std::sin(float(kTwoPi * phase)) * std::exp(-tt / 0.03f) * gain;
+        Add(drums_, start + i, s * pl * 1.41f, s * pr * 1.41f);
+        Add(reverbSend_, start + i, s * 0.2f, s * 0.2f);
+    }
+}
+
+void SongRenderer::Crash(double t) {
+    const size_t start = size_t(t * sr_);
+    const size_t n = size_t(2.5f * sr_);
+    Svf hpL, hpR;
+    hpL.Set(4500.0f, 0.7f, float(sr_));
+    hpR.Set(4700.0f, 0.7f, float(sr_));
+    Rng r(uint32_t(start) * 2246822519u + 13u);
+    const float gain = Get(score_.sound.value("crash", nlohmann::json::object()), "gain", 0.14f);
+    double sub = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        float tt = float(i) / sr_;
+        float hl, hr;
+        hpL.Tick(r.Bipolar(), nullptr, &hl);
+        hpR.Tick(r.Bipolar(), nullptr, &hr);
+        float env = std::exp(-tt / 0.9f) * gain;
+        // Sub drop under the cymbal marks the downbeat of a new section.
+        sub += (60.0f - 25.0f * std::min(tt / 0.6f, 1.0f)) / sr_;
+        float boom = std::sin(float(kTwoPi * sub)) * std::exp(-tt / 0.35f) * 0.35f;
+        Add(drums_, start + i, hl * env + boom, hr * env + boom);
+        Add(reverbSend_, start + i, hl * env * 0.3f, hr * env * 0.3f);
+    }
+}
+
+void SongRenderer::Riser(double t, double length) {
+    const size_t start = size_t(t * sr_);
+    const size_t n = size_t(length * sr_);
+    Svf bpL, bpR;
+    Rng r(uint32_t(start) * 1597334677u + 17u);
+    const float gain = Get(score_.sound.value("riser", nlohmann::json::object()), "gain", 0.16f);
+    for (size_t i = 0; i < n; ++i) {
+        float x = float(i) / float(n);
+        if (i % 32 == 0) {
+            float f = 300.0f * std::pow(30.0f, x);
+            bpL.Set(f, 2.0f, float(sr_));
+            bpR.Set(f * 1.03f, 2.0f, float(sr_));
+        }
+        float bl, br;
+        bpL.Tick(r.Bipolar(), &bl);
+        bpR.Tick(r.Bipolar(), &br);
+        float env = x * x * gain * 2.5f;
+        Add(drums_, start + i, bl * env, br * env);
+        Add(reverbSend_, start + i, bl * env * 0.5f, br * env * 0.5f);
+    }
+}
+
+void SongRenderer::RenderDrums() {
+    for (const DrumHit& h : hits_) {
+        switch (h.lane) {
+        case 'k': Kick(h.t, h.vel); break;
+        case 's': Snare(h.t, h.vel, false); break;
+        case 'c': Snare(h.t, h.vel, true); break;
+        case 'h': Hat(h.t, h.vel, false); break;
+        case 'O': Hat(h.t, h.vel, true); break;
+        case 'p': Perc(h.t, h.vel); break;
+        default: break;
+        }
+    }
+    for (double t : crashes_) Crash(t);
+    for (auto [t0, t1] : risers_) Riser(t0, t1 - t0);
+}
+
+void SongRenderer::RenderTonal(const std::vector<Note>& notes, const nlohmann::json& cfg,
+                               const char* kind, Bus& bus) {
+    const Patch p = MakePatch(kind, cfg);
+    const float fs = float(sr_);
+    std::vector<float> gl(p.oscs.size()), gr(p.oscs.size()), ratio(p.oscs.size());
+    for (size_t k = 0; k < p.oscs.size(); ++k) {
+        PanGains(p.oscs[k].pan, gl[k], gr[k]);
+        ratio[k] = std::exp2(p.oscs[k].octave + p.oscs[k].cents / 1200.0f);
+    }
+    const float driveNorm = p.drive > 1.0f ? 1.0f / std::tanh(p.drive) : 1.0f;
+    for (const Note& note : notes) {
+        const size_t start = size_t(note.start * sr_);
+        const float len = float(note.length);
+        const size_t n = size_t((len + p.release) * fs) + 1;
+        const float hz = MidiToHz(float(note.midi));
+        std::vector<Osc> osc(p.oscs.size());
+        Rng r(uint32_t(start) * 747796405u + uint32_t(note.midi));
+        for (auto& o : osc) o.phase = r.Uniform();  // free-running phases keep stacks lively
+        Osc mod;
+        Svf fl, fr;
+        float relLevel = 0.0f;
+        for (size_t i = 0; i < n; ++i) {
+            const float t = float(i) / fs;
+            float amp;
+            if (t < len) {
+                amp = t < p.attack ? t / p.attack
+                                   : p.sustain + (1.0f - p.sustain) * std::exp(-(t - p.attack) / p.decay);
+                relLevel = amp;
+            } else {
+                amp = relLevel * std::max(0.0f, 1.0f - (t - len) / p.release);
+            }
+            if (amp <= 0.0f && t > len) break;
+            if (i % 16 == 0) {
+                float cut = p.cutoff * (1.0f + p.env * std::exp(-t / p.envDecay));
+                fl.Set(cut, p.reso, fs);
+                fr.Set(cut, p.reso, fs);
+            }
+            float semis = 0.0f;
+            if (p.vibrato > 0.0f && t > p.vibratoDelay)
+                semis = p.vibrato * std::min(1.0f, (t - p.vibratoDelay) / 0.3f) *
+                        std::sin(kTwoPi * p.vibratoRate * t);
+            const float vib = semis != 0.0f ? std::exp2(semis / 12.0f) : 1.0f;
+            float fm = 0.0f;
+            if (p.fmRatio > 0.0f) {
+                float idx = p.fmIndex * (0.25f + 0.75f * std::exp(-t / p.fmDecay));
+                fm = idx * mod.Tick(Wave::Sine, hz * p.fmRatio, fs, r);
+            }
+            float l = 0.0f, rr = 0.0f;
+            for (size_t k = 0; k < osc.size(); ++k) {
+                const OscSpec& s = p.oscs[k];
+                float f = hz * ratio[k] * vib;
+                float v;
+                if (p.fmRatio > 0.0f && k == 0) {
+                    osc[k].phase += f / fs;
+                    if (osc[k].phase >= 1.0f) osc[k].phase -= 1.0f;
+                    v = std::sin(kTwoPi * osc[k].phase + fm);
+                } else {
+                    v = osc[k].Tick(s.wave, f, fs, r, p.pulseWidth);
+                }
+                l += v * s.gain * gl[k];
+                rr += v * s.gain * gr[k];
+            }
+            if (p.noise > 0.0f) {
+                float nz = r.Bipolar() * p.noise;
+                l += nz;
+                rr += nz;
+            }
+            l = fl.Tick(l);
+            rr = fr.Tick(rr);
+            if (p.drive > 1.0f) {
+                l = std::tanh(l * p.drive) * driveNorm;
+                rr = std::tanh(rr * p.drive) * driveNorm;
+            }
+            const float g = amp * note.velocity * p.gain;
+            Add(bus, start + i, l * g, rr * g);
+        }
+    }
+}
+
+void SongRenderer::Mix(RenderedSong& out) {
+    const auto& snd = score_.sound;
+    const float fs = float(sr_);
+    auto cfg = [&](const char* k) { return snd.value(k, nlohmann::json::object()); };
+
+    // Sidechain: everything tonal dips under each kick, which is what makes the kick stand
+    // out in the lowest spectrum band even when the bass is busy.
+    std::vector<float> duck(length_, 1.0f);
+    const float depth = Get(snd, "duck", 0.75f);
+    for (double kt : kickTimes_) {
+        size_t s0 = size_t(kt * sr_);
+        size_t n = size_t(0.3f * fs);
+        for (size_t i = 0; i < n && s0 + i < length_; ++i) {
+            float t = float(i) / fs;
+            float d = t < 0.004f ? t / 0.004f : 1.0f;
+            float g = 1.0f - depth * d * std::exp(-std::max(0.0f, t - 0.004f) / 0.09f);
+            duck[s0 + i] = std::min(duck[s0 + i], g);
+        }
+    }
+    struct Level { Bus* bus; const char* name; float level, duck, reverb, delay; };
+    Level buses[] = {
+        {&bass_, "bass", 0.6f, 1.0f, 0.0f, 0.0f},
+        {&pad_, "pad", 0.3f, 0.8f, 0.35f, 0.0f},
+        {&arp_, "arp", 0.32f, 0.7f, 0.25f, 0.35f},
+        {&lead_, "lead", 0.36f, 0.25f, 0.28f, 0.25f},
+    };
+    std::vector<float> l(length_, 0.0f), r(length_, 0.0f);
+    const bool report = std::getenv("SONGSYNTH_LEVELS") != nullptr;
+    if (report) std::printf("  drums %.1f dB\n", GainToDb(0.55f * Rms(drums_.l, drums_.r)));
+    for (auto& b : buses) {
+        if (report) std::printf("  %s %.1f dB\n", b.name, GainToDb(b.level * Get(cfg(b.name), "level", 1.0f) * Rms(b.bus->l, b.bus->r)));
+        const auto c = cfg(b.name);
+        const float lvl = b.level * Get(c, "level", 1.0f);
+        const float rv = Get(c, "reverb", b.reverb), dl = Get(c, "delay", b.delay);
+        for (size_t i = 0; i < length_; ++i) {
+            float g = lvl * (1.0f - b.duck * (1.0f - duck[i]));
+            float x = b.bus->l[i] * g, y = b.bus->r[i] * g;
+            l[i] += x;
+            r[i] += y;
+            reverbSend_.l[i] += x * rv;
+            reverbSend_.r[i] += y * rv;
+            delaySend_.l[i] += x * dl;
+            delaySend_.r[i] += y * dl;
+        }
+    }
+    const float beat = float(60.0 / score_.bpm);
+    PingPongDelay delay(fs, beat * Get(cfg("delay"), "beats", 0.75f), Get(cfg("delay"), "feedback", 0.38f), 3500.0f);
+    const auto rc = cfg("reverb");
+    Reverb reverb(fs, Get(rc, "room", 0.82f), Get(rc, "damp", 0.45f), Get(rc, "width", 1.0f));
+    const float rvReturn = Get(rc, "level", 1.0f);
+    const float drumLevel = 0.55f * Get(cfg("drums"), "level", 1.0f);
+    for (size_t i = 0; i < length_; ++i) {
+        float dl, dr;
+        delay.Process(delaySend_.l[i], delaySend_.r[i], dl, dr);
+        float wl, wr;
+        reverb.Process(reverbSend_.l[i] + 0.3f * dl, reverbSend_.r[i] + 0.3f * dr, wl, wr);
+        float dk = 1.0f - 0.3f * (1.0f - duck[i]);
+        l[i] += drums_.l[i] * drumLevel + dl + wl * rvReturn * dk;
+        r[i] += drums_.r[i] * drumLevel + dr + wr * rvReturn * dk;
+    }
+
+    // Master: rumble filter, then the per-section low-pass sweep (opens filtered intros
+    // and closes breaks), then a fade over the reverb tail.
+    Svf hpL, hpR, lpL, lpR;
+    hpL.Set(28.0f, 0.7f, fs);
+    hpR.Set(28.0f, 0.7f, fs);
+    size_t seg = 0;
+    for (size_t i = 0; i < length_; ++i) {
+        if (i % 32 == 0) {
+            double t = double(i) / sr_;
+            while (seg + 1 < lowpass_.size() && lowpass_[seg + 1].first <= t) ++seg;
+            float cut = 20000.0f;
+            if (seg + 1 < lowpass_.size()) {
+                auto [t0, c0] = lowpass_[seg];
+                auto [t1, c1] = lowpass_[seg + 1];
+                double x = t1 > t0 ? (t - t0) / (t1 - t0) : 1.0;
+                cut = float(c0 * std::pow(c1 / c0, std::clamp(x, 0.0, 1.0)));
+            } else if (!lowpass_.empty()) {
+                cut = lowpass_.back().second;
+            }
+            lpL.Set(cut, 0.9f, fs);
+            lpR.Set(cut, 0.9f, fs);
+        }
+        float hl, hr;
+        hpL.Tick(l[i], nullptr, &hl);
+        hpR.Tick(r[i], nullptr, &hr);
+        l[i] = lpL.Tick(hl);
+        r[i] = lpR.Tick(hr);
+        double t = double(i) / sr_;
+        if (t > musicSeconds_) {
+            float f = float(1.0 - (t - musicSeconds_) / (double(length_) / sr_ - musicSeconds_));
+            l[i] *= f * f;
+            r[i] *= f * f;
+        }
+    }
+
+    // Loudness: reach the target RMS after limiting; a few passes converge because the
+    // limiter only trims the rare peaks.
+    const float target = DbToGain(targetRmsDb_);
+    const float ceiling = DbToGain(-1.0f);
+    float gain = target / std::max(Rms(l, r), 1e-6f);
+    for (int pass = 0; pass < 5; ++pass) {
+        out.left = l;
+        out.right = r;
+        for (size_t i = 0; i < length_; ++i) {
+            out.left[i] *= gain;
+            out.right[i] *= gain;
+        }
+        LimitStereo(out.left, out.right, fs, ceiling, 0.08f);
+        float rms = Rms(out.left, out.right);
+        if (std::fabs(GainToDb(rms) - targetRmsDb_) < 0.05f) break;
+        gain *= target / std::max(rms, 1e-6f);
+    }
+    out.sampleRate = sr_;
+    out.rmsDb = GainToDb(Rms(out.left, out.right));
+    out.peak = std::max(Peak(out.left), Peak(out.right));
+}
+
+RenderedSong SongRenderer::Render() {
+    Arrange();
+    for (Bus* b : {&drums_, &bass_, &pad_, &arp_, &lead_, &reverbSend_, &delaySend_}) b->Resize(length_);
+    RenderDrums();
+    const auto& snd = score_.sound;
+    RenderTonal(bassNotes_, snd.value("bass", nlohmann::json::object()), "bass", bass_);
+    RenderTonal(padNotes_, snd.value("pad", nlohmann::json::object()), "pad", pad_);
+    RenderTonal(arpNotes_, snd.value("arp", nlohmann::json::object()), "arp", arp_);
+    RenderTonal(leadNotes_, snd.value("lead", nlohmann::json::object()), "lead", lead_);
+    RenderedSong out;
+    Mix(out);
+    return out;
+}
+
+}  // namespace tools

@@ -1,0 +1,117 @@
+// spritepack: rasterises the sprites of one atlas (SVG or procedural) and packs them into
+// sprites/<atlas>.png and sprites/<atlas>.json, plus a manifest fragment.
+//   spritepack ATLASES.json ATLAS_NAME SVG_DIR OUT_DIR FRAGMENT.json [--prefix sprites/]
+
+#include "tools/spritepack/AtlasPacker.h"
+#include "tools/spritepack/SvgRaster.h"
+
+#include <nlohmann/json.hpp>
+
+#include "stb_image_write.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+int main(int argc, char** argv) {
+    if (argc < 6) {
+        std::fprintf(stderr, "usage: spritepack ATLASES.json ATLAS SVG_DIR OUT_DIR FRAGMENT.json [--prefix REL/]\n");
+        return 2;
+    }
+    const std::string specPath = argv[1], atlasName = argv[2], svgDir = argv[3], outDir = argv[4], fragPath = argv[5];
+    const std::string prefix = argc >= 8 && std::string(argv[6]) == "--prefix" ? argv[7] : "sprites/";
+    nlohmann::json spec;
+    try {
+        std::ifstream in(specPath);
+        if (!in) throw std::runtime_error("cannot open file");
+        in >> spec;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "spritepack: %s: %s\n", specPath.c_str(), e.what());
+        return 1;
+    }
+    if (!spec.contains("atlases") || !spec["atlases"].contains(atlasName)) {
+        std::fprintf(stderr, "spritepack: %s: no atlas \"%s\"\n", specPath.c_str(), atlasName.c_str());
+        return 1;
+    }
+    const nlohmann::json atlasSpec = spec["atlases"][atlasName];
+    const int ppu = atlasSpec.value("pixelsPerUnit", 256);
+    const int maxWidth = atlasSpec.value("maxWidth", 4096);
+    const int padding = 2;
+
+    std::vector<std::string> names;
+    std::vector<tools::Image> images;
+    std::vector<nlohmann::json> specs;
+    std::map<std::string, std::string> svgCache;
+    for (auto& [name, s] : atlasSpec.at("sprites").items()) {
+        const std::vector<int> size = s.value("size", std::vector<int>{ppu, ppu});
+        if (size.size() != 2 || size[0] <= 0 || size[1] <= 0 || size[0] > 4096 || size[1] > 4096) {
+            std::fprintf(stderr, "spritepack: sprite \"%s\": size must be [w, h] within 1..4096\n", name.c_str());
+            return 1;
+        }
+        tools::Image im;
+        std::string error;
+        bool ok;
+        if (s.contains("procedural")) {
+            ok = tools::ProceduralSprite(s["procedural"].get<std::string>(), size[0], size[1], im, error);
+        } else {
+            const std::string file = svgDir + "/" + s.at("svg").get<std::string>();
+            if (!svgCache.count(file)) {
+                std::ifstream in(file);
+                if (!in) {
+                    std::fprintf(stderr, "spritepack: sprite \"%s\": cannot open %s\n", name.c_str(), file.c_str());
+                    return 1;
+                }
+                std::stringstream ss;
+                ss << in.rdbuf();
+                svgCache[file] = ss.str();
+            }
+            std::map<std::string, std::string> vars;
+            const nlohmann::json varSpec = s.value("vars", nlohmann::json::object());
+            for (auto& [k, v] : varSpec.items())
+                vars[k] = v.is_string() ? v.get<std::string>() : v.dump();
+            ok = tools::RasteriseSvg(svgCache[file], vars, size[0], size[1], im, error);
+        }
+        if (!ok) {
+            std::fprintf(stderr, "spritepack: sprite \"%s\": %s\n", name.c_str(), error.c_str());
+            return 1;
+        }
+        names.push_back(name);
+        images.push_back(std::move(im));
+        specs.push_back(s);
+    }
+
+    tools::Image atlas;
+    std::vector<tools::PackedSprite> placed;
+    std::string error;
+    if (!tools::PackAtlas(names, images, maxWidth, padding, atlas, placed, error)) {
+        std::fprintf(stderr, "spritepack: atlas \"%s\": %s\n", atlasName.c_str(), error.c_str());
+        return 1;
+    }
+    const std::string png = atlasName + ".png";
+    if (!stbi_write_png((outDir + "/" + png).c_str(), atlas.width, atlas.height, 4, atlas.rgba.data(), atlas.width * 4)) {
+        std::fprintf(stderr, "spritepack: cannot write %s/%s\n", outDir.c_str(), png.c_str());
+        return 1;
+    }
+    nlohmann::json sprites = nlohmann::json::object();
+    nlohmann::json entries = nlohmann::json::array();
+    entries.push_back({{"kind", "atlas"}, {"name", atlasName}, {"path", prefix + atlasName + ".json"},
+                       {"image", prefix + png}, {"pixelsPerUnit", ppu}});
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const auto& p = placed[i];
+        sprites[p.name] = {{"x", p.x}, {"y", p.y}, {"w", p.w}, {"h", p.h},
+                           {"pivot", specs[i].value("pivot", std::vector<double>{0.5, 0.5})},
+                           {"border", specs[i].value("border", std::vector<int>{0, 0, 0, 0})}};
+        entries.push_back({{"kind", "sprite"}, {"name", p.name}, {"atlas", atlasName}, {"path", prefix + png}});
+    }
+    nlohmann::json meta = {{"image", png}, {"width", atlas.width}, {"height", atlas.height},
+                           {"pixelsPerUnit", ppu}, {"sprites", sprites}};
+    std::ofstream(outDir + "/" + atlasName + ".json") << meta.dump(1) << "\n";
+    std::ofstream frag(fragPath);
+    frag << nlohmann::json{{"entries", entries}}.dump(1) << "\n";
+    if (!frag) {
+        std::fprintf(stderr, "spritepack: cannot write %s\n", fragPath.c_str());
+        return 1;
+    }
+    std::printf("spritepack: %s %dx%d, %zu sprites\n", atlasName.c_str(), atlas.width, atlas.height, placed.size());
+    return 0;
+}
