@@ -75,6 +75,7 @@ AudioEngine::AudioEngine(Config config)
     voices_.resize(static_cast<size_t>(config_.maxVoices));
     published_ = std::make_unique<Published[]>(static_cast<size_t>(config_.maxVoices));
     groups_.resize(static_cast<size_t>(config_.maxGroups));
+    mainGroups_.resize(static_cast<size_t>(config_.maxGroups));
     buses_.assign(static_cast<size_t>(config_.maxGroups * kAudioMaxBlock * 2), 0.0f);
     direct_.assign(kAudioMaxBlock * 2, 0.0f);
     voiceBuf_.assign(kAudioMaxBlock * 2, 0.0f);
@@ -98,21 +99,33 @@ void AudioEngine::Send(const Command& c) {
 void AudioEngine::ReportError(const std::string& message) { config_.onError(message); }
 
 int AudioEngine::CreateGroup(int parent) {
-    if (groupCount_ >= config_.maxGroups) return -1;
-    // Parents are always created first, so summing groups from the highest id down reaches
-    // every child before its parent.
-    if (parent >= groupCount_) parent = -1;
-    int id = groupCount_++;
+    if (parent >= 0 && (parent >= config_.maxGroups || !mainGroups_[parent].used)) parent = -1;
+    for (int id = 0; id < config_.maxGroups; ++id) {
+        if (mainGroups_[id].used) continue;
+        mainGroups_[id].used = true;
+        mainGroups_[id].depth = parent < 0 ? 0 : mainGroups_[parent].depth + 1;
+        Command c;
+        c.type = CommandType::Group;
+        c.index = id;
+        c.pos = parent;
+        c.epoch = static_cast<uint32_t>(mainGroups_[id].depth);
+        Send(c);
+        return id;
+    }
+    return -1;
+}
+
+void AudioEngine::FreeGroup(int group) {
+    if (group < 0 || group >= config_.maxGroups || !mainGroups_[group].used) return;
+    mainGroups_[group].used = false;
     Command c;
-    c.type = CommandType::Group;
-    c.index = id;
-    c.pos = parent;
+    c.type = CommandType::FreeGroup;
+    c.index = group;
     Send(c);
-    return id;
 }
 
 void AudioEngine::SetGroupGain(int group, float gain) {
-    if (group < 0 || group >= groupCount_) return;
+    if (group < 0 || group >= config_.maxGroups || !mainGroups_[group].used) return;
     Command c;
     c.type = CommandType::GroupGain;
     c.index = group;
@@ -385,9 +398,12 @@ void AudioEngine::ApplyCommands() {
                 Group& g = groups_[c.index];
                 g.active = true;
                 g.parent = static_cast<int>(c.pos);
+                g.depth = static_cast<int>(c.epoch);
                 g.gain = g.target = 1.0f;
+                maxDepth_ = std::max(maxDepth_, g.depth);
                 break;
             }
+            case CommandType::FreeGroup: groups_[c.index].active = false; break;
             case CommandType::GroupGain: groups_[c.index].target = c.value; break;
             case CommandType::Master: masterTarget_ = c.value; break;
             case CommandType::Pause: paused_ = c.value != 0.0f; break;
@@ -575,25 +591,27 @@ void AudioEngine::RenderBlock(float* out, int n) {
     }
     active_.store(active, std::memory_order_relaxed);
 
-    // Children have higher ids than their parents: summing downwards folds every group into
-    // its parent after the group itself has received all its children.
-    for (int g = config_.maxGroups - 1; g >= 0; --g) {
-        Group& grp = groups_[g];
-        if (!grp.active) continue;
-        float g0 = grp.gain, g1 = grp.target;
-        grp.gain = g1;
-        if (!grp.touched) continue;
-        const float* src = buses_.data() + static_cast<size_t>(g) * kAudioMaxBlock * 2;
-        float* dst = direct_.data();
-        if (grp.parent >= 0) {
-            dst = buses_.data() + static_cast<size_t>(grp.parent) * kAudioMaxBlock * 2;
-            groups_[grp.parent].touched = true;
-        }
-        float dg = (g1 - g0) / n, gain = g0;
-        for (int k = 0; k < n; ++k) {
-            gain += dg;
-            dst[2 * k] += src[2 * k] * gain;
-            dst[2 * k + 1] += src[2 * k + 1] * gain;
+    // Deepest groups first: each group folds into its parent only after all of its children
+    // have folded into it.
+    for (int depth = maxDepth_; depth >= 0; --depth) {
+        for (int g = 0; g < config_.maxGroups; ++g) {
+            Group& grp = groups_[g];
+            if (!grp.active || grp.depth != depth) continue;
+            float g0 = grp.gain, g1 = grp.target;
+            grp.gain = g1;
+            if (!grp.touched) continue;
+            const float* src = buses_.data() + static_cast<size_t>(g) * kAudioMaxBlock * 2;
+            float* dst = direct_.data();
+            if (grp.parent >= 0 && groups_[grp.parent].active) {
+                dst = buses_.data() + static_cast<size_t>(grp.parent) * kAudioMaxBlock * 2;
+                groups_[grp.parent].touched = true;
+            }
+            float dg = (g1 - g0) / n, gain = g0;
+            for (int k = 0; k < n; ++k) {
+                gain += dg;
+                dst[2 * k] += src[2 * k] * gain;
+                dst[2 * k + 1] += src[2 * k + 1] * gain;
+            }
         }
     }
 

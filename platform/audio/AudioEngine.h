@@ -30,6 +30,7 @@ struct VoiceParams {
     bool filter = false;   // resonant low-pass on or off (crossfaded, never clicks)
     float cutoff = 5000.0f;     // Hz, 0 to 22000
     float resonance = 1.0f;     // Q
+    bool operator==(const VoiceParams&) const = default;
 };
 
 // The mixer: voices into groups, groups into their parents, the top groups and the ungrouped
@@ -58,6 +59,9 @@ public:
     // ---- Main thread -------------------------------------------------------------------
     // A group mixing into `parent` (-1: into the output). Returns its id, or -1 when full.
     int CreateGroup(int parent);
+    // Frees a group (and the ids of its children must be freed too); voices still routed to it
+    // go straight to the output.
+    void FreeGroup(int group);
     void SetGroupGain(int group, float gain);
     void SetMasterGain(float gain);
     void SetPaused(bool paused);
@@ -99,7 +103,9 @@ public:
     void RenderSynchronous(float* out, int frames);
 
 private:
-    enum class CommandType : uint8_t { Play, Stop, Seek, Params, Group, GroupGain, Master, Pause };
+    enum class CommandType : uint8_t {
+        Play, Stop, Seek, Params, Group, FreeGroup, GroupGain, Master, Pause
+    };
     struct Command {
         CommandType type = CommandType::Params;
         int index = 0;  // voice or group
@@ -141,6 +147,7 @@ private:
     struct Group {
         bool active = false;
         int parent = -1;
+        int depth = 0;  // 0 for a group that mixes into the output
         float gain = 1.0f;
         float target = 1.0f;
         bool touched = false;
@@ -197,7 +204,11 @@ private:
     // Main thread state.
     std::vector<MainVoice> mainVoices_;
     std::vector<Retired> retired_;
-    int groupCount_ = 0;
+    struct MainGroup {
+        bool used = false;
+        int depth = 0;
+    };
+    std::vector<MainGroup> mainGroups_;
     bool queueOverflowReported_ = false;
     std::unique_ptr<Spectrum> spectrum_;
 
@@ -219,6 +230,7 @@ private:
     std::vector<float> scratch_;  // gathered input frames of one voice
     float recent_[2][kHistory] = {};
     int recentPos_ = 0;
+    int maxDepth_ = 0;
     float masterGain_ = 1.0f, masterTarget_ = 1.0f;
     bool paused_ = false;
 };

@@ -1,0 +1,360 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/audio/WavWriter.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Time.h"
+
+namespace platform {
+
+namespace {
+// Set while the singleton exists, so that sources and mixers destroyed during process exit
+// (after the system) do not reach for it.
+AudioSystem* g_system = nullptr;
+}  // namespace
+
+struct AudioSystem::State {
+    AudioConfig config;
+    bool running = false;
+    uint64_t session = 0;
+    std::unique_ptr<AudioEngine> engine;
+    std::unique_ptr<AudioDevice> device;
+    NullAudioDevice* nullDevice = nullptr;  // the device, when it is the null one
+    WavWriter wav;
+    std::vector<float> tapped;
+    bool tapOverflowReported = false;
+
+    std::vector<AudioSource*> sources;
+    std::vector<AudioMixer*> mixers;
+    std::vector<AudioMixer*> changedMixers;
+    bool groupsFullReported = false;
+    float pushedVolume = 1.0f;
+    bool pushedPause = false;
+
+    // Clips decoded on worker threads, handed back at the start of a frame.
+    struct Load {
+        std::thread worker;
+        std::function<void(std::shared_ptr<AudioClip>)> done;
+        std::string path;
+        std::shared_ptr<const ClipData> data;
+        std::string error;
+        int64_t startFrame = 0;
+        bool finished = false;
+    };
+    std::mutex loadMutex;
+    std::vector<std::unique_ptr<Load>> loads;
+};
+
+AudioSystem::AudioSystem() : state_(std::make_unique<State>()) {
+    g_system = this;
+    platform::Engine::Instance().AddSystem(this);
+}
+
+AudioSystem::~AudioSystem() {
+    EndSession();
+    for (auto& load : state_->loads) {
+        if (load->worker.joinable()) load->worker.join();
+    }
+    g_system = nullptr;
+}
+
+AudioSystem& AudioSystem::Instance() {
+    static AudioSystem system;
+    return system;
+}
+
+// ---- Sessions --------------------------------------------------------------------------
+
+void AudioSystem::Start(const AudioConfig& config) { Instance().StartSession(config); }
+
+void AudioSystem::Stop() {
+    if (g_system) g_system->EndSession();
+}
+
+void AudioSystem::StartSession(const AudioConfig& config) {
+    EndSession();
+    State& s = *state_;
+    s.config = config;
+
+    std::unique_ptr<AudioDevice> device;
+    if (!config.headless) {
+        std::string error = "no device backend was given";
+        if (config.openDevice) device = config.openDevice(error);
+        if (!device) {
+            Debug::LogWarning("Audio: no sound device could be opened (" + error +
+                              "); playing into the null device instead");
+        }
+    }
+    const bool realtime = device && device->realtime();
+
+    AudioEngine::Config engineConfig;
+    engineConfig.threadedStreams = realtime;
+    engineConfig.onError = [](const std::string& m) { Debug::LogError("Audio: " + m); };
+    s.engine = std::make_unique<AudioEngine>(engineConfig);
+    if (!realtime) {
+        auto null = std::make_unique<NullAudioDevice>();
+        s.nullDevice = null.get();
+        device = std::move(null);
+    }
+    s.device = std::move(device);
+
+    if (!config.wavOut.empty()) {
+        std::string error;
+        if (!s.wav.Open(config.wavOut, error)) Debug::LogError("Audio: " + error);
+        // A real device renders on its own thread; a copy of the output comes back through a
+        // ring the frame loop drains, so the WAV file is written on the main thread.
+        if (realtime && s.wav.isOpen()) s.engine->EnableOutputTap(4.0);
+    }
+
+    AudioEngine* engine = s.engine.get();
+    std::string error;
+    AudioDevice::RenderCallback render;
+    if (realtime) {
+        render = [engine](float* out, int frames) { engine->Render(out, frames); };
+    } else {
+        render = [engine](float* out, int frames) { engine->RenderSynchronous(out, frames); };
+    }
+    if (!s.device->Start(std::move(render), error)) {
+        Debug::LogWarning("Audio: the sound device did not start (" + error +
+                          "); playing into the null device instead");
+        auto null = std::make_unique<NullAudioDevice>();
+        s.nullDevice = null.get();
+        s.device = std::move(null);
+        s.device->Start([engine](float* out, int frames) { engine->RenderSynchronous(out, frames); },
+                        error);
+    }
+
+    ++s.session;
+    s.running = true;
+    s.groupsFullReported = false;
+    s.tapOverflowReported = false;
+    s.pushedVolume = 1.0f;
+    s.pushedPause = false;
+    for (AudioSource* src : s.sources) src->ForgetVoices();
+    // Every mixer's volumes go to the new engine with the first frame.
+    s.changedMixers = s.mixers;
+    platform::Engine::Instance().AddSystem(this);
+}
+
+void AudioSystem::EndSession() {
+    State& s = *state_;
+    if (!s.running) return;
+    s.device->Stop();
+    if (s.wav.isOpen()) {
+        s.tapped.clear();
+        s.engine->DrainOutputTap(s.tapped);
+        s.wav.Write(s.tapped.data(), static_cast<int64_t>(s.tapped.size() / 2));
+        s.wav.Close();
+    }
+    for (AudioSource* src : s.sources) src->ForgetVoices();
+    s.device.reset();
+    s.nullDevice = nullptr;
+    s.engine.reset();
+    s.running = false;
+}
+
+bool AudioSystem::started() { return g_system && g_system->state_->running; }
+
+uint64_t AudioSystem::session() { return g_system ? g_system->state_->session : 0; }
+
+AudioEngine& AudioSystem::Engine() {
+    AudioSystem& sys = Instance();
+    if (!sys.state_->running) sys.StartSession(AudioConfig{});
+    return *sys.state_->engine;
+}
+
+std::string AudioSystem::deviceName() {
+    return started() ? g_system->state_->device->name() : std::string("none");
+}
+
+int AudioSystem::bufferFrames() { return started() ? g_system->state_->device->bufferFrames() : 0; }
+
+double AudioSystem::latencyMs() { return bufferFrames() * 1000.0 / kAudioSampleRate; }
+
+int AudioSystem::activeVoices() { return started() ? g_system->state_->engine->activeVoices() : 0; }
+
+int64_t AudioSystem::framesRendered() {
+    return started() && g_system->state_->nullDevice ? g_system->state_->nullDevice->framesRendered()
+                                                     : 0;
+}
+
+// ---- Registries ------------------------------------------------------------------------
+
+void AudioSystem::RegisterSource(AudioSource* src) { Instance().state_->sources.push_back(src); }
+
+void AudioSystem::UnregisterSource(AudioSource* src) {
+    if (g_system) std::erase(g_system->state_->sources, src);
+}
+
+void AudioSystem::RegisterMixer(AudioMixer* m) {
+    State& s = *Instance().state_;
+    s.mixers.push_back(m);
+    s.changedMixers.push_back(m);
+}
+
+void AudioSystem::UnregisterMixer(AudioMixer* m) {
+    if (!g_system) return;
+    State& s = *g_system->state_;
+    std::erase(s.mixers, m);
+    std::erase(s.changedMixers, m);
+    if (!s.running) return;
+    // No source can still route here (group handles keep their mixer alive), so the engine's
+    // groups can go back to the pool.
+    for (auto& g : m->groups()) {
+        if (g->session_ == s.session && g->engineGroup_ >= 0) s.engine->FreeGroup(g->engineGroup_);
+    }
+}
+
+void AudioSystem::MixerChanged(AudioMixer* m) {
+    if (!g_system) return;
+    auto& changed = g_system->state_->changedMixers;
+    if (std::find(changed.begin(), changed.end(), m) == changed.end()) changed.push_back(m);
+}
+
+int AudioSystem::ResolveGroup(AudioMixerGroup* group) {
+    if (!group) return -1;
+    State& s = *Instance().state_;
+    if (!s.running) Engine();
+    if (group->session_ == s.session) return group->engineGroup_;
+    int parent = group->parent() ? ResolveGroup(group->parent()) : -1;
+    int id = s.engine->CreateGroup(parent);
+    group->session_ = s.session;
+    group->engineGroup_ = id;
+    if (id < 0) {
+        if (!s.groupsFullReported) {
+            Debug::LogWarning("Audio: too many mixer groups; '" + group->name() +
+                              "' plays straight to the output");
+            s.groupsFullReported = true;
+        }
+        return -1;
+    }
+    s.engine->SetGroupGain(id, AudioMixer::DbToGain(group->audioMixer()->GroupVolumeDb(group)));
+    return id;
+}
+
+// ---- Async loading ---------------------------------------------------------------------
+
+void AudioSystem::LoadAsync(const std::string& path, ClipLoadMode mode,
+                            std::function<void(std::shared_ptr<AudioClip>)> done) {
+    State& s = *Instance().state_;
+    auto load = std::make_unique<State::Load>();
+    State::Load* raw = load.get();
+    raw->done = std::move(done);
+    raw->path = path;
+    raw->startFrame = platform::Engine::Instance().frame();
+    {
+        std::lock_guard lock(s.loadMutex);
+        s.loads.push_back(std::move(load));
+    }
+    raw->worker = std::thread([&s, raw, path, mode] {
+        std::string error;
+        auto data = ClipData::Load(path, mode, error);
+        std::lock_guard lock(s.loadMutex);
+        raw->data = std::move(data);
+        raw->error = std::move(error);
+        raw->finished = true;
+    });
+}
+
+void AudioSystem::OnBeginFrame() {
+    State& s = *state_;
+    std::vector<std::unique_ptr<State::Load>> finished;
+    // With a real device a clip arrives whenever its decoding is done. Without one, a run must
+    // be repeatable frame for frame, so each clip arrives exactly one frame after it was asked
+    // for, waiting for the worker if need be.
+    const bool waitForLoads = !s.running || s.nullDevice != nullptr;
+    const int64_t frame = platform::Engine::Instance().frame();
+    {
+        std::lock_guard lock(s.loadMutex);
+        for (auto& load : s.loads) {
+            if (load->finished || (waitForLoads && load->startFrame < frame)) {
+                finished.push_back(std::move(load));
+            }
+        }
+        std::erase(s.loads, nullptr);
+    }
+    for (auto& load : finished) {
+        load->worker.join();
+        std::shared_ptr<AudioClip> clip;
+        if (load->data) {
+            clip = std::make_shared<AudioClip>(std::move(load->data));
+        } else {
+            Debug::LogError("AudioClip: cannot load '" + load->path + "': " + load->error);
+        }
+        if (load->done) load->done(std::move(clip));
+    }
+}
+
+// ---- The frame -------------------------------------------------------------------------
+
+void AudioSystem::Pull(double realSeconds) {
+    if (started()) g_system->PullFrames(realSeconds);
+}
+
+void AudioSystem::PullFrames(double seconds) {
+    State& s = *state_;
+    if (!s.nullDevice) return;
+    s.nullDevice->Pull(seconds);
+    const auto& out = s.nullDevice->lastOutput();
+    if (s.wav.isOpen()) s.wav.Write(out.data(), static_cast<int64_t>(out.size() / 2));
+}
+
+void AudioSystem::PushFrame() {
+    State& s = *state_;
+    AudioEngine& engine = *s.engine;
+
+    for (AudioMixer* m : s.mixers) m->Advance(Time::deltaTime, Time::unscaledDeltaTime);
+    // Advance() may mark mixers changed; push each changed mixer's group volumes once.
+    std::vector<AudioMixer*> changed;
+    changed.swap(s.changedMixers);
+    for (AudioMixer* m : changed) {
+        for (auto& g : m->groups()) {
+            int id = ResolveGroup(g.get());
+            if (id >= 0) engine.SetGroupGain(id, AudioMixer::DbToGain(m->GroupVolumeDb(g.get())));
+        }
+    }
+
+    float volume = std::clamp(AudioListener::volume, 0.0f, 1.0f);
+    if (volume != s.pushedVolume) {
+        engine.SetMasterGain(volume);
+        s.pushedVolume = volume;
+    }
+    if (AudioListener::pause != s.pushedPause) {
+        engine.SetPaused(AudioListener::pause);
+        s.pushedPause = AudioListener::pause;
+    }
+
+    for (AudioSource* src : s.sources) src->PushToMixer(engine);
+    engine.EndFrame();
+}
+
+void AudioSystem::OnAfterLateUpdate() {
+    State& s = *state_;
+    if (!s.running) return;
+    PushFrame();
+    if (s.nullDevice && s.config.autoPull) PullFrames(Time::unscaledDeltaTime);
+    if (!s.nullDevice && s.wav.isOpen()) {
+        s.tapped.clear();
+        s.engine->DrainOutputTap(s.tapped);
+        s.wav.Write(s.tapped.data(), static_cast<int64_t>(s.tapped.size() / 2));
+    }
+}
+
+void AudioSystem::OnShutdown() {
+    // The engine is destroying every object (between tests, or at exit); their sources free
+    // their voices as they go. The listener's settings return to their defaults.
+    AudioListener::volume = 1.0f;
+    AudioListener::pause = false;
+}
+
+}  // namespace platform
