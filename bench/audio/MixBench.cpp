@@ -1,0 +1,211 @@
+// Mixing cost per second of 48 kHz stereo audio, ours beside SDL_mixer on the same voices.
+//
+// Every benchmark renders one second of audio per iteration in 512-frame device blocks, so the
+// reported time per iteration is the CPU cost of one second of sound ("10 ms" = 1 % of a core).
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <benchmark/benchmark.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <vector>
+
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/ClipData.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kVoices = 16;
+constexpr int kBlock = 512;
+constexpr int kRate = 48000;
+constexpr int kFramesPerRender = 1200;  // one frame of the game at 40 fps
+
+// Stereo test sounds, 0.5 to 2 s long, different for every voice.
+std::vector<float> Sound(int i) {
+    int frames = kRate / 2 + i * kRate / 10;
+    std::vector<float> s(static_cast<size_t>(frames) * 2);
+    double hz = 220.0 * (1 + i * 0.37);
+    for (int n = 0; n < frames; ++n) {
+        float v = static_cast<float>(0.05 * std::sin(2 * std::numbers::pi * hz * n / kRate));
+        s[2 * n] = v;
+        s[2 * n + 1] = -v;
+    }
+    return s;
+}
+
+// Proof that a benchmark mixed real sound rather than silence.
+double Rms(const std::vector<float>& x) {
+    double sum = 0;
+    for (float v : x) sum += double(v) * v;
+    return std::sqrt(sum / static_cast<double>(x.size()));
+}
+
+std::string SongFile() {
+    std::string path = (std::filesystem::temp_directory_path() / "pulsehop_bench_song.ogg").string();
+    if (std::filesystem::exists(path)) return path;
+    std::vector<float> s(static_cast<size_t>(kRate) * 2 * 30);
+    for (size_t n = 0; n < s.size() / 2; ++n) {
+        float v = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 110 * n / kRate) +
+                                     0.1 * std::sin(2 * std::numbers::pi * 1760 * n / kRate));
+        s[2 * n] = s[2 * n + 1] = v;
+    }
+    SF_INFO info{};
+    info.samplerate = kRate;
+    info.channels = 2;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    sf_writef_float(f, s.data(), static_cast<sf_count_t>(s.size() / 2));
+    sf_close(f);
+    return path;
+}
+
+struct OurMix {
+    AudioEngine engine;
+    std::vector<std::shared_ptr<const ClipData>> clips;
+    int song = -1;
+    VoiceParams songParams;
+
+    static AudioEngine::Config Sync() {
+        AudioEngine::Config c;
+        c.threadedStreams = false;
+        return c;
+    }
+
+    explicit OurMix(bool withSong, bool streamSong) : engine(Sync()) {
+        int sfx = engine.CreateGroup(-1);
+        for (int i = 0; i < kVoices; ++i) {
+            auto s = Sound(i);
+            clips.push_back(ClipData::FromSamples("v", s.data(), static_cast<int64_t>(s.size() / 2), 2, kRate));
+            VoiceParams p;
+            p.loop = true;
+            p.group = sfx;
+            p.volume = 0.8f;
+            int v = engine.AllocVoice();
+            engine.Play(v, clips.back(), 0.0, p);
+        }
+        if (withSong) {
+            std::string error;
+            auto clip = ClipData::Load(SongFile(), streamSong ? ClipLoadMode::Streaming
+                                                              : ClipLoadMode::DecompressOnLoad, error);
+            int music = engine.CreateGroup(-1);
+            songParams.loop = true;
+            songParams.group = music;
+            songParams.filter = true;
+            songParams.cutoff = 2000;
+            song = engine.AllocVoice();
+            engine.Play(song, clip, 0.0, songParams);
+        }
+        engine.EndFrame();
+    }
+
+    // One second of audio: 40 game frames, each moving the song's pitch and cutoff and reading
+    // the spectrum, rendered by the device in 512-frame blocks.
+    void RenderSecond(std::vector<float>& out, int& frameCounter) {
+        float spectrum[64];
+        int rendered = 0, nextFrameAt = 0;
+        while (rendered < kRate) {
+            if (rendered >= nextFrameAt) {
+                if (song >= 0) {
+                    float t = static_cast<float>(frameCounter++) / 40.0f;
+                    songParams.pitch = 1.0f + 0.5f * std::sin(t);
+                    songParams.cutoff = 3000.0f + 2500.0f * std::sin(t * 1.7f);
+                    engine.SetParams(song, songParams);
+                    engine.GetSpectrum(spectrum, 64, 0);
+                    benchmark::DoNotOptimize(spectrum);
+                }
+                engine.EndFrame();
+                nextFrameAt += kFramesPerRender;
+            }
+            int n = std::min(kBlock, kRate - rendered);
+            engine.RenderSynchronous(out.data(), n);
+            rendered += n;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+};
+
+void Run(benchmark::State& state, bool withSong, bool streamSong) {
+    OurMix mix(withSong, streamSong);
+    std::vector<float> out(kBlock * 2);
+    int frameCounter = 0;
+    for (auto _ : state) mix.RenderSecond(out, frameCounter);
+    state.counters["rms"] = Rms(out);
+    state.counters["audio_s_per_s"] =
+        benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_Ours_16Voices(benchmark::State& state) { Run(state, false, false); }
+void BM_Ours_16Voices_FilteredPitchedSong_Spectrum(benchmark::State& state) { Run(state, true, false); }
+void BM_Ours_16Voices_StreamedOggSong_Spectrum(benchmark::State& state) { Run(state, true, true); }
+
+// ---- SDL_mixer --------------------------------------------------------------------------
+// SDL_mixer mixes only from inside an audio device callback. To time its mixing alone (no
+// device thread, no pacing), the bench stands in for SDL's device: libSDL2_mixer's calls to
+// these functions resolve to the executable's definitions, which record the callback that
+// SDL_mixer installs. The benchmark then calls it directly, exactly as a device would.
+SDL_AudioCallback g_mixCallback = nullptr;
+void* g_mixUserdata = nullptr;
+constexpr SDL_AudioDeviceID kFakeDevice = 4242;
+
+}  // namespace
+
+extern "C" {
+SDL_AudioDeviceID SDL_OpenAudioDevice(const char*, int, const SDL_AudioSpec* desired,
+                                      SDL_AudioSpec* obtained, int) {
+    g_mixCallback = desired->callback;
+    g_mixUserdata = desired->userdata;
+    if (obtained) *obtained = *desired;
+    return kFakeDevice;
+}
+void SDL_PauseAudioDevice(SDL_AudioDeviceID, int) {}
+void SDL_LockAudioDevice(SDL_AudioDeviceID) {}
+void SDL_UnlockAudioDevice(SDL_AudioDeviceID) {}
+void SDL_CloseAudioDevice(SDL_AudioDeviceID) {}
+}
+
+namespace {
+
+void BM_SdlMixer_16Voices(benchmark::State& state) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (Mix_OpenAudioDevice(kRate, AUDIO_F32SYS, 2, kBlock, nullptr, 0) != 0 || !g_mixCallback) {
+        state.SkipWithError(Mix_GetError());
+        return;
+    }
+    Mix_AllocateChannels(kVoices);
+    std::vector<std::vector<float>> sounds;
+    std::vector<Mix_Chunk*> chunks;
+    for (int i = 0; i < kVoices; ++i) {
+        sounds.push_back(Sound(i));
+        chunks.push_back(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(sounds.back().data()),
+                                           static_cast<Uint32>(sounds.back().size() * sizeof(float))));
+        Mix_Volume(i, MIX_MAX_VOLUME * 8 / 10);
+        Mix_PlayChannel(i, chunks.back(), -1);
+    }
+    std::vector<float> out(kBlock * 2);
+    for (auto _ : state) {
+        for (int rendered = 0; rendered < kRate; rendered += kBlock) {
+            int n = std::min(kBlock, kRate - rendered);
+            g_mixCallback(g_mixUserdata, reinterpret_cast<Uint8*>(out.data()),
+                          n * 2 * static_cast<int>(sizeof(float)));
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["rms"] = Rms(out);
+    state.counters["audio_s_per_s"] =
+        benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+    Mix_HaltChannel(-1);
+    for (Mix_Chunk* c : chunks) Mix_FreeChunk(c);
+    Mix_CloseAudio();
+}
+
+}  // namespace
+
+BENCHMARK(BM_Ours_16Voices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlMixer_16Voices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_16Voices_FilteredPitchedSong_Spectrum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_16Voices_StreamedOggSong_Spectrum)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
