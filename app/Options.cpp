@@ -29,7 +29,9 @@ const char* HelpText() {
            "  --data-dir DIR         where saved progress lives\n"
            "                         (default $XDG_DATA_HOME/pulsehop)\n"
            "  --scene NAME|INDEX     start in this scene instead of the first\n"
-           "  --stats FILE.json      write run figures (frames, timings, memory) at exit\n";
+           "  --stats FILE.json      write run figures (frames, timings, memory) at exit\n"
+           "  --record FILE          write the run's input by frame (with its seed) to FILE\n"
+           "  --replay FILE          play a recorded run back (its seed and frame rate too)\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -77,13 +79,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
         else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
         else if (a == "--stats") { if (!value(o.statsPath)) return std::nullopt; }
+        else if (a == "--record") { if (!value(o.recordPath)) return std::nullopt; }
+        else if (a == "--replay") { if (!value(o.replayPath)) return std::nullopt; }
         else {
             error = "unknown option '" + a + "' (see --help)";
             return std::nullopt;
         }
     }
-    if (o.noRender && !o.headless) {
-        error = "--no-render only works with --headless";
+    if (!o.recordPath.empty() && !o.replayPath.empty()) {
+        error = "--record and --replay cannot be used together";
+        return std::nullopt;
+    }
+    if (o.noRender && !o.headless && o.replayPath.empty()) {
+        error = "--no-render only works with --headless or --replay";
         return std::nullopt;
     }
     return o;

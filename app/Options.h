@@ -20,6 +20,8 @@ struct Options {
     std::string dataDir;
     std::string scene;
     std::string statsPath;
+    std::string recordPath;
+    std::string replayPath;
 };
 
 // Parses argv. On a bad flag returns nullopt and puts a one-line message in `error`.

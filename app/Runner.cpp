@@ -12,11 +12,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Content.h"
+#include "app/Replay.h"
 #include "app/Services.h"
 #include "platform/core/Application.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Input.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Stats.h"
@@ -56,12 +58,39 @@ bool StartScene(const std::string& scene) {
 
 }  // namespace
 
-int Run(const Options& o, const std::string& exePath) {
+int Run(const Options& options, const std::string& exePath) {
+    Options o = options;
     Assets::InitFromExecutable(exePath);
     if (o.headless) Debug::SetMinimumLevel(LogLevel::Warning);
 
+    ReplayPlayer replay;
+    if (!o.replayPath.empty()) {
+        std::string error;
+        if (!replay.Load(o.replayPath, error)) {
+            std::fprintf(stderr, "pulsehop: %s\n", error.c_str());
+            return 2;
+        }
+        // A replay repeats the recorded run: its seed, frame step and length.
+        o.headless = true;
+        o.seed = replay.seed();
+        o.fps = replay.fps();
+        if (o.frames < 0 && replay.frames() > 0) o.frames = static_cast<int>(replay.frames());
+    }
+
     uint64_t seed = o.seed ? *o.seed : (o.headless ? 1 : static_cast<uint64_t>(std::time(nullptr)));
     Random::InitState(seed);
+
+    ReplayRecorder recorder;
+    if (!o.recordPath.empty()) {
+        std::string error;
+        if (!recorder.Open(o.recordPath, seed, o.fps, error)) {
+            std::fprintf(stderr, "pulsehop: %s\n", error.c_str());
+            return 2;
+        }
+        Input::SetFrameObserver([&recorder](const std::vector<InputEvent>& events) {
+            recorder.Record(Engine::Instance().frame(), events);
+        });
+    }
 
     PlayerPrefs::Open(o.dataDir);
     Application::persistentDataPath = o.dataDir.empty() ? PlayerPrefs::DefaultFolder() : o.dataDir;
@@ -90,13 +119,17 @@ int Run(const Options& o, const std::string& exePath) {
     int frames = 0;
     while (!Application::quitRequested() && (frameLimit < 0 || frames < frameLimit)) {
         if (windowed) device.PumpEvents();
+        if (!o.replayPath.empty()) replay.Feed(engine.frame() + 1);
         double dt;
-        if (o.headless) {
+        if (!o.replayPath.empty()) {
+            dt = replay.FrameTime(engine.frame() + 1);
+        } else if (o.headless) {
             dt = 1.0 / o.fps;
         } else {
             auto now = Clock::now();
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
+            if (!o.recordPath.empty()) recorder.RecordFrameTime(engine.frame() + 1, dt);
         }
         auto t0 = Clock::now();
         engine.Step(dt);
@@ -112,6 +145,8 @@ int Run(const Options& o, const std::string& exePath) {
     }
 
     FinishServices(o, services);
+    Input::SetFrameObserver({});
+    recorder.Close(frames);
     if (!o.statsPath.empty()) {
         nlohmann::json j = Stats::Collect();
         j["frames"] = frames;
