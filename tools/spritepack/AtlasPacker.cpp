@@ -29,26 +29,40 @@ bool PackAtlas(const std::vector<std::string>& names, const std::vector<Image>& 
         error = "a sprite is wider than the atlas limit of " + std::to_string(maxWidth);
         return false;
     }
-    // Narrowest power-of-two width that keeps the atlas roughly square.
-    long area = 0;
-    for (const Image& im : images) area += long(im.width + 2 * padding) * (im.height + 2 * padding);
-    int width = std::max(NextPow2(widest), 64);
-    while (width < maxWidth && long(width) * width < area * 5 / 4) width <<= 1;
-
-    placed.assign(images.size(), {});
-    int x = 0, y = 0, shelf = 0;
-    for (size_t idx : order) {
-        const Image& im = images[idx];
-        const int w = im.width + 2 * padding, h = im.height + 2 * padding;
-        if (x + w > width) {
-            x = 0;
-            y += shelf;
-            shelf = 0;
+    // Shelf-pack at every power-of-two width that fits and keep the smallest atlas (the
+    // squarer one on a tie), so a handful of large frames does not end up in a mostly empty
+    // square.
+    auto shelfPack = [&](int width, std::vector<PackedSprite>& out) {
+        out.assign(images.size(), {});
+        int x = 0, y = 0, shelf = 0;
+        for (size_t idx : order) {
+            const Image& im = images[idx];
+            const int w = im.width + 2 * padding, h = im.height + 2 * padding;
+            if (x + w > width) {
+                x = 0;
+                y += shelf;
+                shelf = 0;
+            }
+            out[idx] = {names[idx], x + padding, y + padding, im.width, im.height};
+            x += w;
+            shelf = std::max(shelf, h);
         }
-        placed[idx] = {names[idx], x + padding, y + padding, im.width, im.height};
-        x += w;
-        shelf = std::max(shelf, h);
+        return y + shelf;
+    };
+    int width = 0, used = 0;
+    long bestArea = -1;
+    for (int w = std::max(NextPow2(widest), 16); w <= std::max(maxWidth, NextPow2(widest)); w <<= 1) {
+        std::vector<PackedSprite> trial;
+        const int h = NextPow2(std::max(shelfPack(w, trial), 1));
+        const long a = long(w) * h;
+        if (bestArea < 0 || a < bestArea || (a == bestArea && std::abs(w - h) < std::abs(width - NextPow2(used)))) {
+            bestArea = a;
+            width = w;
+            used = h;
+            placed = std::move(trial);
+        }
     }
+    const int y = used, shelf = 0;
     const int height = NextPow2(std::max(y + shelf, 1));
     atlas.width = width;
     atlas.height = height;

@@ -1,6 +1,6 @@
 // spritepack: rasterises the sprites of one atlas (SVG or procedural) and packs them into
 // sprites/<atlas>.png and sprites/<atlas>.json, plus a manifest fragment.
-//   spritepack ATLASES.json ATLAS_NAME SVG_DIR OUT_DIR FRAGMENT.json [--prefix sprites/]
+//   spritepack ATLASES.json ATLAS_NAME SVG_DIR OUT_DIR FRAGMENT.json [--prefix sprites/] [--preview FILE.png]
 
 #include "tools/spritepack/AtlasPacker.h"
 #include "tools/spritepack/SvgRaster.h"
@@ -19,7 +19,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string specPath = argv[1], atlasName = argv[2], svgDir = argv[3], outDir = argv[4], fragPath = argv[5];
-    const std::string prefix = argc >= 8 && std::string(argv[6]) == "--prefix" ? argv[7] : "sprites/";
+    std::string prefix = "sprites/", preview;
+    for (int i = 6; i + 1 < argc; i += 2) {
+        const std::string a = argv[i];
+        if (a == "--prefix") prefix = argv[i + 1];
+        else if (a == "--preview") preview = argv[i + 1];  // the atlas over a dark backdrop, for looking at
+        else {
+            std::fprintf(stderr, "spritepack: unknown option %s\n", a.c_str());
+            return 2;
+        }
+    }
     nlohmann::json spec;
     try {
         std::ifstream in(specPath);
@@ -92,6 +101,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "spritepack: cannot write %s/%s\n", outDir.c_str(), png.c_str());
         return 1;
     }
+    if (!preview.empty()) {
+        std::vector<uint8_t> rgb(size_t(atlas.width) * size_t(atlas.height) * 3);
+        for (size_t i = 0; i < size_t(atlas.width) * size_t(atlas.height); ++i) {
+            const uint8_t* p = &atlas.rgba[i * 4];
+            const int bg[3] = {26, 20, 48};
+            for (int c = 0; c < 3; ++c) rgb[i * 3 + size_t(c)] = uint8_t((p[c] * p[3] + bg[c] * (255 - p[3])) / 255);
+        }
+        stbi_write_png(preview.c_str(), atlas.width, atlas.height, 3, rgb.data(), atlas.width * 3);
+    }
     nlohmann::json sprites = nlohmann::json::object();
     nlohmann::json entries = nlohmann::json::array();
     entries.push_back({{"kind", "atlas"}, {"name", atlasName}, {"path", prefix + atlasName + ".json"},
@@ -101,7 +119,9 @@ int main(int argc, char** argv) {
         sprites[p.name] = {{"x", p.x}, {"y", p.y}, {"w", p.w}, {"h", p.h},
                            {"pivot", specs[i].value("pivot", std::vector<double>{0.5, 0.5})},
                            {"border", specs[i].value("border", std::vector<int>{0, 0, 0, 0})}};
-        entries.push_back({{"kind", "sprite"}, {"name", p.name}, {"atlas", atlasName}, {"path", prefix + png}});
+        // Named atlas/sprite: the same small helper sprite (a white pixel) may sit in several atlases.
+        entries.push_back({{"kind", "sprite"}, {"name", atlasName + "/" + p.name}, {"sprite", p.name},
+                           {"atlas", atlasName}, {"path", prefix + png}});
     }
     nlohmann::json meta = {{"image", png}, {"width", atlas.width}, {"height", atlas.height},
                            {"pixelsPerUnit", ppu}, {"sprites", sprites}};
