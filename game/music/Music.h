@@ -1,0 +1,68 @@
+#pragma once
+// The app's single music player: the song list, the selected song, resume positions, mute,
+// the pitch and filter that follow the game, and the per-frame spectrum analysis that drives
+// the bars, the beat colour, the camera pulse and the bloom.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "game/PlatformTypes.h"
+#include "platform/core/Component.h"
+
+namespace game {
+
+class Music : public platform::Component {
+public:
+    static inline Ref<Music> player;
+    static constexpr const char* PP_MuteKey = "MuteMusic";
+
+    std::vector<std::string> songNameList;
+    std::vector<std::string> creatorNameList;
+    std::vector<platform::Sprite*> songCoverList;
+    Ref<platform::AudioLowPassFilter> filter;
+    float filterValue = 800.0f;
+    float filterValueCurrent = 800.0f;
+    std::array<float, 10> progress{};
+    int que = 1;
+    Ref<platform::AudioSource> audioSoruce;
+    bool isLoop = true;
+    float smooth = 0.0f;
+    float strengh = 0.0f;
+    float beat = 0.0f;
+    std::shared_ptr<platform::AudioMixerSnapshot> mute, unMute;
+    std::array<float, 64> spectrum{};
+    Ref<platform::Camera> mainCam;
+    int colorSwitch = 0;
+
+    bool isMute() const;
+    void SetIsMute(bool v);
+    void RereshMuteState();
+    void SwitchMute();
+    void Init();
+    bool IsPlaying() const;
+    void NextSong();
+    void PreviousSong();
+    void SetSong(int songID) { que = songID; }
+    void RandomSong();
+    void SpectrumStuff();
+    platform::Routine EnsureMusicIsPlay();
+
+    // Camera pulse target for a loudness.
+    static float PulseSize(float strengh);
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+};
+
+// One bar of the spectrum visualiser.
+class AudioEffectBehavior : public platform::Component {
+public:
+    int feq = 0;
+    Ref<platform::SpriteRenderer> spriteRenderer;
+
+    void Awake() override;
+    void Update() override;
+};
+
+}  // namespace game

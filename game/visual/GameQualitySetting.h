@@ -1,0 +1,29 @@
+#pragma once
+// Three quality levels: a fraction of the native resolution, and whether bloom may show.
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace game {
+
+class GameQualitySetting {
+public:
+    enum class Quality { Medium = 0, High = 1, Low = 2, Count = 3 };
+    static constexpr const char* PP_quality = "quality";
+    static Quality CurrentQuality();
+    static void SetCurrentQuality(int value);
+    static void RefreshResolution();
+    static void SwitchQuality();
+    static void screenSize(int& w, int& h);
+    static inline bool screenSizeInited = false;
+};
+
+// The viewport rectangle of the game's cameras: always the whole screen.
+class CameraRectFixedByBanner : public platform::Component {
+public:
+    static inline platform::Rect rect{0, 0, 1, 1};
+    static void SetRect(int bannerHeight) { rect = {0, 0, 1, 1}; (void)bannerHeight; }
+    static void UpdateRect() { SetRect(0); }
+    void Start() override;
+};
+
+}  // namespace game
