@@ -13,6 +13,30 @@ constexpr float kMaxDb = 20.0f;
 float ClampDb(float dB) { return std::clamp(std::isfinite(dB) ? dB : kSilentDb, kSilentDb, kMaxDb); }
 }  // namespace
 
+namespace {
+std::vector<std::pair<std::string, std::shared_ptr<AudioMixer>>>& Registry() {
+    static std::vector<std::pair<std::string, std::shared_ptr<AudioMixer>>> registry;
+    return registry;
+}
+}  // namespace
+
+void AudioMixer::Register(const std::string& path, std::shared_ptr<AudioMixer> mixer) {
+    for (auto& [p, m] : Registry()) {
+        if (p == path) {
+            m = std::move(mixer);
+            return;
+        }
+    }
+    Registry().emplace_back(path, std::move(mixer));
+}
+
+std::shared_ptr<AudioMixer> AudioMixer::Load(const std::string& path) {
+    for (auto& [p, m] : Registry()) {
+        if (p == path) return m;
+    }
+    return nullptr;
+}
+
 float AudioMixer::DbToGain(float dB) {
     return dB <= kSilentDb ? 0.0f : std::pow(10.0f, dB / 20.0f);
 }

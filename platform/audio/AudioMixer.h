@@ -30,6 +30,12 @@ public:
     static std::shared_ptr<AudioMixer> CreateDefault(std::string name = "Mixer");
     ~AudioMixer();
 
+    // Mixers as resources: content registers them by path, code loads them by path. Load gives
+    // null, quietly, for a path nothing was registered under (a mixer is optional for some
+    // users, who then fall back to the listener's volume).
+    static void Register(const std::string& path, std::shared_ptr<AudioMixer> mixer);
+    static std::shared_ptr<AudioMixer> Load(const std::string& path);
+
     const std::string& name() const { return name_; }
     // Handles to groups and snapshots keep their mixer alive.
     std::shared_ptr<AudioMixerGroup> master() { return Share(groups_.front().get()); }

@@ -156,6 +156,28 @@ TEST_F(AudioComponents, SnapshotMutesOneGroupWhileAnotherPlays) {
     EXPECT_FALSE(mixer->GetFloat("NoSuchParameter", dB));
 }
 
+TEST_F(AudioComponents, MixersLoadByPathAndGroupsMatchByPath) {
+    EXPECT_FALSE(AudioMixer::Load("SimpleAudio/Mixer"));
+    auto mixer = AudioMixer::CreateDefault("Main");
+    auto lobby = mixer->AddGroup("LobbyMusic", mixer->FindMatchingGroups("Music").at(0));
+    AudioMixer::Register("SimpleAudio/Mixer", mixer);
+    EXPECT_EQ(AudioMixer::Load("SimpleAudio/Mixer"), mixer);
+    EXPECT_EQ(mixer->FindMatchingGroups("Master/Music/LobbyMusic").at(0), lobby);
+    EXPECT_EQ(mixer->FindMatchingGroups("Music").size(), 1u);  // not "LobbyMusic"
+    EXPECT_EQ(mixer->FindMatchingGroups("Voice").at(0)->parent(), mixer->master().get());
+    EXPECT_TRUE(mixer->FindMatchingGroups("Drums").empty());
+    // Groups route through their parents: muting Music silences LobbyMusic too.
+    AudioSource* s = MakeSource(Tone(1500));
+    s->outputAudioMixerGroup = lobby;
+    s->Play();
+    Step(2);
+    EXPECT_NEAR(Spectrum()[4], 0.25f, 0.01f);
+    mixer->SetFloat("Music", -80.0f);
+    Step(2);
+    EXPECT_LT(Spectrum()[4], 1e-4f);
+    AudioMixer::Register("SimpleAudio/Mixer", nullptr);
+}
+
 TEST_F(AudioComponents, TwoSourcesStartedInOneFrameBothSound) {
     Step(2);
     AudioSource* a = MakeSource(Tone(1500), "A");
