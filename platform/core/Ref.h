@@ -37,6 +37,7 @@ public:
     }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     bool operator==(const T* p) const { return get() == p; }
+    bool operator==(T* p) const { return get() == p; }
 
 private:
     Handle handle_;
