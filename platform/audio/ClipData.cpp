@@ -53,8 +53,17 @@ std::shared_ptr<const ClipData> ClipData::FromSamples(std::string name, const fl
     return clip;
 }
 
-std::shared_ptr<const ClipData> ClipData::Load(const std::string& path, ClipLoadMode mode,
+std::shared_ptr<const ClipData> ClipData::Load(const std::string& address, ClipLoadMode mode,
                                                std::string& error) {
+    // A file:// address names a local file as it stands (callers build it by prefixing a path,
+    // without escaping). Other schemes would need a download, which clips do not do.
+    std::string path = address;
+    if (path.rfind("file://", 0) == 0) {
+        path = path.substr(7);
+    } else if (auto scheme = path.find("://"); scheme != std::string::npos && scheme < 10) {
+        error = "only local files can be loaded, not '" + path.substr(0, scheme) + "' addresses";
+        return nullptr;
+    }
     std::unique_ptr<SoundFile> file = SoundFile::Open(path, error);
     if (!file) return nullptr;
 
@@ -66,8 +75,11 @@ std::shared_ptr<const ClipData> ClipData::Load(const std::string& path, ClipLoad
     clip->fileRate = file->rate();
     clip->fileFrames = file->frames();
     double seconds = static_cast<double>(file->frames()) / file->rate();
+    // Asked to decode a very long file whole (an hour of audio would take over a gigabyte as
+    // floats), it is streamed instead: it plays the same and cannot exhaust memory.
     clip->streamed = mode == ClipLoadMode::Streaming ||
-                     (mode == ClipLoadMode::Auto && seconds > kStreamAboveSeconds);
+                     (mode == ClipLoadMode::Auto && seconds > kStreamAboveSeconds) ||
+                     seconds > kDecodeWholeMaxSeconds;
     if (clip->streamed) return clip;
 
     // Decode whole, in chunks, into the file's layout, then fold and resample.

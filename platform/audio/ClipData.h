@@ -35,8 +35,8 @@ public:
     double lengthSeconds() const;
     size_t sampleBytes() const { return samples.capacity() * sizeof(float); }
 
-    // Loads a file. Null with a message in `error` when the file is missing, empty, truncated,
-    // not audio, or fails to decode.
+    // Loads a file, by path or file:// address. Null with a message in `error` when the file
+    // is missing, empty, truncated, not audio, or fails to decode.
     static std::shared_ptr<const ClipData> Load(const std::string& path, ClipLoadMode mode,
                                                 std::string& error);
     // A clip from samples in memory (generated tones, test fixtures): interleaved, `channels`
@@ -46,6 +46,8 @@ public:
 
     // Songs longer than this are streamed under ClipLoadMode::Auto.
     static constexpr double kStreamAboveSeconds = 10.0;
+    // Files longer than this are streamed whatever the mode.
+    static constexpr double kDecodeWholeMaxSeconds = 600.0;
 };
 
 // Folds interleaved frames of `from` channels to `to` (1 or 2) channels: mono stays mono,

@@ -50,7 +50,13 @@ void StreamDecoder::Run() {
         lock.unlock();
         Service();
         lock.lock();
-        wake_.wait_for(lock, std::chrono::milliseconds(5));
+        // Rings hold over a second, so a 5 ms tick keeps them full; with no song playing the
+        // thread sleeps until one starts.
+        if (readers_.empty()) {
+            wake_.wait(lock, [this] { return quit_ || !readers_.empty(); });
+        } else {
+            wake_.wait_for(lock, std::chrono::milliseconds(5));
+        }
     }
 }
 

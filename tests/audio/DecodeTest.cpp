@@ -66,6 +66,14 @@ TEST(AudioDecode, EveryFormatDecodesWholeAndStreamedToTheSameTone) {
     }
 }
 
+TEST(AudioDecode, FileAddressesLoadTheLocalFile) {
+    std::string path = Fixture(kFormats[3], 1.0);
+    std::string error;
+    auto clip = ClipData::Load("file://" + path, ClipLoadMode::Auto, error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->name, "tone");
+}
+
 TEST(AudioDecode, LongFilesStreamAndNineSongsCostNoMoreThanOne) {
     std::string path = Fixture(kFormats[2], 12.0, "song");  // over the 10 s streaming mark
     std::vector<std::shared_ptr<const ClipData>> songs;
@@ -127,6 +135,7 @@ TEST(AudioDecode, DamagedFilesAreRefusedWithAReason) {
         {write("notes.mp3", "these are not the songs you are looking for\n"), "not a readable audio file"},
         {dir, "folder"},
         {"", "no file name"},
+        {"https://example.com/song.mp3", "only local files"},
     };
     for (const Format& f : kFormats) cases.push_back({truncated(f), "truncated"});
     for (const Case& c : cases) {
