@@ -45,7 +45,8 @@ double Rms(const std::vector<float>& x) {
 }
 
 std::string SongFile() {
-    std::string path = (std::filesystem::temp_directory_path() / "pulsehop_bench_song.ogg").string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / "pulsehop_bench_song.ogg").string();
     if (std::filesystem::exists(path)) return path;
     std::vector<float> s(static_cast<size_t>(kRate) * 2 * 30);
     for (size_t n = 0; n < s.size() / 2; ++n) {
@@ -79,7 +80,8 @@ struct OurMix {
         int sfx = engine.CreateGroup(-1);
         for (int i = 0; i < kVoices; ++i) {
             auto s = Sound(i);
-            clips.push_back(ClipData::FromSamples("v", s.data(), static_cast<int64_t>(s.size() / 2), 2, kRate));
+            clips.push_back(
+                ClipData::FromSamples("v", s.data(), static_cast<int64_t>(s.size() / 2), 2, kRate));
             VoiceParams p;
             p.loop = true;
             p.group = sfx;
@@ -89,8 +91,9 @@ struct OurMix {
         }
         if (withSong) {
             std::string error;
-            auto clip = ClipData::Load(SongFile(), streamSong ? ClipLoadMode::Streaming
-                                                              : ClipLoadMode::DecompressOnLoad, error);
+            auto clip = ClipData::Load(
+                SongFile(), streamSong ? ClipLoadMode::Streaming : ClipLoadMode::DecompressOnLoad,
+                error);
             int music = engine.CreateGroup(-1);
             songParams.loop = true;
             songParams.group = music;
@@ -138,9 +141,15 @@ void Run(benchmark::State& state, bool withSong, bool streamSong) {
         benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_Ours_16Voices(benchmark::State& state) { Run(state, false, false); }
-void BM_Ours_16Voices_FilteredPitchedSong_Spectrum(benchmark::State& state) { Run(state, true, false); }
-void BM_Ours_16Voices_StreamedOggSong_Spectrum(benchmark::State& state) { Run(state, true, true); }
+void BM_Ours_16Voices(benchmark::State& state) {
+    Run(state, false, false);
+}
+void BM_Ours_16Voices_FilteredPitchedSong_Spectrum(benchmark::State& state) {
+    Run(state, true, false);
+}
+void BM_Ours_16Voices_StreamedOggSong_Spectrum(benchmark::State& state) {
+    Run(state, true, true);
+}
 
 // ---- SDL_mixer --------------------------------------------------------------------------
 // SDL_mixer mixes only from inside an audio device callback. To time its mixing alone (no
@@ -180,8 +189,9 @@ void BM_SdlMixer_16Voices(benchmark::State& state) {
     std::vector<Mix_Chunk*> chunks;
     for (int i = 0; i < kVoices; ++i) {
         sounds.push_back(Sound(i));
-        chunks.push_back(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(sounds.back().data()),
-                                           static_cast<Uint32>(sounds.back().size() * sizeof(float))));
+        chunks.push_back(
+            Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(sounds.back().data()),
+                              static_cast<Uint32>(sounds.back().size() * sizeof(float))));
         Mix_Volume(i, MIX_MAX_VOLUME * 8 / 10);
         Mix_PlayChannel(i, chunks.back(), -1);
     }

@@ -21,7 +21,8 @@ using namespace platform;
 namespace {
 std::shared_ptr<AudioClip> Tone(double hz, double amp) {
     std::vector<float> s(48000 * 2);
-    for (size_t i = 0; i < s.size(); ++i) s[i] = float(amp * std::sin(2 * std::numbers::pi * hz * i / 48000));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = float(amp * std::sin(2 * std::numbers::pi * hz * i / 48000));
     return AudioClip::Create("tone", s, 1, 48000);
 }
 }  // namespace
@@ -55,7 +56,8 @@ int main(int argc, char** argv) {
         engine.Step(1.0 / 40.0);
     }
     std::printf("rendered %lld frames on the %s device\n",
-                static_cast<long long>(AudioSystem::framesRendered()), AudioSystem::deviceName().c_str());
+                static_cast<long long>(AudioSystem::framesRendered()),
+                AudioSystem::deviceName().c_str());
     AudioSystem::Stop();
     return 0;
 }

@@ -16,8 +16,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, ClipLoadMode
 }
 
 void AudioClip::LoadAsync(const std::string& path,
-                          std::function<void(std::shared_ptr<AudioClip>)> done,
-                          ClipLoadMode mode) {
+                          std::function<void(std::shared_ptr<AudioClip>)> done, ClipLoadMode mode) {
     AudioSystem::LoadAsync(path, mode, std::move(done));
 }
 

@@ -12,7 +12,7 @@ namespace platform {
 // An audio asset. Short sounds are decoded whole at load; songs (over ten seconds) are
 // streamed from their file while they play, so loading many of them costs next to nothing.
 class AudioClip {
-public:
+  public:
     // Loads a WAV, FLAC, Ogg Vorbis/Opus or MP3 file from a local path. On failure (missing,
     // empty, truncated, not audio) logs one error naming the file and the reason, and returns
     // null.
@@ -40,7 +40,7 @@ public:
 
     const std::shared_ptr<const ClipData>& data() const { return data_; }
 
-private:
+  private:
     std::shared_ptr<const ClipData> data_;
 };
 

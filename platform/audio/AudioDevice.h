@@ -10,7 +10,7 @@ namespace platform {
 // stereo float frames at kAudioSampleRate, in blocks of at most bufferFrames(). The callback
 // never blocks; a backend must not call it again before it has returned.
 class AudioDevice {
-public:
+  public:
     using RenderCallback = std::function<void(float* out, int frames)>;
 
     virtual ~AudioDevice() = default;

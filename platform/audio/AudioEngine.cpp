@@ -18,13 +18,15 @@ namespace platform {
 
 namespace {
 
-constexpr int kFilterSubBlock = 16;          // coefficients are redesigned this often
+constexpr int kFilterSubBlock = 16;            // coefficients are redesigned this often
 constexpr float kFilterGlideSeconds = 0.008f;  // time constant of the cutoff's glide
 constexpr float kFilterFadeFrames = 480.0f;    // on/off crossfade, 10 ms
 constexpr float kMinCutoff = 10.0f;
-constexpr float kMaxCutoff = 23000.0f;         // just under the 24 kHz Nyquist limit
+constexpr float kMaxCutoff = 23000.0f;  // just under the 24 kHz Nyquist limit
 
-inline bool SeqReached(uint32_t ack, uint32_t seq) { return static_cast<int32_t>(ack - seq) >= 0; }
+inline bool SeqReached(uint32_t ack, uint32_t seq) {
+    return static_cast<int32_t>(ack - seq) >= 0;
+}
 
 // Four-point cubic (Catmull-Rom) interpolation between x0 and x1 at t in [0, 1).
 inline float Cubic(float xm1, float x0, float x1, float x2, float t) {
@@ -37,12 +39,16 @@ inline float Cubic(float xm1, float x0, float x1, float x2, float t) {
 // Keeps denormals out of the filters' tails, where they would cost a hundred times a normal
 // float; the caller's floating-point mode is restored on the way out.
 class FlushDenormals {
-public:
+  public:
 #ifdef PULSEHOP_HAVE_MXCSR
-    FlushDenormals() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x8040); }
-    ~FlushDenormals() { _mm_setcsr(saved_); }
+    FlushDenormals() : saved_(_mm_getcsr()) {
+        _mm_setcsr(saved_ | 0x8040);
+    }
+    ~FlushDenormals() {
+        _mm_setcsr(saved_);
+    }
 
-private:
+  private:
     unsigned saved_;
 #endif
 };
@@ -69,7 +75,9 @@ AudioEngine::AudioEngine() : AudioEngine(Config{}) {}
 AudioEngine::AudioEngine(Config config)
     : config_(std::move(config)), decoder_(config_.threadedStreams), commands_(8192) {
     if (!config_.onError) {
-        config_.onError = [](const std::string& m) { std::fprintf(stderr, "audio: %s\n", m.c_str()); };
+        config_.onError = [](const std::string& m) {
+            std::fprintf(stderr, "audio: %s\n", m.c_str());
+        };
     }
     mainVoices_.resize(static_cast<size_t>(config_.maxVoices));
     voices_.resize(static_cast<size_t>(config_.maxVoices));
@@ -96,7 +104,9 @@ void AudioEngine::Send(const Command& c) {
     }
 }
 
-void AudioEngine::ReportError(const std::string& message) { config_.onError(message); }
+void AudioEngine::ReportError(const std::string& message) {
+    config_.onError(message);
+}
 
 int AudioEngine::CreateGroup(int parent) {
     if (parent >= 0 && (parent >= config_.maxGroups || !mainGroups_[parent].used)) parent = -1;
@@ -285,7 +295,9 @@ double AudioEngine::Time(int voice) const {
     return p.time.load(std::memory_order_relaxed);
 }
 
-int AudioEngine::activeVoices() const { return active_.load(std::memory_order_relaxed); }
+int AudioEngine::activeVoices() const {
+    return active_.load(std::memory_order_relaxed);
+}
 
 void AudioEngine::EndFrame() {
     for (size_t i = 0; i < mainVoices_.size(); ++i) {
@@ -303,8 +315,7 @@ void AudioEngine::EndFrame() {
 }
 
 bool AudioEngine::GetSpectrum(float* out, int n, int channel) {
-    if (!out || n < 64 || n > kHistory / 2 || (n & (n - 1)) != 0 || channel < 0 ||
-        channel > 1) {
+    if (!out || n < 64 || n > kHistory / 2 || (n & (n - 1)) != 0 || channel < 0 || channel > 1) {
         return false;
     }
     int middle = historyMiddle_.load(std::memory_order_relaxed);
@@ -393,7 +404,9 @@ void AudioEngine::ApplyCommands() {
                 published_[c.index].ack.store(c.seq, std::memory_order_release);
                 break;
             }
-            case CommandType::Params: voices_[c.index].params = c.params; break;
+            case CommandType::Params:
+                voices_[c.index].params = c.params;
+                break;
             case CommandType::Group: {
                 Group& g = groups_[c.index];
                 g.active = true;
@@ -403,10 +416,18 @@ void AudioEngine::ApplyCommands() {
                 maxDepth_ = std::max(maxDepth_, g.depth);
                 break;
             }
-            case CommandType::FreeGroup: groups_[c.index].active = false; break;
-            case CommandType::GroupGain: groups_[c.index].target = c.value; break;
-            case CommandType::Master: masterTarget_ = c.value; break;
-            case CommandType::Pause: paused_ = c.value != 0.0f; break;
+            case CommandType::FreeGroup:
+                groups_[c.index].active = false;
+                break;
+            case CommandType::GroupGain:
+                groups_[c.index].target = c.value;
+                break;
+            case CommandType::Master:
+                masterTarget_ = c.value;
+                break;
+            case CommandType::Pause:
+                paused_ = c.value != 0.0f;
+                break;
         }
     }
 }
@@ -515,7 +536,8 @@ void AudioEngine::ApplyFilter(Voice& v, float* buf, int n) {
         f.q = q;
         return;
     }
-    const float glide = 1.0f - std::exp(-kFilterSubBlock / (kAudioSampleRate * kFilterGlideSeconds));
+    const float glide =
+        1.0f - std::exp(-kFilterSubBlock / (kAudioSampleRate * kFilterGlideSeconds));
     const float fadeStep = 1.0f / kFilterFadeFrames;
     for (int start = 0; start < n; start += kFilterSubBlock) {
         int end = std::min(n, start + kFilterSubBlock);

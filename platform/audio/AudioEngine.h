@@ -21,15 +21,15 @@ class Spectrum;
 
 // What the main thread sets on a voice; the audio thread glides towards it within one block.
 struct VoiceParams {
-    float volume = 1.0f;   // linear gain, 0 and up
-    float pitch = 1.0f;    // playback speed; 0.5 plays an octave lower for twice as long
-    bool mute = false;     // keeps playing, silently
+    float volume = 1.0f;  // linear gain, 0 and up
+    float pitch = 1.0f;   // playback speed; 0.5 plays an octave lower for twice as long
+    bool mute = false;    // keeps playing, silently
     bool loop = false;
-    bool paused = false;   // holds its place, silent
-    int group = -1;        // mixer group id, or -1 for straight to the output
-    bool filter = false;   // resonant low-pass on or off (crossfaded, never clicks)
-    float cutoff = 5000.0f;     // Hz, 0 to 22000
-    float resonance = 1.0f;     // Q
+    bool paused = false;     // holds its place, silent
+    int group = -1;          // mixer group id, or -1 for straight to the output
+    bool filter = false;     // resonant low-pass on or off (crossfaded, never clicks)
+    float cutoff = 5000.0f;  // Hz, 0 to 22000
+    float resonance = 1.0f;  // Q
     bool operator==(const VoiceParams&) const = default;
 };
 
@@ -42,7 +42,7 @@ struct VoiceParams {
 // calls Render(), which never locks, allocates or touches a file. What the main thread reads
 // back (playing, time, spectrum) comes through atomics and a triple buffer.
 class AudioEngine {
-public:
+  public:
     struct Config {
         int maxVoices = 128;
         int maxGroups = 32;
@@ -102,9 +102,17 @@ public:
     // in the same call, and the output depends on nothing but the commands.
     void RenderSynchronous(float* out, int frames);
 
-private:
+  private:
     enum class CommandType : uint8_t {
-        Play, Stop, Seek, Params, Group, FreeGroup, GroupGain, Master, Pause
+        Play,
+        Stop,
+        Seek,
+        Params,
+        Group,
+        FreeGroup,
+        GroupGain,
+        Master,
+        Pause
     };
     struct Command {
         CommandType type = CommandType::Params;
@@ -126,18 +134,18 @@ private:
         float g = 0.0f;          // tan(pi * cutoff / rate), glided
         float logCutoff = 0.0f;  // smoothed, natural log of Hz
         float q = 1.0f;
-        float wet = 0.0f;        // crossfade between dry and filtered
+        float wet = 0.0f;  // crossfade between dry and filtered
         void Reset();
     };
 
     struct Voice {
-        bool active = false;   // has a clip and has not ended or been stopped
+        bool active = false;  // has a clip and has not ended or been stopped
         const ClipData* clip = nullptr;
         StreamReader* reader = nullptr;
         uint32_t epoch = 0;
-        int64_t pos = 0;       // input frame under the read head
+        int64_t pos = 0;  // input frame under the read head
         double frac = 0.0;
-        double step = 1.0;     // current varispeed step; glides to the target each block
+        double step = 1.0;  // current varispeed step; glides to the target each block
         float gain = 1.0f;
         VoiceParams params;
         LowPass filter;
@@ -224,8 +232,8 @@ private:
     // Audio thread state.
     std::vector<Voice> voices_;
     std::vector<Group> groups_;
-    std::vector<float> buses_;    // maxGroups x block, stereo
-    std::vector<float> direct_;   // ungrouped voices
+    std::vector<float> buses_;   // maxGroups x block, stereo
+    std::vector<float> direct_;  // ungrouped voices
     std::vector<float> voiceBuf_;
     std::vector<float> scratch_;  // gathered input frames of one voice
     float recent_[2][kHistory] = {};

@@ -7,7 +7,7 @@ namespace platform {
 // The ear of the scene. Its statics act on the whole output, whether or not a listener
 // component exists.
 class AudioListener : public Component {
-public:
+  public:
     // Overall output volume, 0 to 1.
     static inline float volume = 1.0f;
     // Holds every sound in place and silences the output while true.

@@ -8,7 +8,7 @@ namespace platform {
 // component switches it on and off; the switch and every cutoff change glide in the mixer, so
 // moving them each frame never clicks.
 class AudioLowPassFilter : public Component {
-public:
+  public:
     float cutoffFrequency = 5000.0f;  // Hz, 0 to 22000
     float lowpassResonanceQ = 1.0f;   // 1 is a gentle bump at the cutoff, up to 10
 };

@@ -10,7 +10,9 @@ namespace platform {
 namespace {
 constexpr float kSilentDb = -80.0f;
 constexpr float kMaxDb = 20.0f;
-float ClampDb(float dB) { return std::clamp(std::isfinite(dB) ? dB : kSilentDb, kSilentDb, kMaxDb); }
+float ClampDb(float dB) {
+    return std::clamp(std::isfinite(dB) ? dB : kSilentDb, kSilentDb, kMaxDb);
+}
 }  // namespace
 
 namespace {
@@ -48,7 +50,9 @@ AudioMixer::AudioMixer(std::string name) : name_(std::move(name)) {
     AudioSystem::RegisterMixer(this);
 }
 
-AudioMixer::~AudioMixer() { AudioSystem::UnregisterMixer(this); }
+AudioMixer::~AudioMixer() {
+    AudioSystem::UnregisterMixer(this);
+}
 
 std::shared_ptr<AudioMixer> AudioMixer::Create(std::string name) {
     std::shared_ptr<AudioMixer> mixer(new AudioMixer(std::move(name)));
@@ -89,11 +93,11 @@ std::vector<std::shared_ptr<AudioMixerGroup>> AudioMixer::FindMatchingGroups(
     for (auto& g : groups_) {
         std::string path = g->name();
         for (AudioMixerGroup* p = g->parent(); p; p = p->parent()) path = p->name() + "/" + path;
-        bool match = g->name() == subPath ||
-                     (path.size() >= subPath.size() &&
-                      path.compare(path.size() - subPath.size(), subPath.size(), subPath) == 0 &&
-                      (path.size() == subPath.size() ||
-                       path[path.size() - subPath.size() - 1] == '/'));
+        bool match =
+            g->name() == subPath ||
+            (path.size() >= subPath.size() &&
+             path.compare(path.size() - subPath.size(), subPath.size(), subPath) == 0 &&
+             (path.size() == subPath.size() || path[path.size() - subPath.size() - 1] == '/'));
         if (match) out.push_back(Share(g.get()));
     }
     return out;
@@ -188,7 +192,8 @@ void AudioMixer::Advance(float scaledDt, float unscaledDt) {
     elapsed_ += updateMode == AudioMixerUpdateMode::UnscaledTime ? unscaledDt : scaledDt;
     float t = std::min(1.0f, elapsed_ / duration_);
     // Linear in decibels: a fade sounds even from start to end.
-    for (size_t i = 0; i < snapshotDb_.size(); ++i) snapshotDb_[i] = fromDb_[i] + (toDb_[i] - fromDb_[i]) * t;
+    for (size_t i = 0; i < snapshotDb_.size(); ++i)
+        snapshotDb_[i] = fromDb_[i] + (toDb_[i] - fromDb_[i]) * t;
     if (t >= 1.0f) transitioning_ = false;
     Changed();
 }
@@ -198,7 +203,9 @@ void AudioMixer::Changed() {
     AudioSystem::MixerChanged(this);
 }
 
-void AudioMixerSnapshot::TransitionTo(float seconds) { mixer_->StartTransition(*this, seconds); }
+void AudioMixerSnapshot::TransitionTo(float seconds) {
+    mixer_->StartTransition(*this, seconds);
+}
 
 bool AudioMixerSnapshot::SetFloat(std::string_view name, float dB) {
     int g = mixer_->GroupIndexFor(name);

@@ -12,8 +12,8 @@
 namespace platform {
 
 enum class AudioMixerUpdateMode {
-    Normal,         // transitions run in scaled game time
-    UnscaledTime,   // transitions run in real time
+    Normal,        // transitions run in scaled game time
+    UnscaledTime,  // transitions run in real time
 };
 
 // A mixer asset: a tree of groups under "Master", volumes exposed to scripts by name (in dB),
@@ -22,7 +22,7 @@ enum class AudioMixerUpdateMode {
 //
 // Volumes are in decibels: 0 dB is unity gain, -80 dB and below is silence, up to +20 dB.
 class AudioMixer : public std::enable_shared_from_this<AudioMixer> {
-public:
+  public:
     // An empty mixer with its "Master" group and a snapshot "Snapshot" of the initial volumes.
     static std::shared_ptr<AudioMixer> Create(std::string name);
     // The game's layout: "Master" with children "Music", "Sfx" and "Voice", each volume exposed
@@ -68,7 +68,7 @@ public:
     // Advances a running transition; called by the audio system once per frame.
     void Advance(float scaledDt, float unscaledDt);
 
-private:
+  private:
     friend class AudioMixerSnapshot;
     explicit AudioMixer(std::string name);
     int GroupIndexFor(std::string_view name) const;  // exposed parameter or group name
@@ -87,18 +87,18 @@ private:
         int group;
     };
     std::vector<Exposed> exposed_;
-    std::vector<float> snapshotDb_;                // snapshot-driven value per group
+    std::vector<float> snapshotDb_;                 // snapshot-driven value per group
     std::vector<std::optional<float>> overrideDb_;  // set by scripts
     // A running transition: from the values at its start to the target, over `duration`.
     std::vector<float> fromDb_, toDb_;
     float elapsed_ = 0.0f, duration_ = 0.0f;
     bool transitioning_ = false;
 
-public:
+  public:
     // Bumped on every volume change so the audio system pushes only what moved.
     uint64_t revision() const { return revision_; }
 
-private:
+  private:
     uint64_t revision_ = 1;
 };
 

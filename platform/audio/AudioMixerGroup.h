@@ -10,7 +10,7 @@ class AudioMixer;
 // One bus of an AudioMixer. Sources route to it through AudioSource::outputAudioMixerGroup;
 // it mixes into its parent group, and the mixer's "Master" group into the output.
 class AudioMixerGroup {
-public:
+  public:
     const std::string& name() const { return name_; }
     AudioMixer* audioMixer() const { return mixer_; }
     AudioMixerGroup* parent() const { return parent_; }
@@ -18,7 +18,7 @@ public:
     AudioMixerGroup(AudioMixer* mixer, std::string name, AudioMixerGroup* parent, int index)
         : mixer_(mixer), name_(std::move(name)), parent_(parent), index_(index) {}
 
-private:
+  private:
     friend class AudioMixer;
     friend class AudioMixerSnapshot;
     friend class AudioSystem;

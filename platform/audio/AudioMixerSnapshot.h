@@ -11,7 +11,7 @@ class AudioMixer;
 // A stored set of group volumes of one mixer. TransitionTo glides every group volume that no
 // script has taken over (see AudioMixer::SetFloat) to the snapshot's values.
 class AudioMixerSnapshot {
-public:
+  public:
     AudioMixerSnapshot(AudioMixer* mixer, std::string name, std::vector<float> volumesDb)
         : mixer_(mixer), name_(std::move(name)), volumesDb_(std::move(volumesDb)) {}
 
@@ -26,7 +26,7 @@ public:
     bool SetFloat(std::string_view name, float dB);
     bool GetFloat(std::string_view name, float& dB) const;
 
-private:
+  private:
     friend class AudioMixer;
     AudioMixer* mixer_;
     std::string name_;

@@ -11,7 +11,9 @@
 
 namespace platform {
 
-AudioSource::AudioSource() { AudioSystem::RegisterSource(this); }
+AudioSource::AudioSource() {
+    AudioSystem::RegisterSource(this);
+}
 
 AudioSource::~AudioSource() {
     AudioSystem::UnregisterSource(this);
@@ -157,7 +159,9 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip_) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::PushToMixer(AudioEngine& engine) {
     if (session_ != AudioSystem::session()) return;

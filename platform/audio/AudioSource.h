@@ -16,14 +16,14 @@ class AudioMixerGroup;
 // frame. Starting, stopping and seeking take effect at that same point of the frame, all
 // together.
 class AudioSource : public Component {
-public:
+  public:
     AudioSource();
     ~AudioSource() override;
 
     float volume = 1.0f;  // 0 to 1
     float pitch = 1.0f;   // playback speed, 0 up; 0.5 is an octave down and twice as long
     bool loop = false;
-    bool mute = false;    // keeps playing silently
+    bool mute = false;        // keeps playing silently
     bool playOnAwake = true;  // plays the clip each time the source becomes active and enabled
     // The mixer group to play through; null goes straight to the output, bypassing every mixer.
     std::shared_ptr<AudioMixerGroup> outputAudioMixerGroup;
@@ -34,7 +34,7 @@ public:
 
     // From the start (or from a time set while stopped); resumes instead when paused.
     void Play();
-    void Stop();   // also stops its one-shots
+    void Stop();  // also stops its one-shots
     void Pause();
     void UnPause();
     bool isPlaying() const;
@@ -55,7 +55,7 @@ public:
     // Called when the audio system restarts: every voice of the old mixer is gone.
     void ForgetVoices();
 
-private:
+  private:
     struct OneShot {
         int voice;
         float scale;

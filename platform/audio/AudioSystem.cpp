@@ -75,7 +75,9 @@ AudioSystem& AudioSystem::Instance() {
 
 // ---- Sessions --------------------------------------------------------------------------
 
-void AudioSystem::Start(const AudioConfig& config) { Instance().StartSession(config); }
+void AudioSystem::Start(const AudioConfig& config) {
+    Instance().StartSession(config);
+}
 
 void AudioSystem::Stop() {
     if (g_system) g_system->EndSession();
@@ -130,8 +132,8 @@ void AudioSystem::StartSession(const AudioConfig& config) {
         auto null = std::make_unique<NullAudioDevice>();
         s.nullDevice = null.get();
         s.device = std::move(null);
-        s.device->Start([engine](float* out, int frames) { engine->RenderSynchronous(out, frames); },
-                        error);
+        s.device->Start(
+            [engine](float* out, int frames) { engine->RenderSynchronous(out, frames); }, error);
     }
 
     ++s.session;
@@ -163,9 +165,13 @@ void AudioSystem::EndSession() {
     s.running = false;
 }
 
-bool AudioSystem::started() { return g_system && g_system->state_->running; }
+bool AudioSystem::started() {
+    return g_system && g_system->state_->running;
+}
 
-uint64_t AudioSystem::session() { return g_system ? g_system->state_->session : 0; }
+uint64_t AudioSystem::session() {
+    return g_system ? g_system->state_->session : 0;
+}
 
 AudioEngine& AudioSystem::Engine() {
     AudioSystem& sys = Instance();
@@ -177,20 +183,29 @@ std::string AudioSystem::deviceName() {
     return started() ? g_system->state_->device->name() : std::string("none");
 }
 
-int AudioSystem::bufferFrames() { return started() ? g_system->state_->device->bufferFrames() : 0; }
+int AudioSystem::bufferFrames() {
+    return started() ? g_system->state_->device->bufferFrames() : 0;
+}
 
-double AudioSystem::latencyMs() { return bufferFrames() * 1000.0 / kAudioSampleRate; }
+double AudioSystem::latencyMs() {
+    return bufferFrames() * 1000.0 / kAudioSampleRate;
+}
 
-int AudioSystem::activeVoices() { return started() ? g_system->state_->engine->activeVoices() : 0; }
+int AudioSystem::activeVoices() {
+    return started() ? g_system->state_->engine->activeVoices() : 0;
+}
 
 int64_t AudioSystem::framesRendered() {
-    return started() && g_system->state_->nullDevice ? g_system->state_->nullDevice->framesRendered()
-                                                     : 0;
+    return started() && g_system->state_->nullDevice
+               ? g_system->state_->nullDevice->framesRendered()
+               : 0;
 }
 
 // ---- Registries ------------------------------------------------------------------------
 
-void AudioSystem::RegisterSource(AudioSource* src) { Instance().state_->sources.push_back(src); }
+void AudioSystem::RegisterSource(AudioSource* src) {
+    Instance().state_->sources.push_back(src);
+}
 
 void AudioSystem::UnregisterSource(AudioSource* src) {
     if (g_system) std::erase(g_system->state_->sources, src);

@@ -40,7 +40,7 @@ struct AudioConfig {
 // Without an explicit Start the first use starts it headless, so game code and tests always
 // have a working (silent) output.
 class AudioSystem : public EngineSystem {
-public:
+  public:
     static void Start(const AudioConfig& config);
     // Renders `realSeconds` of audio on the null device (with autoPull off).
     static void Pull(double realSeconds);
@@ -78,7 +78,7 @@ public:
 
     ~AudioSystem() override;
 
-private:
+  private:
     AudioSystem();
     static AudioSystem& Instance();
     struct State;

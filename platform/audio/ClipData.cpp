@@ -8,7 +8,9 @@
 
 namespace platform {
 
-int ClipData::dataRate() const { return streamed ? fileRate : kAudioSampleRate; }
+int ClipData::dataRate() const {
+    return streamed ? fileRate : kAudioSampleRate;
+}
 
 int64_t ClipData::dataFrames() const {
     return streamed ? fileFrames : static_cast<int64_t>(samples.size()) / channels;
@@ -46,10 +48,10 @@ std::shared_ptr<const ClipData> ClipData::FromSamples(std::string name, const fl
     clip->fileFrames = frames;
     std::vector<float> folded(static_cast<size_t>(frames * clip->channels));
     FoldChannels(interleaved, frames, channels, folded.data(), clip->channels);
-    clip->samples = rate == kAudioSampleRate
-                        ? std::move(folded)
-                        : Resampler::Convert(folded.data(), frames, clip->channels, rate,
-                                             kAudioSampleRate);
+    clip->samples =
+        rate == kAudioSampleRate
+            ? std::move(folded)
+            : Resampler::Convert(folded.data(), frames, clip->channels, rate, kAudioSampleRate);
     return clip;
 }
 
@@ -111,8 +113,8 @@ std::shared_ptr<const ClipData> ClipData::Load(const std::string& address, ClipL
     raw = {};
     clip->samples = clip->fileRate == kAudioSampleRate
                         ? std::move(folded)
-                        : Resampler::Convert(folded.data(), total, clip->channels,
-                                             clip->fileRate, kAudioSampleRate);
+                        : Resampler::Convert(folded.data(), total, clip->channels, clip->fileRate,
+                                             kAudioSampleRate);
     return clip;
 }
 

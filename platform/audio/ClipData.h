@@ -17,7 +17,7 @@ enum class ClipLoadMode {
 // its samples at the mixer rate; a streamed clip holds only what is needed to open its file
 // again, so any number of loaded songs costs almost nothing until one plays.
 class ClipData {
-public:
+  public:
     std::string name;
     std::string path;      // empty for clips made in memory
     int channels = 1;      // 1 or 2: wider files are folded to stereo at decode

@@ -12,9 +12,13 @@ bool NullAudioDevice::Start(RenderCallback render, std::string&) {
     return true;
 }
 
-void NullAudioDevice::Stop() { render_ = nullptr; }
+void NullAudioDevice::Stop() {
+    render_ = nullptr;
+}
 
-int NullAudioDevice::bufferFrames() const { return kAudioMaxBlock; }
+int NullAudioDevice::bufferFrames() const {
+    return kAudioMaxBlock;
+}
 
 int NullAudioDevice::Pull(double seconds) {
     if (!render_ || !(seconds > 0.0)) {

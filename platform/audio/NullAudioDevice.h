@@ -11,7 +11,7 @@ namespace platform {
 // and no clock of its own: each frame the engine asks it for the audio of that frame's real
 // time, so a run with a fixed frame time produces the same samples every time.
 class NullAudioDevice : public AudioDevice {
-public:
+  public:
     bool Start(RenderCallback render, std::string& error) override;
     void Stop() override;
     int bufferFrames() const override;
@@ -25,7 +25,7 @@ public:
     const std::vector<float>& lastOutput() const { return buffer_; }
     int64_t framesRendered() const { return frames_; }
 
-private:
+  private:
     RenderCallback render_;
     double elapsed_ = 0.0;
     int64_t frames_ = 0;

@@ -17,8 +17,8 @@ std::vector<float> BuildTable(double cutoff) {
     for (size_t i = 0; i < table.size(); ++i) {
         double x = static_cast<double>(i) / kPhases;
         // cutoff * sinc(cutoff * x): unit gain at DC for any cutoff.
-        double sinc = x == 0.0 ? cutoff
-                               : std::sin(std::numbers::pi * cutoff * x) / (std::numbers::pi * x);
+        double sinc =
+            x == 0.0 ? cutoff : std::sin(std::numbers::pi * cutoff * x) / (std::numbers::pi * x);
         double w = 0.0;
         if (x < kHalfTaps) {
             double t = 0.5 + 0.5 * x / kHalfTaps;  // 0.5 at the centre, 1 at the edge

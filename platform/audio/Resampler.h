@@ -10,7 +10,7 @@ namespace platform {
 // oversampled table, keeps images and aliases below about -70 dB, far better than the cubic
 // varispeed the mixer can afford per voice in real time.
 class Resampler {
-public:
+  public:
     // Resamples interleaved frames from srcRate to dstRate. Returns the new interleaved data.
     static std::vector<float> Convert(const float* in, int64_t frames, int channels, int srcRate,
                                       int dstRate);

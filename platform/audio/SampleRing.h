@@ -10,7 +10,7 @@ namespace platform {
 // Single-producer single-consumer ring of floats with bulk copies, for handing rendered audio
 // from the device callback to the main thread (the WAV writer) without locks or allocation.
 class SampleRing {
-public:
+  public:
     explicit SampleRing(size_t capacity) : data_(capacity) {}
 
     // Producer: writes as much of `in` as fits; returns how many samples were written.
@@ -36,7 +36,7 @@ public:
         tail_.store(head, std::memory_order_release);
     }
 
-private:
+  private:
     std::vector<float> data_;
     alignas(64) std::atomic<size_t> head_{0};
     alignas(64) std::atomic<size_t> tail_{0};

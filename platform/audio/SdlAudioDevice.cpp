@@ -33,7 +33,8 @@ std::unique_ptr<AudioDevice> SdlAudioDevice::Open(std::string& error) {
     // Only a smaller buffer may be accepted: rate, format and layout are converted by SDL.
     dev->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (dev->device_ == 0) {
-        error = std::string("SDL audio (") + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "no driver") +
+        error = std::string("SDL audio (") +
+                (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "no driver") +
                 "): " + SDL_GetError();
         return nullptr;
     }

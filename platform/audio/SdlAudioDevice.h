@@ -10,7 +10,7 @@ namespace platform {
 // The sound card through SDL2: 48 kHz stereo float, a buffer of at most 512 frames (about
 // 10.7 ms). SDL converts if the hardware wants another format.
 class SdlAudioDevice : public AudioDevice {
-public:
+  public:
     static constexpr int kBufferFrames = 512;
 
     ~SdlAudioDevice() override;
@@ -24,7 +24,7 @@ public:
     std::string name() const override { return name_; }
     bool realtime() const override { return true; }
 
-private:
+  private:
     SdlAudioDevice() = default;
     static void Callback(void* self, unsigned char* stream, int bytes);
 

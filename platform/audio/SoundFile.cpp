@@ -2,11 +2,11 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
-#include <algorithm>
 
 namespace platform {
 
@@ -14,13 +14,20 @@ namespace {
 
 std::string MajorFormatName(int format) {
     switch (format & SF_FORMAT_TYPEMASK) {
-        case SF_FORMAT_WAV: return "WAV";
-        case SF_FORMAT_WAVEX: return "WAV";
-        case SF_FORMAT_FLAC: return "FLAC";
-        case SF_FORMAT_OGG: return "Ogg";
-        case SF_FORMAT_MPEG: return "MP3";
-        case SF_FORMAT_AIFF: return "AIFF";
-        default: return "audio";
+        case SF_FORMAT_WAV:
+            return "WAV";
+        case SF_FORMAT_WAVEX:
+            return "WAV";
+        case SF_FORMAT_FLAC:
+            return "FLAC";
+        case SF_FORMAT_OGG:
+            return "Ogg";
+        case SF_FORMAT_MPEG:
+            return "MP3";
+        case SF_FORMAT_AIFF:
+            return "AIFF";
+        default:
+            return "audio";
     }
 }
 
@@ -119,8 +126,12 @@ int64_t SoundFile::Read(float* out, int64_t count) {
     return n;
 }
 
-bool SoundFile::Seek(int64_t frame) { return sf_seek(file_, frame, SEEK_SET) >= 0; }
+bool SoundFile::Seek(int64_t frame) {
+    return sf_seek(file_, frame, SEEK_SET) >= 0;
+}
 
-std::string SoundFile::LastError() const { return sf_strerror(file_); }
+std::string SoundFile::LastError() const {
+    return sf_strerror(file_);
+}
 
 }  // namespace platform

@@ -12,7 +12,7 @@ namespace platform {
 // can be checked cheaply up front, so that a missing, empty or foreign file is refused with a
 // message a player can act on rather than failing later on the decoder thread.
 class SoundFile {
-public:
+  public:
     ~SoundFile();
     SoundFile(const SoundFile&) = delete;
     SoundFile& operator=(const SoundFile&) = delete;
@@ -32,7 +32,7 @@ public:
     bool Seek(int64_t frame);
     std::string LastError() const;
 
-private:
+  private:
     SoundFile() = default;
     sf_private_tag* file_ = nullptr;
     int rate_ = 0;

@@ -11,7 +11,9 @@ Spectrum::Spectrum(int bins) : bins_(bins), in_(2 * bins), out_(2 * (bins + 1)) 
     cfg_ = kiss_fftr_alloc(2 * bins, 0, nullptr, nullptr);
 }
 
-Spectrum::~Spectrum() { kiss_fftr_free(cfg_); }
+Spectrum::~Spectrum() {
+    kiss_fftr_free(cfg_);
+}
 
 void Spectrum::Compute(const float* in, float* out) {
     std::memcpy(in_.data(), in, in_.size() * sizeof(float));

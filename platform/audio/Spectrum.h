@@ -12,7 +12,7 @@ namespace platform {
 // for N = 2n samples; dividing by N makes it read A / 2, so a full-scale sine reads 0.5 in its
 // bin and a constant level of A reads A in bin 0. Bin k spans k * rate / N Hz.
 class Spectrum {
-public:
+  public:
     explicit Spectrum(int bins);
     ~Spectrum();
     Spectrum(const Spectrum&) = delete;
@@ -22,7 +22,7 @@ public:
     // `in` holds 2 * bins samples, oldest first.
     void Compute(const float* in, float* out);
 
-private:
+  private:
     int bins_;
     kiss_fftr_state* cfg_ = nullptr;
     std::vector<float> in_;

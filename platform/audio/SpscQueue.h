@@ -14,7 +14,7 @@ namespace platform {
 // in the same audio block.
 template <typename T>
 class SpscQueue {
-public:
+  public:
     explicit SpscQueue(size_t capacityPow2) : items_(capacityPow2), mask_(capacityPow2 - 1) {}
 
     // Producer: stages an item; false when the ring is full (the item is dropped).
@@ -44,7 +44,7 @@ public:
 
     size_t Capacity() const { return items_.size(); }
 
-private:
+  private:
     std::vector<T> items_;
     size_t mask_;
     size_t staged_ = 0;  // producer only

@@ -16,7 +16,7 @@ class StreamReader;
 // the audio thread). Headless, it has no thread: the frame loop calls Service() just before it
 // pulls the mixer, so a run decodes exactly the same data at the same moments every time.
 class StreamDecoder {
-public:
+  public:
     explicit StreamDecoder(bool threaded);
     ~StreamDecoder();
     StreamDecoder(const StreamDecoder&) = delete;
@@ -30,7 +30,7 @@ public:
     void Wake() { wake_.notify_all(); }
     bool threaded() const { return thread_.joinable(); }
 
-private:
+  private:
     void Run();
 
     std::mutex mutex_;

@@ -9,7 +9,9 @@ namespace platform {
 
 namespace {
 // Epochs wrap; compare them as a signed distance.
-inline int32_t EpochDiff(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b); }
+inline int32_t EpochDiff(uint32_t a, uint32_t b) {
+    return static_cast<int32_t>(a - b);
+}
 }  // namespace
 
 StreamReader::StreamReader(std::shared_ptr<const ClipData> clip) : clip_(std::move(clip)) {
@@ -61,7 +63,8 @@ bool StreamReader::Fill() {
         epoch_ = epoch - 1;  // force the seek below
     }
     if (epoch != epoch_) {
-        if (!file_->Seek(target)) return fail("cannot seek in the file (" + file_->LastError() + ")");
+        if (!file_->Seek(target))
+            return fail("cannot seek in the file (" + file_->LastError() + ")");
         epoch_ = epoch;
         next_ = target;
         finished_ = false;
@@ -119,7 +122,7 @@ bool StreamReader::Gather(uint32_t epoch, int64_t from, int64_t count, float* ou
     const int ch = channels();
     uint64_t tail = tail_.load(std::memory_order_relaxed);
     uint64_t head = head_.load(std::memory_order_acquire);
-    int64_t need = from;            // next frame still to provide
+    int64_t need = from;  // next frame still to provide
     const int64_t until = from + count;
     // Frames before the first block (history before a seek target) read as zero.
     if (tail != head && blocks_[tail % kBlocks].epoch == epoch) {

@@ -23,15 +23,15 @@ class SoundFile;
 // when it reaches them. Frame numbers within an epoch are counted from the seek target and keep
 // rising across loop wraps, so the voice never sees a jump.
 class StreamReader {
-public:
+  public:
     static constexpr int kBlockFrames = 1024;
     static constexpr int kBlocks = 64;  // about 1.4 s of 48 kHz audio decoded ahead
 
     struct Block {
         uint32_t epoch = 0;
-        int64_t start = 0;   // frame number of data[0] within the epoch
-        int frames = 0;      // valid frames
-        bool end = false;    // the stream ends after this block
+        int64_t start = 0;  // frame number of data[0] within the epoch
+        int frames = 0;     // valid frames
+        bool end = false;   // the stream ends after this block
         std::vector<float> data;
     };
 
@@ -62,7 +62,7 @@ public:
 
     size_t MemoryBytes() const;
 
-private:
+  private:
     bool DropStale(uint32_t epoch);
 
     std::shared_ptr<const ClipData> clip_;

@@ -6,7 +6,9 @@
 
 namespace platform {
 
-WavWriter::~WavWriter() { Close(); }
+WavWriter::~WavWriter() {
+    Close();
+}
 
 bool WavWriter::Open(const std::string& path, std::string& error) {
     Close();

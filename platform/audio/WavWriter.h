@@ -11,7 +11,7 @@ namespace platform {
 // block, so a long run never holds its audio in memory. Samples beyond full scale are clipped
 // the way a sound card would clip them.
 class WavWriter {
-public:
+  public:
     WavWriter() = default;
     ~WavWriter();
     WavWriter(const WavWriter&) = delete;
@@ -26,7 +26,7 @@ public:
     int64_t framesWritten() const { return frames_; }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     sf_private_tag* file_ = nullptr;
     int64_t frames_ = 0;
     std::string path_;

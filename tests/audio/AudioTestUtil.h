@@ -93,8 +93,8 @@ inline double ZeroCrossingHz(const std::vector<float>& x, int rate = 48000) {
 }
 
 inline std::string TempDir() {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("pulsehop_audio_" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("pulsehop_audio_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir.string();
 }

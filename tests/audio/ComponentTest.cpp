@@ -24,7 +24,7 @@ std::shared_ptr<AudioClip> Tone(double hz, double seconds = 2.0, double amp = 0.
 }
 
 class AudioComponents : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         AudioSystem::Start(AudioConfig{});
@@ -280,7 +280,8 @@ TEST_F(AudioComponents, DestroyedSourceFallsSilent) {
 
 TEST_F(AudioComponents, AsyncLoadArrivesInALaterFrameOrFailsWithOneError) {
     std::string path = TempDir() + "/MySong.mp3";
-    WriteFile(path, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, Sine(440, 1.0, 0.5, 44100, 2), 2, 44100);
+    WriteFile(path, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, Sine(440, 1.0, 0.5, 44100, 2), 2,
+              44100);
     int calls = 0;
     std::shared_ptr<AudioClip> got;
     AudioClip::LoadAsync(path, [&](std::shared_ptr<AudioClip> c) {
@@ -293,9 +294,8 @@ TEST_F(AudioComponents, AsyncLoadArrivesInALaterFrameOrFailsWithOneError) {
     EXPECT_EQ(got->name(), "MySong");
 
     int failures = 0;
-    AudioClip::LoadAsync(TempDir() + "/missing.mp3", [&](std::shared_ptr<AudioClip> c) {
-        failures += c ? 100 : 1;
-    });
+    AudioClip::LoadAsync(TempDir() + "/missing.mp3",
+                         [&](std::shared_ptr<AudioClip> c) { failures += c ? 100 : 1; });
     EXPECT_TRUE(StepUntil([&] { return failures > 0; }, 200));
     Step(2);
     EXPECT_EQ(failures, 1);

@@ -104,8 +104,8 @@ TEST(AudioDecode, StreamedLoopWrapsAndSeekLandsOnTheRightAudio) {
     engine.Play(v, clip, 1.5, p);
     auto out = Channel(Mix(engine, 1.0), 0);
     EXPECT_NEAR(out[0], 0.6f, 1e-4);
-    EXPECT_NEAR(out[24000 - 1], 0.8f, 1e-3);   // end of the file...
-    EXPECT_NEAR(out[24000 + 1], 0.0f, 1e-3);   // ...wraps straight to its start
+    EXPECT_NEAR(out[24000 - 1], 0.8f, 1e-3);  // end of the file...
+    EXPECT_NEAR(out[24000 + 1], 0.0f, 1e-3);  // ...wraps straight to its start
     EXPECT_NEAR(engine.Time(v), 0.5, 1e-6);
     EXPECT_TRUE(engine.IsPlaying(v));
     engine.Seek(v, 0.25);
@@ -132,7 +132,8 @@ TEST(AudioDecode, DamagedFilesAreRefusedWithAReason) {
     std::vector<Case> cases = {
         {dir + "/missing.ogg", "no such file"},
         {write("empty.wav", ""), "empty"},
-        {write("notes.mp3", "these are not the songs you are looking for\n"), "not a readable audio file"},
+        {write("notes.mp3", "these are not the songs you are looking for\n"),
+         "not a readable audio file"},
         {dir, "folder"},
         {"", "no file name"},
         {"https://example.com/song.mp3", "only local files"},

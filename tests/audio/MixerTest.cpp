@@ -72,8 +72,8 @@ TEST(AudioFilter, AttenuatesAboveCutoffAsDesignedAndPassesBelow) {
         float cutoff, q;
         double tone;
     };
-    for (Case c : {Case{1000, 1, 4000}, Case{1000, 1, 200}, Case{5000, 1, 500},
-                   Case{2000, 4, 2000}, Case{300, 1, 6000}, Case{22000, 1, 10000}}) {
+    for (Case c : {Case{1000, 1, 4000}, Case{1000, 1, 200}, Case{5000, 1, 500}, Case{2000, 4, 2000},
+                   Case{300, 1, 6000}, Case{22000, 1, 10000}}) {
         AudioEngine engine(Sync());
         int v = engine.AllocVoice();
         VoiceParams p = Params(1.0f, true);
@@ -162,7 +162,8 @@ TEST(AudioPitch, ChangingEveryFrameDoesNotClick) {
     }
     auto x = Channel(out, 0);
     double maxD2 = 0;
-    for (size_t i = 2; i < x.size(); ++i) maxD2 = std::max<double>(maxD2, std::fabs(x[i] - 2 * x[i - 1] + x[i - 2]));
+    for (size_t i = 2; i < x.size(); ++i)
+        maxD2 = std::max<double>(maxD2, std::fabs(x[i] - 2 * x[i - 1] + x[i - 2]));
     double w = 2 * std::numbers::pi * hz * 1.5 / 48000;
     EXPECT_LT(maxD2, amp * w * w * 1.2);
 }
@@ -204,7 +205,8 @@ TEST(AudioPlayback, LoopWrapsWithoutAGap) {
     auto out = Channel(Mix(engine, 1.6), 0);
     EXPECT_TRUE(engine.IsPlaying(v));
     EXPECT_NEAR(engine.Time(v), 0.1, 1e-6);
-    EXPECT_NEAR(Rms(std::vector<float>(out.begin() + 23000, out.begin() + 26000)), 0.5 / std::sqrt(2), 0.01);
+    EXPECT_NEAR(Rms(std::vector<float>(out.begin() + 23000, out.begin() + 26000)),
+                0.5 / std::sqrt(2), 0.01);
 }
 
 TEST(AudioGroups, GroupGainSilencesItsVoicesOnlyAndMasterScalesAll) {

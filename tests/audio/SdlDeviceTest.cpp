@@ -29,7 +29,8 @@ TEST(AudioSdlDevice, OpensWithASmallBufferAndCallsBack) {
             ++calls;
         },
         error));
-    for (int i = 0; i < 200 && calls < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && calls < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     device->Stop();
     EXPECT_GE(calls.load(), 3);
     EXPECT_EQ(badBlocks.load(), 0);
