@@ -40,6 +40,7 @@ struct AudioSystem::State {
     bool groupsFullReported = false;
     float pushedVolume = 1.0f;
     bool pushedPause = false;
+    double lastClock = 0.0;  // the engine's real time at the last pull
 
     // Clips decoded on worker threads, handed back at the start of a frame.
     struct Load {
@@ -138,6 +139,7 @@ void AudioSystem::StartSession(const AudioConfig& config) {
 
     ++s.session;
     s.running = true;
+    s.lastClock = Time::unscaledTimeAsDouble;
     s.groupsFullReported = false;
     s.tapOverflowReported = false;
     s.pushedVolume = 1.0f;
@@ -357,7 +359,14 @@ void AudioSystem::OnAfterLateUpdate() {
     State& s = *state_;
     if (!s.running) return;
     PushFrame();
-    if (s.nullDevice && s.config.autoPull) PullFrames(Time::unscaledDeltaTime);
+    if (s.nullDevice && s.config.autoPull) {
+        // The frame's real time, taken from the engine's double-precision clock: the float
+        // delta would add a frame of drift every twenty minutes at 40 frames per second.
+        double now = Time::unscaledTimeAsDouble;
+        double seconds = now >= s.lastClock ? now - s.lastClock : Time::unscaledDeltaTime;
+        s.lastClock = now;
+        PullFrames(seconds);
+    }
     if (!s.nullDevice && s.wav.isOpen()) {
         s.tapped.clear();
         s.engine->DrainOutputTap(s.tapped);
