@@ -325,7 +325,7 @@ void SongRenderer::Kick(double t, float vel) {
     const float beat = float(60.0 / score_.bpm);
     const float decay = std::min(Get(cfg, "decay", 0.28f), beat * 0.55f);
     const float click = Get(cfg, "click", 0.25f);
-    const float gain = Get(cfg, "gain", 0.95f) * vel;
+    const float gain = Get(cfg, "gain", 1.25f) * vel;
     const size_t start = size_t(t * sr_);
     const size_t n = size_t(std::min(beat * 0.95f, decay * 3.5f) * sr_);
     double phase = 0.0;
@@ -582,14 +582,14 @@ void SongRenderer::Mix(RenderedSong& out) {
     // Sidechain: everything tonal dips under each kick, which is what makes the kick stand
     // out in the lowest spectrum band even when the bass is busy.
     std::vector<float> duck(length_, 1.0f);
-    const float depth = Get(snd, "duck", 0.75f);
+    const float depth = Get(snd, "duck", 0.85f);
     for (double kt : kickTimes_) {
         size_t s0 = size_t(kt * sr_);
         size_t n = size_t(0.3f * fs);
         for (size_t i = 0; i < n && s0 + i < length_; ++i) {
             float t = float(i) / fs;
             float d = t < 0.004f ? t / 0.004f : 1.0f;
-            float g = 1.0f - depth * d * std::exp(-std::max(0.0f, t - 0.004f) / 0.09f);
+            float g = 1.0f - depth * d * std::exp(-std::max(0.0f, t - 0.004f) / 0.11f);
             duck[s0 + i] = std::min(duck[s0 + i], g);
         }
     }

@@ -1,0 +1,138 @@
+// Sprite atlases: every sprite the game refers to is there, inside its image, apart from its
+// neighbours with padding that repeats its edge, and actually drawn. Plus the font's coverage.
+
+#include "tests/assets/AssetFiles.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <gtest/gtest.h>
+
+#include "stb_image.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <map>
+
+using namespace assets_test;
+
+namespace {
+
+struct Atlas {
+    nlohmann::json meta;
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgba;
+    const unsigned char* At(int x, int y) const { return &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
+};
+
+bool LoadAtlas(const std::string& name, Atlas& a) {
+    std::ifstream in(AssetDir() + "/sprites/" + name + ".json");
+    if (!in) return false;
+    in >> a.meta;
+    int n = 0;
+    unsigned char* px = stbi_load((AssetDir() + "/sprites/" + a.meta.at("image").get<std::string>()).c_str(), &a.w, &a.h, &n, 4);
+    if (!px) return false;
+    a.rgba.assign(px, px + size_t(a.w) * size_t(a.h) * 4);
+    stbi_image_free(px);
+    return true;
+}
+
+const std::map<std::string, std::vector<std::string>>& Expected() {
+    static const std::map<std::string, std::vector<std::string>> expected = {
+        {"gameplay", {"avatar_normal", "avatar_big", "platform", "hot_spot", "ring", "ring_dashed", "glow",
+                      "soft_particle", "spark", "white_pixel", "gradient_bar", "crusher", "crown", "lock",
+                      "speed_line", "tap_hint"}},
+        {"ui", {"button_options", "button_back", "button_music_on", "button_music_off", "button_sound_on",
+                "button_sound_off", "button_voice_on", "button_voice_off", "button_loop_one", "button_loop_all",
+                "button_quality_low", "button_quality_medium", "button_quality_high", "button_delete_data",
+                "button_leaderboard", "button_trophies", "button_rate", "button_credits", "button_pause",
+                "button_continue", "button_badge", "button_check", "button_cross", "button_song_list",
+                "button_tutorial", "cover_dot", "banner_panel", "free_continue", "title_line", "epic_badge",
+                "epic_character"}},
+        {"covers", {"cover_first_light", "cover_level_one", "cover_who_you_are", "cover_apocalypse",
+                    "cover_honesty_and_time", "cover_doesnt_matter", "cover_stardrive", "cover_legend",
+                    "cover_level_four"}},
+        {"logo", {"quokil_logo"}},
+        {"tutorial", {"tap_0", "tap_1", "tap_2", "tap_3"}},
+    };
+    return expected;
+}
+
+class AtlasCheck : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(AtlasCheck, HoldsEveryNamedSpriteLaidOutCleanly) {
+    Atlas a;
+    ASSERT_TRUE(LoadAtlas(GetParam(), a)) << GetParam();
+    EXPECT_EQ(a.meta.at("width").get<int>(), a.w);
+    EXPECT_EQ(a.meta.at("height").get<int>(), a.h);
+    EXPECT_GT(a.meta.at("pixelsPerUnit").get<int>(), 0);
+    const auto& sprites = a.meta.at("sprites");
+    for (const std::string& name : Expected().at(GetParam())) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(sprites.contains(name));
+        const auto& s = sprites[name];
+        const int x = s.at("x"), y = s.at("y"), w = s.at("w"), h = s.at("h");
+        ASSERT_GE(x, 2);
+        ASSERT_GE(y, 2);
+        ASSERT_LE(x + w + 2, a.w);
+        ASSERT_LE(y + h + 2, a.h);
+        EXPECT_EQ(s.at("pivot").size(), 2u);
+        EXPECT_EQ(s.at("border").size(), 4u);
+        // Drawn: some pixel is not transparent.
+        bool drawn = false;
+        for (int yy = y; yy < y + h && !drawn; ++yy)
+            for (int xx = x; xx < x + w && !drawn; ++xx) drawn = a.At(xx, yy)[3] > 0;
+        EXPECT_TRUE(drawn);
+        // Padding repeats the edge: the two columns left of the sprite equal its first column.
+        for (int yy = y; yy < y + h; yy += std::max(1, h / 16))
+            for (int d = 1; d <= 2; ++d)
+                ASSERT_TRUE(std::equal(a.At(x, yy), a.At(x, yy) + 4, a.At(x - d, yy))) << "row " << yy;
+    }
+    // No two padded rectangles overlap.
+    std::vector<std::array<int, 4>> rects;
+    for (auto& [n, s] : sprites.items())
+        rects.push_back({int(s["x"]) - 2, int(s["y"]) - 2, int(s["x"]) + int(s["w"]) + 2, int(s["y"]) + int(s["h"]) + 2});
+    for (size_t i = 0; i < rects.size(); ++i)
+        for (size_t j = i + 1; j < rects.size(); ++j) {
+            const auto& p = rects[i];
+            const auto& q = rects[j];
+            EXPECT_FALSE(p[0] < q[2] && q[0] < p[2] && p[1] < q[3] && q[1] < p[3]) << "overlap " << i << " " << j;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, AtlasCheck, ::testing::Values("gameplay", "ui", "covers", "logo", "tutorial"));
+
+TEST(Manifest, EveryEntryNamesAnExistingFile) {
+    const nlohmann::json& m = Manifest();
+    ASSERT_TRUE(m.contains("entries"));
+    std::map<std::string, int> kinds;
+    for (const auto& e : m["entries"]) {
+        const std::string path = e.at("path");
+        std::ifstream f(AssetDir() + "/" + path, std::ios::binary | std::ios::ate);
+        EXPECT_TRUE(f && f.tellg() > 0) << path;
+        ++kinds[e.at("kind")];
+        if (e.at("kind") == "sprite") EXPECT_TRUE(e.contains("atlas")) << e.at("name");
+    }
+    EXPECT_EQ(kinds["song"], 9);
+    EXPECT_EQ(kinds["atlas"], 5);
+    EXPECT_GE(kinds["sprite"], 60);
+    EXPECT_GE(kinds["sfx"], 20);
+    EXPECT_GE(kinds["voice"], 80);
+    EXPECT_EQ(kinds["font"], 2);
+}
+
+TEST(Font, MainFontCoversLatinGreekAndCyrillic) {
+    const nlohmann::json* e = FindEntry("font", "main");
+    ASSERT_NE(e, nullptr);
+    FT_Library lib;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    FT_Face face;
+    ASSERT_EQ(FT_New_Face(lib, (AssetDir() + "/" + e->at("path").get<std::string>()).c_str(), 0, &face), 0);
+    // "LΞGΞND", a Russian and a Greek word, and the score digits.
+    for (char32_t c : std::u32string(U"AZaz09LΞGΞNDРекордΡεκόρ&'!"))
+        EXPECT_NE(FT_Get_Char_Index(face, FT_ULong(c)), 0u) << "missing U+" << std::hex << uint32_t(c);
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+}
+
+}  // namespace
