@@ -354,6 +354,8 @@ void AudioEngine::Publish(int index, const Voice& v) {
 }
 
 void AudioEngine::ApplyCommands() {
+    for (Voice& v : voices_) v.fresh = false;
+    for (Group& g : groups_) g.fresh = false;
     Command c;
     while (commands_.Pop(c)) {
         switch (c.type) {
@@ -375,6 +377,7 @@ void AudioEngine::ApplyCommands() {
                 v.filter.q = std::clamp(v.params.resonance, 0.1f, 10.0f);
                 v.filter.wet = v.params.filter ? 1.0f : 0.0f;
                 v.streamEnd = -1;
+                v.fresh = true;
                 Publish(c.index, v);
                 published_[c.index].ack.store(c.seq, std::memory_order_release);
                 break;
@@ -404,24 +407,39 @@ void AudioEngine::ApplyCommands() {
                 published_[c.index].ack.store(c.seq, std::memory_order_release);
                 break;
             }
-            case CommandType::Params:
-                voices_[c.index].params = c.params;
+            case CommandType::Params: {
+                Voice& v = voices_[c.index];
+                v.params = c.params;
+                if (v.fresh && v.clip) {
+                    v.step = StepFor(*v.clip, v.params.pitch);
+                    v.gain = v.params.mute ? 0.0f : v.params.volume;
+                    v.filter.logCutoff =
+                        std::log(std::clamp(v.params.cutoff, kMinCutoff, kMaxCutoff));
+                    v.filter.g = PrewarpedGain(v.filter.logCutoff);
+                    v.filter.q = std::clamp(v.params.resonance, 0.1f, 10.0f);
+                    v.filter.wet = v.params.filter ? 1.0f : 0.0f;
+                }
                 break;
+            }
             case CommandType::Group: {
                 Group& g = groups_[c.index];
                 g.active = true;
                 g.parent = static_cast<int>(c.pos);
                 g.depth = static_cast<int>(c.epoch);
                 g.gain = g.target = 1.0f;
+                g.fresh = true;
                 maxDepth_ = std::max(maxDepth_, g.depth);
                 break;
             }
             case CommandType::FreeGroup:
                 groups_[c.index].active = false;
                 break;
-            case CommandType::GroupGain:
-                groups_[c.index].target = c.value;
+            case CommandType::GroupGain: {
+                Group& g = groups_[c.index];
+                g.target = c.value;
+                if (g.fresh) g.gain = c.value;
                 break;
+            }
             case CommandType::Master:
                 masterTarget_ = c.value;
                 break;

@@ -150,12 +150,16 @@ class AudioEngine {
         VoiceParams params;
         LowPass filter;
         int64_t streamEnd = -1;
+        // Started by a command of the batch being applied: settings sent in the same frame as
+        // the start apply from its first sample instead of gliding from the ones it began with.
+        bool fresh = false;
     };
 
     struct Group {
         bool active = false;
         int parent = -1;
-        int depth = 0;  // 0 for a group that mixes into the output
+        int depth = 0;       // 0 for a group that mixes into the output
+        bool fresh = false;  // created by the batch being applied
         float gain = 1.0f;
         float target = 1.0f;
         bool touched = false;

@@ -255,6 +255,31 @@ TEST(AudioPlayback, TwoVoicesStartedInOneFrameStartTogether) {
     EXPECT_EQ(engine.activeVoices(), 2);
 }
 
+TEST(AudioPlayback, SettingsSentWithTheStartApplyFromTheFirstSample) {
+    // The sound-effect pool starts a source, then sets its volume and group in the same frame.
+    AudioEngine engine(Sync());
+    int group = engine.CreateGroup(-1);
+    engine.SetGroupGain(group, 0.5f);
+    std::vector<float> level(4800, 1.0f);
+    auto clip = ClipData::FromSamples("dc", level.data(), 4800, 1, 48000);
+    int v = engine.AllocVoice();
+    engine.Play(v, clip, 0.0, Params());
+    VoiceParams p = Params();
+    p.volume = 0.25f;
+    p.group = group;
+    engine.SetParams(v, p);
+    auto out = Channel(Mix(engine, 0.05), 0);
+    EXPECT_FLOAT_EQ(out[0], 0.125f);
+    EXPECT_FLOAT_EQ(out[1000], 0.125f);
+    // Later changes glide across a block instead.
+    p.volume = 1.0f;
+    engine.SetParams(v, p);
+    out = Channel(Mix(engine, 0.02), 0);
+    EXPECT_GT(out[0], 0.125f);
+    EXPECT_LT(out[0], 0.14f);
+    EXPECT_FLOAT_EQ(out[600], 0.5f);
+}
+
 TEST(AudioPlayback, PauseHoldsPlaceAndStopRewinds) {
     AudioEngine engine(Sync());
     int v = engine.AllocVoice();
