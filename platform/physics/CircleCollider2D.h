@@ -1,0 +1,20 @@
+#pragma once
+// A circle in the object's local space; it scales with the larger of the x and y scales.
+#include <algorithm>
+
+#include "platform/physics/Collider2D.h"
+
+namespace platform {
+
+class CircleCollider2D : public Collider2D {
+public:
+    float radius = 0.5f;
+
+protected:
+    void DescribeShape(Vector2 scale, ShapeSpec& spec) const override {
+        spec.kind = 1;
+        spec.radius = std::fabs(radius) * std::max(scale.x, scale.y);
+    }
+};
+
+}  // namespace platform

@@ -1,0 +1,515 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Stats.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
+
+namespace platform {
+
+namespace {
+
+// Box2D's user data holds the component's handle, never a pointer: a component destroyed
+// while Box2D still refers to it simply stops resolving.
+uintptr_t Pack(Handle h) { return (static_cast<uintptr_t>(h.index) << 32) | h.generation; }
+Handle Unpack(uintptr_t v) { return {static_cast<uint32_t>(v >> 32), static_cast<uint32_t>(v & 0xFFFFFFFFu)}; }
+
+// The transform's angle in the xy plane, degrees.
+float Angle2D(const Transform* t) {
+    Vector3 r = t->rotation() * Vector3::right();
+    return std::atan2(r.y, r.x) * Mathf::Rad2Deg;
+}
+
+void SetAngle2D(Transform* t, float degrees) {
+    float delta = degrees - Angle2D(t);
+    t->SetRotation(Quaternion::Euler(0.0f, 0.0f, delta) * t->rotation());
+}
+
+bool Near(float a, float b) { return std::fabs(a - b) <= 1e-6f * std::max(1.0f, std::fabs(a) + std::fabs(b)); }
+bool Near(Vector2 a, Vector2 b) { return Near(a.x, b.x) && Near(a.y, b.y); }
+
+b2BodyType ToB2(RigidbodyType2D t) {
+    switch (t) {
+        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
+        case RigidbodyType2D::Static: return b2_staticBody;
+        default: return b2_dynamicBody;
+    }
+}
+
+constexpr float kMinExtent = 1e-4f;  // a shape scaled below this has no area and is left out
+
+}  // namespace
+
+PhysicsSystem& PhysicsSystem::Instance() {
+    // Never destroyed: components may still unregister while the engine tears down at exit.
+    static PhysicsSystem* system = [] {
+        auto* s = new PhysicsSystem();
+        Engine::Instance().AddSystem(s);
+        Stats::SetProvider("physics", [s] {
+            return nlohmann::json{{"steps", s->steps_},
+                                  {"bodies", s->bodies_.size()},
+                                  {"colliders", s->colliders_.size()}};
+        });
+        return s;
+    }();
+    return *system;
+}
+
+void Physics2D::EnsureStarted() { PhysicsSystem::Instance(); }
+
+void PhysicsSystem::EnsureWorld() {
+    if (world_) return;
+    world_ = std::make_unique<b2World>(b2Vec2(Physics2D::gravity.x, Physics2D::gravity.y));
+    world_->SetContactListener(this);
+    // Sleeping would stop the every-step stay callbacks of a body at rest, which the game
+    // relies on; with a handful of bodies it saves nothing.
+    world_->SetAllowSleeping(false);
+}
+
+Collider2D* PhysicsSystem::ColliderOf(b2Fixture* f) {
+    if (!f) return nullptr;
+    return dynamic_cast<Collider2D*>(ObjectTable::Get(Unpack(f->GetUserData().pointer)));
+}
+
+bool PhysicsSystem::TestPoint(const Collider2D* c, Vector2 point) {
+    return c->fixture_ && c->fixture_->GetBody()->IsEnabled() && c->fixture_->TestPoint({point.x, point.y});
+}
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsSystem::Add(Rigidbody2D* rb) {
+    if (std::find(bodies_.begin(), bodies_.end(), rb) != bodies_.end()) return;
+    EnsureWorld();
+    bodies_.push_back(rb);
+    SyncBody(rb);
+}
+
+void PhysicsSystem::Remove(Rigidbody2D* rb) {
+    auto it = std::find(bodies_.begin(), bodies_.end(), rb);
+    if (it == bodies_.end()) return;
+    bodies_.erase(it);
+    DestroyBody(rb);
+}
+
+void PhysicsSystem::Add(Collider2D* c) {
+    if (std::find(colliders_.begin(), colliders_.end(), c) != colliders_.end()) return;
+    EnsureWorld();
+    c->order_ = nextOrder_++;
+    colliders_.push_back(c);
+    SyncCollider(c);
+    if (c->attached_) ApplyMass(c->attached_);
+}
+
+void PhysicsSystem::Remove(Collider2D* c) {
+    auto it = std::find(colliders_.begin(), colliders_.end(), c);
+    if (it == colliders_.end()) return;
+    colliders_.erase(it);
+    DestroyFixture(c);
+    if (c->staticBody_ && world_) world_->DestroyBody(c->staticBody_);
+    c->staticBody_ = nullptr;
+    c->attached_ = nullptr;
+}
+
+void PhysicsSystem::DestroyFixture(Collider2D* c) {
+    if (c->fixture_ && c->fixtureBody_ && world_) {
+        // Box2D reports the end of any touching contact from here; the pair then drops out
+        // of the touching set and its exit is delivered after the next step.
+        c->fixtureBody_->DestroyFixture(c->fixture_);
+        if (c->attached_) c->attached_->massDirty_ = true;
+    }
+    c->fixture_ = nullptr;
+    c->fixtureBody_ = nullptr;
+}
+
+void PhysicsSystem::DestroyBody(Rigidbody2D* rb) {
+    if (!rb->body_) return;
+    // Box2D frees the fixtures with the body; the colliders on it must forget them.
+    for (Collider2D* c : colliders_) {
+        if (c->fixtureBody_ == rb->body_) {
+            c->fixture_ = nullptr;
+            c->fixtureBody_ = nullptr;
+        }
+        if (c->attached_ == rb) c->attached_ = nullptr;
+    }
+    if (world_) world_->DestroyBody(rb->body_);
+    rb->body_ = nullptr;
+}
+
+void PhysicsSystem::OnShutdown() {
+    for (Rigidbody2D* rb : bodies_) rb->body_ = nullptr;
+    for (Collider2D* c : colliders_) {
+        c->fixture_ = nullptr;
+        c->fixtureBody_ = nullptr;
+        c->staticBody_ = nullptr;
+        c->attached_ = nullptr;
+    }
+    bodies_.clear();
+    colliders_.clear();
+    touching_.clear();
+    began_.clear();
+    world_.reset();
+    nextOrder_ = 0;
+    steps_ = 0;
+    Physics2D::gravity = {0.0f, -9.81f};
+}
+
+// ---------------------------------------------------------------- transforms -> world
+
+void PhysicsSystem::SyncBody(Rigidbody2D* rb) {
+    Transform* t = rb->transform();
+    const Vector3 wp = t->position();
+    const float angle = Angle2D(t);
+    if (!rb->body_) {
+        b2BodyDef def;
+        def.type = ToB2(rb->bodyType);
+        def.position.Set(wp.x, wp.y);
+        def.angle = angle * Mathf::Deg2Rad;
+        def.linearVelocity.Set(rb->velocity.x, rb->velocity.y);
+        def.userData.pointer = Pack(rb->handle());
+        rb->body_ = world_->CreateBody(&def);
+        rb->syncedPosition_ = wp;
+        rb->syncedAngle_ = angle;
+        rb->massDirty_ = true;
+    } else if (wp.x != rb->syncedPosition_.x || wp.y != rb->syncedPosition_.y ||
+               std::fabs(Mathf::DeltaAngle(angle, rb->syncedAngle_)) > 1e-4f) {
+        // Something moved the transform: the body jumps there.
+        rb->body_->SetTransform({wp.x, wp.y}, angle * Mathf::Deg2Rad);
+        rb->syncedPosition_ = wp;
+        rb->syncedAngle_ = angle;
+    }
+    b2Body* b = rb->body_;
+    if (b->GetType() != ToB2(rb->bodyType)) {
+        b->SetType(ToB2(rb->bodyType));
+        rb->massDirty_ = true;
+    }
+    const bool fixedRotation = rb->freezeRotation || (rb->constraints & RigidbodyConstraints2D::FreezeRotation);
+    if (b->IsFixedRotation() != fixedRotation) {
+        b->SetFixedRotation(fixedRotation);  // recomputes the mass from the shapes
+        rb->massDirty_ = true;
+    }
+    b->SetGravityScale(rb->gravityScale);
+    b->SetLinearDamping(std::max(0.0f, rb->drag));
+    b->SetAngularDamping(std::max(0.0f, rb->angularDrag));
+    b->SetBullet(rb->collisionDetectionMode == CollisionDetectionMode2D::Continuous);
+    if (b->IsEnabled() != rb->simulated) b->SetEnabled(rb->simulated);
+}
+
+void PhysicsSystem::ApplyMass(Rigidbody2D* rb) {
+    if (!rb->body_ || (!rb->massDirty_ && rb->appliedMass_ == rb->mass)) return;
+    b2Body* b = rb->body_;
+    b->ResetMassData();
+    if (b->GetType() == b2_dynamicBody) {
+        // The shapes give the centre and the distribution; the mass is the component's.
+        const float m = std::max(rb->mass, 1e-4f);
+        b2MassData md;
+        b->GetMassData(&md);
+        if (md.mass > 0.0f) {
+            md.I *= m / md.mass;
+            md.mass = m;
+        } else {
+            md.mass = m;
+            md.center.SetZero();
+            md.I = 0.0f;
+        }
+        b->SetMassData(&md);
+    }
+    rb->massDirty_ = false;
+    rb->appliedMass_ = rb->mass;
+}
+
+void PhysicsSystem::SyncCollider(Collider2D* c) {
+    Transform* t = c->transform();
+    Rigidbody2D* rb = c->GetComponentInParent<Rigidbody2D>();
+    if (rb && !rb->body_) rb = nullptr;  // a disabled body does not carry shapes
+
+    b2Body* target = nullptr;
+    if (rb) {
+        if (c->staticBody_) {
+            DestroyFixture(c);
+            world_->DestroyBody(c->staticBody_);
+            c->staticBody_ = nullptr;
+        }
+        target = rb->body_;
+    } else {
+        const Vector3 wp = t->position();
+        const float angle = Angle2D(t);
+        if (!c->staticBody_) {
+            DestroyFixture(c);
+            b2BodyDef def;
+            def.type = b2_staticBody;
+            def.position.Set(wp.x, wp.y);
+            def.angle = angle * Mathf::Deg2Rad;
+            def.userData.pointer = Pack(c->handle());
+            c->staticBody_ = world_->CreateBody(&def);
+            c->syncedPosition_ = wp;
+            c->syncedAngle_ = angle;
+        } else if (wp.x != c->syncedPosition_.x || wp.y != c->syncedPosition_.y ||
+                   std::fabs(Mathf::DeltaAngle(angle, c->syncedAngle_)) > 1e-4f) {
+            c->staticBody_->SetTransform({wp.x, wp.y}, angle * Mathf::Deg2Rad);
+            c->syncedPosition_ = wp;
+            c->syncedAngle_ = angle;
+        }
+        target = c->staticBody_;
+    }
+    if (c->attached_ != rb && c->fixture_) DestroyFixture(c);
+    c->attached_ = rb;
+
+    const Vector3 ls = t->lossyScale();
+    Collider2D::ShapeSpec spec;
+    c->DescribeShape({std::fabs(ls.x), std::fabs(ls.y)}, spec);
+    if (!rb || rb->gameObject() == c->gameObject()) {
+        spec.center = Vector2::Scale(c->offset, {ls.x, ls.y});
+        spec.angle = 0.0f;
+    } else {
+        const Vector3 wc = t->TransformPoint(Vector3(c->offset.x, c->offset.y, 0.0f));
+        const b2Vec2 local = target->GetLocalPoint({wc.x, wc.y});
+        spec.center = {local.x, local.y};
+        spec.angle = Mathf::DeltaAngle(Angle2D(rb->transform()), Angle2D(t)) * Mathf::Deg2Rad;
+    }
+    const bool degenerate = spec.kind == 0 ? (spec.halfExtents.x < kMinExtent || spec.halfExtents.y < kMinExtent)
+                                           : spec.radius < kMinExtent;
+
+    const Collider2D::ShapeSpec& b = c->built_;
+    const bool same = c->fixture_ && c->fixtureBody_ == target && b.kind == spec.kind && Near(b.center, spec.center) &&
+                      Near(b.angle, spec.angle) && Near(b.halfExtents, spec.halfExtents) && Near(b.radius, spec.radius) &&
+                      c->builtTrigger_ == c->isTrigger && c->builtFriction_ == c->friction &&
+                      c->builtBounciness_ == c->bounciness;
+    if (same || (degenerate && !c->fixture_)) return;
+
+    DestroyFixture(c);
+    if (degenerate) return;
+    b2PolygonShape box;
+    b2CircleShape circle;
+    b2FixtureDef fd;
+    if (spec.kind == 0) {
+        box.SetAsBox(spec.halfExtents.x, spec.halfExtents.y, {spec.center.x, spec.center.y}, spec.angle);
+        fd.shape = &box;
+    } else {
+        circle.m_radius = spec.radius;
+        circle.m_p.Set(spec.center.x, spec.center.y);
+        fd.shape = &circle;
+    }
+    fd.density = 1.0f;
+    fd.friction = std::max(0.0f, c->friction);
+    fd.restitution = std::max(0.0f, c->bounciness);
+    fd.isSensor = c->isTrigger;
+    fd.userData.pointer = Pack(c->handle());
+    c->fixture_ = target->CreateFixture(&fd);
+    c->fixtureBody_ = target;
+    c->built_ = spec;
+    c->builtTrigger_ = c->isTrigger;
+    c->builtFriction_ = c->friction;
+    c->builtBounciness_ = c->bounciness;
+    if (rb) rb->massDirty_ = true;
+}
+
+void PhysicsSystem::Sync() {
+    if (!world_) return;
+    for (Rigidbody2D* rb : bodies_) SyncBody(rb);
+    for (Collider2D* c : colliders_) SyncCollider(c);
+    for (Rigidbody2D* rb : bodies_) ApplyMass(rb);
+}
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsSystem::Step(float dt) {
+    if (!world_ || dt <= 0.0f || (bodies_.empty() && colliders_.empty())) return;
+    Sync();
+    world_->SetGravity({Physics2D::gravity.x, Physics2D::gravity.y});
+
+    for (Rigidbody2D* rb : bodies_) {
+        b2Body* b = rb->body_;
+        if (!b || b->GetType() == b2_staticBody) continue;
+        b2Vec2 v(rb->velocity.x, rb->velocity.y);
+        float w = rb->angularVelocity * Mathf::Deg2Rad;
+        if (rb->hasMoveTarget_) {
+            const b2Vec2 p = b->GetPosition();
+            v.Set((rb->moveTarget_.x - p.x) / dt, (rb->moveTarget_.y - p.y) / dt);
+        }
+        if (rb->hasRotationTarget_)
+            w = Mathf::DeltaAngle(b->GetAngle() * Mathf::Rad2Deg, rb->rotationTarget_) * Mathf::Deg2Rad / dt;
+        if (rb->constraints & RigidbodyConstraints2D::FreezePositionX) v.x = 0.0f;
+        if (rb->constraints & RigidbodyConstraints2D::FreezePositionY) v.y = 0.0f;
+        b->SetLinearVelocity(v);
+        b->SetAngularVelocity(w);
+        if (b->GetType() == b2_dynamicBody) {
+            if (rb->pendingForce_ != Vector2())
+                b->ApplyForceToCenter({rb->pendingForce_.x, rb->pendingForce_.y}, true);
+            if (rb->pendingImpulse_ != Vector2())
+                b->ApplyLinearImpulseToCenter({rb->pendingImpulse_.x, rb->pendingImpulse_.y}, true);
+        }
+        rb->pendingForce_ = rb->pendingImpulse_ = Vector2();
+    }
+
+    world_->Step(dt, Physics2D::velocityIterations, Physics2D::positionIterations);
+    ++steps_;
+    AfterStep(dt);
+    DeliverContacts();
+}
+
+void PhysicsSystem::AfterStep(float dt) {
+    for (Rigidbody2D* rb : bodies_) {
+        b2Body* b = rb->body_;
+        if (!b || !b->IsEnabled() || b->GetType() == b2_staticBody) continue;
+        b2Vec2 p = b->GetPosition();
+        float angle = b->GetAngle();
+        const b2Vec2 before(rb->syncedPosition_.x, rb->syncedPosition_.y);
+        bool snap = false;
+        if (rb->constraints & RigidbodyConstraints2D::FreezePositionX) { p.x = before.x; snap = true; }
+        if (rb->constraints & RigidbodyConstraints2D::FreezePositionY) { p.y = before.y; snap = true; }
+        if (rb->hasMoveTarget_) {
+            p.Set(rb->moveTarget_.x, rb->moveTarget_.y);
+            rb->hasMoveTarget_ = false;
+            snap = true;
+        } else {
+            const b2Vec2 v = b->GetLinearVelocity();
+            rb->velocity = {v.x, v.y};
+        }
+        if (rb->hasRotationTarget_) {
+            angle = rb->rotationTarget_ * Mathf::Deg2Rad;
+            rb->hasRotationTarget_ = false;
+            snap = true;
+        } else {
+            rb->angularVelocity = b->GetAngularVelocity() * Mathf::Rad2Deg;
+        }
+        if (snap) {
+            b->SetTransform(p, angle);
+            b->SetLinearVelocity({rb->velocity.x, rb->velocity.y});
+            b->SetAngularVelocity(rb->angularVelocity * Mathf::Deg2Rad);
+        }
+
+        Transform* t = rb->transform();
+        if (p.x != before.x || p.y != before.y) {
+            t->SetPosition({p.x, p.y, t->position().z});
+            rb->syncedPosition_ = t->position();
+        }
+        const float deg = angle * Mathf::Rad2Deg;
+        if (std::fabs(Mathf::DeltaAngle(deg, rb->syncedAngle_)) > 1e-5f) {
+            SetAngle2D(t, deg);
+            rb->syncedAngle_ = Angle2D(t);
+        }
+    }
+    (void)dt;
+}
+
+// ---------------------------------------------------------------- contacts
+
+namespace {
+// Pairs are keyed by the two colliders' handles in a fixed order, so a pair keeps its key
+// whichever fixture Box2D calls A.
+bool KeyFor(b2Contact* contact, std::pair<uint64_t, uint64_t>& key) {
+    uint64_t a = contact->GetFixtureA()->GetUserData().pointer;
+    uint64_t b = contact->GetFixtureB()->GetUserData().pointer;
+    const bool swapped = b < a;
+    key = swapped ? std::make_pair(b, a) : std::make_pair(a, b);
+    return swapped;
+}
+}  // namespace
+
+PhysicsSystem::Snapshot PhysicsSystem::Capture(b2Contact* contact) {
+    Snapshot s;
+    std::pair<uint64_t, uint64_t> key;
+    const bool swapped = KeyFor(contact, key);
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    const int n = contact->GetManifold()->pointCount;
+    const float sign = swapped ? -1.0f : 1.0f;
+    for (int i = 0; i < n; ++i)
+        s.points.push_back({{wm.points[i].x, wm.points[i].y}, {wm.normal.x * sign, wm.normal.y * sign}, wm.separations[i]});
+    b2Vec2 va = contact->GetFixtureA()->GetBody()->GetLinearVelocity();
+    b2Vec2 vb = contact->GetFixtureB()->GetBody()->GetLinearVelocity();
+    if (swapped) std::swap(va, vb);
+    s.velocityA = {va.x, va.y};
+    s.velocityB = {vb.x, vb.y};
+    return s;
+}
+
+void PhysicsSystem::BeginContact(b2Contact* contact) {
+    // Inside the step the world is locked: only record; callbacks come after the step.
+    if (contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor()) return;
+    std::pair<uint64_t, uint64_t> key;
+    KeyFor(contact, key);
+    began_[key] = Capture(contact);
+}
+
+void PhysicsSystem::DeliverContacts() {
+    std::map<PairKey, Snapshot> now;
+    for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
+        if (!c->IsTouching() || !c->IsEnabled()) continue;
+        if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) continue;
+        PairKey key;
+        KeyFor(c, key);
+        now[key] = Capture(c);
+    }
+    struct Event {
+        uint32_t hook;
+        PairKey key;
+        Snapshot snap;
+    };
+    std::vector<Event> events;
+    for (auto& [key, snap] : now) {
+        if (touching_.count(key)) continue;
+        Snapshot s = snap;
+        if (auto it = began_.find(key); it != began_.end()) {  // velocities from before the solver
+            s.velocityA = it->second.velocityA;
+            s.velocityB = it->second.velocityB;
+        }
+        events.push_back({hook::CollisionEnter2D, key, std::move(s)});
+    }
+    for (auto& [key, snap] : began_)  // touched and parted within one step
+        if (!now.count(key) && !touching_.count(key)) {
+            events.push_back({hook::CollisionEnter2D, key, snap});
+            events.push_back({hook::CollisionExit2D, key, snap});
+        }
+    for (auto& [key, snap] : now)
+        if (touching_.count(key)) events.push_back({hook::CollisionStay2D, key, snap});
+    for (auto& [key, snap] : touching_)
+        if (!now.count(key)) events.push_back({hook::CollisionExit2D, key, snap});
+    touching_ = std::move(now);
+    began_.clear();
+    for (const Event& e : events) Deliver(e.hook, e.key, e.snap);
+}
+
+void PhysicsSystem::Deliver(uint32_t hookBit, const PairKey& key, const Snapshot& snap) {
+    const Handle ha = Unpack(key.first), hb = Unpack(key.second);
+    for (int side = 0; side < 2; ++side) {
+        // Resolved afresh for every receiver: an earlier callback may have destroyed either.
+        auto self = [&] { return dynamic_cast<Collider2D*>(ObjectTable::Get(side == 0 ? ha : hb)); };
+        auto other = [&] { return dynamic_cast<Collider2D*>(ObjectTable::Get(side == 0 ? hb : ha)); };
+        Collider2D* me = self();
+        if (!me || !other()) continue;
+        GameObject* targets[2] = {me->gameObject(), nullptr};
+        if (me->attached_ && me->attached_->gameObject() != me->gameObject()) targets[1] = me->attached_->gameObject();
+        for (GameObject* go : targets) {
+            if (!go) continue;
+            Ref<GameObject> goRef(go);
+            for (size_t i = 0; goRef && i < go->components().size(); ++i) {
+                Component* comp = go->components()[i].get();
+                if (!(comp->hooks() & hookBit) || !comp->awoken() || !go->activeInHierarchy()) continue;
+                Collider2D* mine = self();
+                Collider2D* theirs = other();
+                if (!mine || !theirs) return;
+                Collision2D col;
+                col.gameObject = theirs->gameObject();
+                col.collider = theirs;
+                col.rigidbody = theirs->attached_;
+                col.transform = theirs->transform();
+                col.otherCollider = mine;
+                col.otherRigidbody = mine->attached_;
+                const float sign = side == 0 ? -1.0f : 1.0f;  // the snapshot's normal points first -> second
+                for (const ContactPoint2D& p : snap.points)
+                    col.contacts.push_back({p.point, p.normal * sign, p.separation});
+                col.relativeVelocity = side == 0 ? snap.velocityB - snap.velocityA : snap.velocityA - snap.velocityB;
+                if (hookBit == hook::CollisionEnter2D) comp->OnCollisionEnter2D(col);
+                else if (hookBit == hook::CollisionStay2D) comp->OnCollisionStay2D(col);
+                else comp->OnCollisionExit2D(col);
+            }
+        }
+    }
+}
+
+}  // namespace platform
