@@ -1,0 +1,58 @@
+#pragma once
+// A font face rendered at run time into a signed-distance-field glyph atlas (FreeType's SDF
+// renderer). Glyphs are added on first use; one atlas texture per font, so every text in a
+// font can batch. Distances let the text shader keep edges sharp at any size on screen.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/render/Texture.h"
+
+namespace platform {
+
+class Font {
+public:
+    struct Glyph {
+        // Quad relative to the pen on the baseline, in em units (y up).
+        float left = 0, top = 0, width = 0, height = 0;
+        float advance = 0;
+        // Atlas texture coordinates, v = 0 at the top.
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        bool visible = false;
+    };
+
+    ~Font();
+    // Null with a logged error when the file cannot be opened as a font.
+    static std::unique_ptr<Font> Load(const std::string& path);
+    // The game's font: the first .ttf/.otf in Assets::Path("fonts/"), else DejaVu Sans Bold.
+    static Font* Default();
+
+    // The glyph of a code point; a missing one falls back to '?' and then to nothing.
+    const Glyph& GetGlyph(uint32_t codepoint);
+    float Kerning(uint32_t left, uint32_t right);
+    float lineHeight() const { return lineHeight_; }  // em
+    float ascender() const { return ascender_; }      // em
+    const std::shared_ptr<Texture>& atlas() const { return atlas_; }
+    const std::string& path() const { return path_; }
+    // Distance in atlas pixels that the field covers on each side of an edge.
+    static constexpr int kSpread = 6;
+    static constexpr int kPixelSize = 48;
+
+private:
+    Font() = default;
+    bool Render(uint32_t codepoint, Glyph& out);
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::string path_;
+    std::shared_ptr<Texture> atlas_;
+    std::unordered_map<uint32_t, Glyph> glyphs_;
+    int penX_ = 1, penY_ = 1, rowHeight_ = 0;
+    bool fullWarned_ = false;
+    float lineHeight_ = 1.2f, ascender_ = 0.9f;
+};
+
+// UTF-8 to code points; malformed bytes become U+FFFD.
+std::u32string DecodeUtf8(std::string_view s);
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#include "platform/render/GeometrySink.h"
+
+namespace platform {
+
+void GeometrySink::Clear() {
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+    open_ = false;
+    material_ = nullptr;
+    texture_ = nullptr;
+}
+
+void GeometrySink::SetState(Material* material, Texture* texture) {
+    if (open_ && material == material_ && texture == texture_) return;
+    material_ = material;
+    texture_ = texture;
+    open_ = false;
+}
+
+void GeometrySink::Open() {
+    if (open_) return;
+    batches_.push_back({material_, texture_, static_cast<uint32_t>(indices_.size()), 0});
+    open_ = true;
+}
+
+Vertex* GeometrySink::AddVertices(uint32_t count, uint32_t& baseVertex) {
+    Open();
+    baseVertex = static_cast<uint32_t>(vertices_.size());
+    vertices_.resize(vertices_.size() + count);
+    return vertices_.data() + baseVertex;
+}
+
+void GeometrySink::AddIndices(const uint32_t* indices, uint32_t count, uint32_t baseVertex) {
+    Open();
+    size_t at = indices_.size();
+    indices_.resize(at + count);
+    for (uint32_t i = 0; i < count; ++i) indices_[at + i] = indices[i] + baseVertex;
+    batches_.back().indexCount += count;
+}
+
+void GeometrySink::AddQuad(const Vector3 c[4], Vector4 uv, Color col) {
+    const Vector2 uvs[4] = {{uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}, {uv.x, uv.y}};
+    AddQuad(c, uvs, col);
+}
+
+void GeometrySink::AddQuad(const Vector3 c[4], const Vector2 uvs[4], Color col) {
+    uint32_t base;
+    Vertex* v = AddVertices(4, base);
+    for (int i = 0; i < 4; ++i) v[i] = {c[i].x, c[i].y, c[i].z, uvs[i].x, uvs[i].y, col.r, col.g, col.b, col.a};
+    static const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+    AddIndices(idx, 6, base);
+}
+
+}  // namespace platform

@@ -1,0 +1,255 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/PostEffects.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+
+namespace platform {
+
+bool Image::WritePng(const std::string& path) const {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
+        Debug::LogError("screenshot: no frame to write to '" + path + "'");
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
+        Debug::LogError("screenshot: cannot write '" + path + "'");
+        return false;
+    }
+    return true;
+}
+
+TargetId PostEffectPass::Temp(int w, int h) {
+    w = std::max(1, w), h = std::max(1, h);
+    auto key = std::make_pair(w, h);
+    TargetId t;
+    auto it = pool_->find(key);
+    if (it != pool_->end()) {
+        t = it->second;
+        pool_->erase(it);
+    } else {
+        t = device.CreateTarget(w, h);
+    }
+    taken_.emplace_back(key, t);
+    return t;
+}
+
+void PostEffectPass::Blit(TargetId target, int w, int h, DeviceProgram program, BlendMode blend, TextureId t0,
+                          TextureId t1, DeviceUniforms u) {
+    device.SetTarget(target, {0, 0, w, h});
+    u.screen = {static_cast<float>(w), static_cast<float>(h), 1.0f / w, 1.0f / h};
+    device.DrawFullscreen(program, blend, t0, t1, u);
+}
+
+void PostEffectPass::SwapFrame() { std::swap(frame_, spare_); }
+
+void Bloom::Render(PostEffectPass& pass) {
+    int div = quality == BloomQuality::High ? 2 : 4;
+    int bw = std::max(1, pass.width() / div), bh = std::max(1, pass.height() / div);
+    RenderDevice& d = pass.device;
+    TargetId a = pass.Temp(bw, bh), b = pass.Temp(bw, bh);
+    DeviceUniforms u;
+    u.params = {Mathf::Clamp01(threshold), div / 4.0f, 0, 0};
+    pass.Blit(a, bw, bh, DeviceProgram::BloomPrefilter, BlendMode::Opaque, pass.frameTexture(), 0, u);
+    int iterations = std::clamp(blurIterations, 1, 8);
+    for (int i = 0; i < iterations; ++i) {
+        float spread = std::max(0.0f, blurSize) * (1.0f + i * 0.5f);
+        u.params = {spread / bw, 0, 1, 0};
+        pass.Blit(b, bw, bh, DeviceProgram::Blur, BlendMode::Opaque, d.TargetTexture(a), 0, u);
+        u.params = {0, spread / bh, 1, 0};
+        pass.Blit(a, bw, bh, DeviceProgram::Blur, BlendMode::Opaque, d.TargetTexture(b), 0, u);
+    }
+    u.params = {std::max(0.0f, intensity), screenBlendMode == BloomScreenBlendMode::Screen ? 1.0f : 0.0f, 0, 0};
+    pass.Blit(pass.spare(), pass.width(), pass.height(), DeviceProgram::BloomComposite, BlendMode::Opaque,
+              pass.frameTexture(), d.TargetTexture(a), u);
+    pass.SwapFrame();
+}
+
+void Blur::Render(PostEffectPass& pass) {
+    int bw = std::max(1, pass.width() / 2), bh = std::max(1, pass.height() / 2);
+    RenderDevice& d = pass.device;
+    TargetId a = pass.Temp(bw, bh), b = pass.Temp(bw, bh);
+    DeviceUniforms u;
+    pass.Blit(a, bw, bh, DeviceProgram::Copy, BlendMode::Opaque, pass.frameTexture(), 0, u);
+    int n = std::clamp(iterations, 0, 10);
+    for (int i = 0; i < n; ++i) {
+        float spread = 1.0f + std::max(0.0f, blurSpread) * i;
+        u.params = {spread / bw, 0, 1, 0};
+        pass.Blit(b, bw, bh, DeviceProgram::Blur, BlendMode::Opaque, d.TargetTexture(a), 0, u);
+        u.params = {0, spread / bh, 1, 0};
+        pass.Blit(a, bw, bh, DeviceProgram::Blur, BlendMode::Opaque, d.TargetTexture(b), 0, u);
+    }
+    u = DeviceUniforms{};
+    pass.Blit(pass.frame(), pass.width(), pass.height(), DeviceProgram::Copy, BlendMode::Opaque, d.TargetTexture(a), 0, u);
+}
+
+SceneRenderer::SceneRenderer(RenderDevice& device) : device_(device) {}
+
+SceneRenderer::~SceneRenderer() {
+    for (TargetId t : {frame_, spare_, capture_})
+        if (t) device_.DestroyTarget(t);
+    for (auto& [k, t] : pool_) device_.DestroyTarget(t);
+    if (grab_) device_.DestroyTexture(grab_);
+}
+
+void SceneRenderer::EnsureTargets(int w, int h) {
+    if (w == rw_ && h == rh_ && frame_) return;
+    if (frame_) device_.DestroyTarget(frame_);
+    if (spare_) device_.DestroyTarget(spare_);
+    frame_ = device_.CreateTarget(w, h);
+    spare_ = device_.CreateTarget(w, h);
+    rw_ = w, rh_ = h;
+}
+
+namespace {
+void FillUniforms(const Material& m, DeviceUniforms& u) {
+    static const int kTint = Shader::PropertyToID("_TintColor"), kCutoff = Shader::PropertyToID("_Cutoff"),
+                     kG1 = Shader::PropertyToID("_gColor1"), kG2 = Shader::PropertyToID("_gColor2"),
+                     kIntensity = Shader::PropertyToID("_IntensityAndScrolling");
+    u.color = m.GetVector(Material::kColor());
+    if (!m.HasProperty(Material::kColor())) u.color = {1, 1, 1, 1};
+    switch (m.shader()->program()) {
+    case DeviceProgram::Additive: u.tint = m.GetVector(kTint); break;
+    case DeviceProgram::Cutoff: u.params = {m.GetFloat(kCutoff), 0, 0, 0}; break;
+    case DeviceProgram::Gradient:
+        u.color1 = m.GetVector(kG1);
+        u.color2 = m.GetVector(kG2);
+        break;
+    case DeviceProgram::Distortion: u.params = m.GetVector(kIntensity); break;
+    default: break;
+    }
+    Vector2 s = m.GetTextureScale(Material::kMainTex()), o = m.GetTextureOffset(Material::kMainTex());
+    u.mainTexST = {s.x, s.y, o.x, o.y};
+}
+}  // namespace
+
+void SceneRenderer::DrawCamera(Camera& cam, DeviceRect vp) {
+    items_.clear();
+    const Transform* ct = cam.transform();
+    Vector3 camPos = ct->position(), fwd = ct->forward();
+    for (Renderer* r : Renderer::Enabled()) {
+        int layer = r->gameObject()->layer;
+        if (layer < 0 || layer > 31 || !((cam.cullingMask >> layer) & 1u) || !r->HasContent()) continue;
+        float depth = Vector3::Dot(r->sortPoint() - camPos, fwd);
+        items_.push_back({SortingLayer::GetLayerValue(r->sortingLayerID), r->sortingOrder, depth,
+                          r->sharedMaterial()->id(), r->batchTexture(), r->registrationOrder(), r});
+    }
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        if (a.material != b.material) return a.material < b.material;
+        if (a.texture != b.texture) return a.texture < b.texture;
+        return a.seq < b.seq;
+    });
+    sink_.Clear();
+    for (auto& it : items_) it.renderer->Emit(sink_, cam);
+    if (sink_.batches().empty()) return;
+    device_.UploadGeometry(sink_.vertices().data(), sink_.vertices().size(), sink_.indices().data(),
+                           sink_.indices().size());
+    Matrix4x4 vpm = cam.projectionMatrix() * cam.worldToCameraMatrix();
+    DeviceUniforms u;
+    for (const Batch& b : sink_.batches()) {
+        if (b.indexCount == 0) continue;
+        Material& m = *b.material;
+        u = DeviceUniforms{};
+        u.viewProjection = vpm;
+        u.time = {time_, 0, 0, 0};
+        FillUniforms(m, u);
+        DrawCommand cmd;
+        cmd.program = m.shader()->program();
+        cmd.blend = m.shader()->blend();
+        cmd.textures[0] = b.texture ? b.texture->DeviceId() : Texture::White()->DeviceId();
+        if (m.shader()->readsFrame()) {
+            if (!grab_ || grabW_ != vp.width || grabH_ != vp.height) {
+                if (grab_) device_.DestroyTexture(grab_);
+                grab_ = device_.CreateTexture(vp.width, vp.height, TextureFormat::RGBA8, nullptr, FilterMode::Bilinear,
+                                              TextureWrapMode::Clamp);
+                grabW_ = vp.width, grabH_ = vp.height;
+            }
+            device_.CopyToTexture(vp, grab_);
+            cmd.textures[1] = grab_;
+            u.screen = {static_cast<float>(vp.x), static_cast<float>(vp.y), 1.0f / vp.width, 1.0f / vp.height};
+        }
+        cmd.firstIndex = b.firstIndex;
+        cmd.indexCount = b.indexCount;
+        cmd.uniforms = &u;
+        device_.Draw(cmd);
+    }
+}
+
+void SceneRenderer::RunEffects(Camera& cam) {
+    std::vector<PostEffect*> effects;
+    for (auto& c : cam.gameObject()->components())
+        if (auto* e = dynamic_cast<PostEffect*>(c.get()); e && e->IsEnabled()) effects.push_back(e);
+    if (effects.empty()) return;
+    PostEffectPass pass(device_);
+    pass.width_ = rw_, pass.height_ = rh_, pass.frame_ = frame_, pass.spare_ = spare_, pass.pool_ = &pool_;
+    for (PostEffect* e : effects) {
+        e->Render(pass);
+        for (auto& [k, t] : pass.taken_) pool_.emplace(k, t);
+        pass.taken_.clear();
+    }
+    frame_ = pass.frame_, spare_ = pass.spare_;
+}
+
+void SceneRenderer::RenderFrame() {
+    time_ = Time::time;
+    device_.BeginFrame();
+    int W = std::max(1, device_.drawableWidth()), H = std::max(1, device_.drawableHeight());
+    float scale = std::clamp(RenderSettings::resolutionScale, 0.1f, 1.0f);
+    EnsureTargets(std::max(1, static_cast<int>(std::lround(W * scale))), std::max(1, static_cast<int>(std::lround(H * scale))));
+    device_.SetTarget(frame_, {0, 0, rw_, rh_});
+    device_.Clear(Color::black());
+    for (Camera* cam : Camera::allCameras()) {
+        const Rect& r = cam->rect;
+        float x0 = std::clamp(r.x, 0.0f, 1.0f), y0 = std::clamp(r.y, 0.0f, 1.0f);
+        float x1 = std::clamp(r.x + r.width, 0.0f, 1.0f), y1 = std::clamp(r.y + r.height, 0.0f, 1.0f);
+        DeviceRect vp{static_cast<int>(std::lround(x0 * rw_)), static_cast<int>(std::lround(y0 * rh_)), 0, 0};
+        vp.width = static_cast<int>(std::lround(x1 * rw_)) - vp.x;
+        vp.height = static_cast<int>(std::lround(y1 * rh_)) - vp.y;
+        if (vp.width <= 0 || vp.height <= 0) continue;
+        device_.SetTarget(frame_, vp);
+        if (cam->clearFlags == CameraClearFlags::SolidColor || cam->clearFlags == CameraClearFlags::Skybox)
+            device_.Clear(cam->backgroundColor);
+        DrawCamera(*cam, vp);
+        RunEffects(*cam);
+    }
+    device_.SetTarget(0, {0, 0, W, H});
+    DeviceUniforms u;
+    device_.DrawFullscreen(DeviceProgram::Copy, BlendMode::Opaque, device_.TargetTexture(frame_), 0, u);
+    lastDrawCalls_ = device_.drawCallsThisFrame();
+    device_.Present();
+    hasFrame_ = true;
+}
+
+bool SceneRenderer::ReadLastFrame(Image& out) {
+    if (!hasFrame_) return false;
+    int W = std::max(1, device_.drawableWidth()), H = std::max(1, device_.drawableHeight());
+    if (!capture_ || captureW_ != W || captureH_ != H) {
+        if (capture_) device_.DestroyTarget(capture_);
+        capture_ = device_.CreateTarget(W, H);
+        captureW_ = W, captureH_ = H;
+    }
+    device_.SetTarget(capture_, {0, 0, W, H});
+    DeviceUniforms u;
+    device_.DrawFullscreen(DeviceProgram::Copy, BlendMode::Opaque, device_.TargetTexture(frame_), 0, u);
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(W) * H * 4);
+    if (!device_.ReadPixels(capture_, {0, 0, W, H}, bottomUp.data())) return false;
+    out.width = W, out.height = H;
+    out.rgba.resize(bottomUp.size());
+    for (int y = 0; y < H; ++y)
+        std::copy_n(&bottomUp[static_cast<size_t>(H - 1 - y) * W * 4], W * 4, &out.rgba[static_cast<size_t>(y) * W * 4]);
+    return true;
+}
+
+}  // namespace platform

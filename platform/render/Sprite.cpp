@@ -1,0 +1,153 @@
+#include "platform/render/Sprite.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Debug.h"
+
+namespace platform {
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot,
+                                       float pixelsPerUnit) {
+    auto s = std::make_shared<Sprite>();
+    s->texture = std::move(texture);
+    s->rect = rect;
+    s->pivot = pivot;
+    s->pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f;
+    return s;
+}
+
+Vector4 Sprite::uv() const {
+    if (!texture || texture->width() == 0 || texture->height() == 0) return {0, 0, 1, 1};
+    float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+    return {rect.x / w, rect.y / h, (rect.x + rect.width) / w, (rect.y + rect.height) / h};
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& jsonPath) {
+    std::ifstream in(jsonPath);
+    if (!in) {
+        Debug::LogError("sprite atlas '" + jsonPath + "' not found");
+        return nullptr;
+    }
+    nlohmann::json j;
+    try {
+        in >> j;
+    } catch (const std::exception& e) {
+        Debug::LogError("sprite atlas '" + jsonPath + "' is not valid JSON: " + e.what());
+        return nullptr;
+    }
+    if (!j.is_object() || !j.contains("image") || !j["image"].is_string() || !j.contains("sprites") ||
+        !j["sprites"].is_object()) {
+        Debug::LogError("sprite atlas '" + jsonPath + "' lacks \"image\" or \"sprites\"");
+        return nullptr;
+    }
+    std::string dir;
+    if (auto slash = jsonPath.find_last_of('/'); slash != std::string::npos) dir = jsonPath.substr(0, slash + 1);
+    std::string error;
+    auto tex = Texture::Load(dir + j["image"].get<std::string>(), &error);
+    if (!tex) {
+        Debug::LogError("sprite atlas '" + jsonPath + "': " + error);
+        return nullptr;
+    }
+    auto atlas = std::make_shared<SpriteAtlas>();
+    std::string file = jsonPath.substr(dir.size());
+    atlas->name_ = file.size() > 5 && file.ends_with(".json") ? file.substr(0, file.size() - 5) : file;
+    atlas->texture_ = tex;
+    float ppu = j.value("pixelsPerUnit", 100.0f);
+    for (auto& [key, e] : j["sprites"].items()) {
+        try {
+            Rect r(e.at("x").get<float>(), e.at("y").get<float>(), e.at("w").get<float>(), e.at("h").get<float>());
+            if (r.width <= 0 || r.height <= 0 || r.x < 0 || r.y < 0 || r.x + r.width > tex->width() ||
+                r.y + r.height > tex->height()) {
+                Debug::LogWarning("sprite '" + key + "' in atlas '" + jsonPath + "' lies outside the image; skipped");
+                continue;
+            }
+            Vector2 pivot{0.5f, 0.5f};
+            if (e.contains("pivot") && e["pivot"].is_array() && e["pivot"].size() == 2)
+                pivot = {e["pivot"][0].get<float>(), e["pivot"][1].get<float>()};
+            auto s = Sprite::Create(tex, r, pivot, ppu);
+            s->name = key;
+            if (e.contains("border") && e["border"].is_array() && e["border"].size() == 4)
+                s->border = {e["border"][0].get<float>(), e["border"][1].get<float>(),
+                             e["border"][2].get<float>(), e["border"][3].get<float>()};
+            atlas->sprites_[key] = std::move(s);
+        } catch (const std::exception&) {
+            Debug::LogWarning("sprite '" + key + "' in atlas '" + jsonPath + "' is malformed; skipped");
+        }
+    }
+    return atlas;
+}
+
+Sprite* SpriteAtlas::Get(std::string_view spriteName) const {
+    auto it = sprites_.find(spriteName);
+    return it == sprites_.end() ? nullptr : it->second.get();
+}
+
+std::vector<Sprite*> SpriteAtlas::WithPrefix(std::string_view prefix) const {
+    std::vector<Sprite*> out;
+    for (auto it = sprites_.lower_bound(prefix); it != sprites_.end() && it->first.starts_with(prefix); ++it)
+        out.push_back(it->second.get());
+    return out;
+}
+
+namespace {
+struct Registry {
+    std::map<std::string, std::shared_ptr<SpriteAtlas>, std::less<>> atlases;  // null: failed
+    std::map<std::string, std::shared_ptr<Sprite>, std::less<>> loose;
+};
+Registry& Reg() {
+    static Registry r;
+    return r;
+}
+}  // namespace
+
+SpriteAtlas* Sprites::Atlas(std::string_view atlasName) {
+    auto& r = Reg();
+    auto it = r.atlases.find(atlasName);
+    if (it == r.atlases.end())
+        it = r.atlases.emplace(std::string(atlasName),
+                               SpriteAtlas::Load(Assets::Path("sprites/" + std::string(atlasName) + ".json")))
+                 .first;
+    return it->second.get();
+}
+
+Sprite* Sprites::Get(std::string_view key) {
+    auto slash = key.find('/');
+    if (slash == std::string_view::npos) {
+        auto it = Reg().loose.find(key);
+        return it == Reg().loose.end() ? nullptr : it->second.get();
+    }
+    SpriteAtlas* a = Atlas(key.substr(0, slash));
+    if (!a) return nullptr;
+    Sprite* s = a->Get(key.substr(slash + 1));
+    if (!s) Debug::LogWarning("sprite '" + std::string(key) + "' not found");
+    return s;
+}
+
+std::vector<Sprite*> Sprites::Sequence(std::string_view key) {
+    auto slash = key.find('/');
+    if (slash == std::string_view::npos) return {};
+    SpriteAtlas* a = Atlas(key.substr(0, slash));
+    return a ? a->WithPrefix(key.substr(slash + 1)) : std::vector<Sprite*>{};
+}
+
+Sprite* Sprites::Register(std::string name, std::shared_ptr<Sprite> sprite) {
+    Sprite* raw = sprite.get();
+    if (raw && raw->name.empty()) raw->name = name;
+    Reg().loose[std::move(name)] = std::move(sprite);
+    return raw;
+}
+
+Sprite* Sprites::WhiteSquare() {
+    static Sprite* s = Register("white", Sprite::Create(Texture::White(), {0, 0, 4, 4}, {0.5f, 0.5f}, 4.0f));
+    return s;
+}
+
+Sprite* Sprites::SoftCircle() {
+    static Sprite* s = Register("soft-circle", Sprite::Create(Texture::SoftCircle(), {0, 0, 64, 64}, {0.5f, 0.5f}, 64.0f));
+    return s;
+}
+
+}  // namespace platform

@@ -1,0 +1,408 @@
+#include "platform/render/gl/GlDevice.h"
+
+#include <epoxy/gl.h>
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/core/Debug.h"
+
+namespace platform {
+
+namespace {
+
+const char* kVertex = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_vp;
+uniform vec4 u_mainST;
+out vec2 v_uv;
+out vec2 v_meshUv;
+out vec4 v_color;
+void main() {
+    v_meshUv = a_uv;
+    v_uv = a_uv * u_mainST.xy + u_mainST.zw;
+    v_color = a_color;
+    gl_Position = u_vp * vec4(a_pos, 1.0);
+}
+)";
+
+// One triangle that covers the viewport; v_uv runs 0..1 bottom to top.
+const char* kFullscreenVertex = R"(
+out vec2 v_uv;
+out vec2 v_meshUv;
+out vec4 v_color;
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    v_uv = p * 0.5 + 0.5;
+    v_meshUv = v_uv;
+    v_color = vec4(1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentCommon = R"(
+in vec2 v_uv;
+in vec2 v_meshUv;
+in vec4 v_color;
+uniform sampler2D u_tex0;
+uniform sampler2D u_tex1;
+uniform vec4 u_color;
+uniform vec4 u_tint;
+uniform vec4 u_params;
+uniform vec4 u_color1;
+uniform vec4 u_color2;
+uniform vec4 u_screen;
+uniform vec4 u_time;
+out vec4 o_color;
+)";
+
+const char* FragmentBody(DeviceProgram p) {
+    switch (p) {
+    case DeviceProgram::Sprite: return "void main() { o_color = texture(u_tex0, v_uv) * v_color * u_color; }";
+    case DeviceProgram::Additive:
+        return "void main() { o_color = 2.0 * v_color * u_tint * texture(u_tex0, v_uv); }";
+    case DeviceProgram::Cutoff:
+        return "void main() { vec4 t = texture(u_tex0, v_uv); if (t.a < u_params.x) discard;"
+               " o_color = vec4(t.rgb, 1.0) * v_color * u_color; }";
+    case DeviceProgram::Gradient:
+        return "void main() { vec4 g = mix(u_color2, u_color1, clamp(v_meshUv.y, 0.0, 1.0));"
+               " o_color = texture(u_tex0, v_uv) * v_color * g; }";
+    case DeviceProgram::Distortion:
+        // A ring-shaped displacement of the frame behind the mesh: strongest half-way out from
+        // the mesh's centre, along the radius, scaled by the texture's alpha (a pattern that
+        // can scroll) and by the strength in u_params.xy.
+        return R"(void main() {
+    vec2 d = v_meshUv - vec2(0.5);
+    float r = length(d) * 2.0;
+    if (r > 1.0) discard;
+    float profile = sin(r * 3.14159265);
+    float pattern = texture(u_tex0, v_uv + u_params.zw * u_time.x).a;
+    vec2 dir = r > 1e-4 ? vec2(d.x, -d.y) / (r * 0.5) : vec2(0.0);
+    vec2 offset = dir * profile * pattern * length(u_params.xy) * 0.1;
+    vec2 suv = (gl_FragCoord.xy - u_screen.xy) * u_screen.zw;
+    o_color = vec4(texture(u_tex1, suv - offset).rgb, 1.0);
+})";
+    case DeviceProgram::Invert: return "void main() { o_color = u_color * v_color; }";
+    case DeviceProgram::Text:
+        return R"(void main() {
+    float d = texture(u_tex0, v_uv).r;
+    float w = max(fwidth(d) * 0.7, 1e-4);
+    float a = smoothstep(0.5 - w, 0.5 + w, d);
+    vec4 c = v_color * u_color;
+    o_color = vec4(c.rgb, c.a * a);
+})";
+    case DeviceProgram::Copy: return "void main() { o_color = texture(u_tex0, v_uv) * u_color; }";
+    case DeviceProgram::BloomPrefilter:
+        // Four bilinear taps cover the block of source pixels behind one target pixel, so a
+        // single bright pixel is never skipped by the downsampling.
+        return R"(void main() {
+    vec2 texel = 1.0 / vec2(textureSize(u_tex0, 0));
+    float o = u_params.y;
+    vec3 c = texture(u_tex0, v_uv + texel * vec2(-o, -o)).rgb + texture(u_tex0, v_uv + texel * vec2(o, -o)).rgb
+           + texture(u_tex0, v_uv + texel * vec2(-o, o)).rgb + texture(u_tex0, v_uv + texel * vec2(o, o)).rgb;
+    c = max(c * 0.25 - vec3(u_params.x), vec3(0.0));
+    o_color = vec4(c, 1.0);
+})";
+    case DeviceProgram::Blur:
+        return R"(void main() {
+    vec2 step = u_params.xy;
+    vec4 s = texture(u_tex0, v_uv) * 0.2270270270;
+    s += (texture(u_tex0, v_uv + step) + texture(u_tex0, v_uv - step)) * 0.1945945946;
+    s += (texture(u_tex0, v_uv + step * 2.0) + texture(u_tex0, v_uv - step * 2.0)) * 0.1216216216;
+    s += (texture(u_tex0, v_uv + step * 3.0) + texture(u_tex0, v_uv - step * 3.0)) * 0.0540540541;
+    s += (texture(u_tex0, v_uv + step * 4.0) + texture(u_tex0, v_uv - step * 4.0)) * 0.0162162162;
+    o_color = s;
+})";
+    case DeviceProgram::BloomComposite:
+        return R"(void main() {
+    vec4 s = texture(u_tex0, v_uv);
+    vec3 b = texture(u_tex1, v_uv).rgb * u_params.x;
+    vec3 c = u_params.y > 0.5 ? vec3(1.0) - (vec3(1.0) - clamp(s.rgb, 0.0, 1.0)) * (vec3(1.0) - clamp(b, 0.0, 1.0))
+                              : s.rgb + b;
+    o_color = vec4(c, s.a);
+})";
+    default: return "void main() { o_color = vec4(1.0, 0.0, 1.0, 1.0); }";
+    }
+}
+
+GLuint Compile(GLenum type, const std::string& src, std::string& log) {
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log = buf;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+struct GlDevice::Program {
+    GLuint id = 0;
+    GLint vp = -1, color = -1, tint = -1, params = -1, color1 = -1, color2 = -1, mainST = -1, screen = -1, time = -1;
+    ~Program() {
+        if (id) glDeleteProgram(id);
+    }
+};
+
+GlDevice::GlDevice(bool es, void* window) : es_(es), window_(window) {}
+
+GlDevice::~GlDevice() {
+    for (size_t i = 1; i < targets_.size(); ++i) DestroyTarget(static_cast<TargetId>(i));
+    programs_.clear();
+    fullscreen_.clear();
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
+
+bool GlDevice::Init() {
+    std::string preamble = es_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    int n = static_cast<int>(DeviceProgram::Count);
+    for (int fs = 0; fs < 2; ++fs)
+        for (int i = 0; i < n; ++i) {
+            auto p = std::make_unique<Program>();
+            std::string log;
+            GLuint v = Compile(GL_VERTEX_SHADER, preamble + (fs ? kFullscreenVertex : kVertex), log);
+            GLuint f = v ? Compile(GL_FRAGMENT_SHADER, preamble + kFragmentCommon + FragmentBody(static_cast<DeviceProgram>(i)), log) : 0;
+            if (!v || !f) {
+                Debug::LogError("renderer: shader " + std::to_string(i) + " does not compile: " + log);
+                return false;
+            }
+            p->id = glCreateProgram();
+            glAttachShader(p->id, v);
+            glAttachShader(p->id, f);
+            glBindAttribLocation(p->id, 0, "a_pos");
+            glBindAttribLocation(p->id, 1, "a_uv");
+            glBindAttribLocation(p->id, 2, "a_color");
+            glLinkProgram(p->id);
+            glDeleteShader(v);
+            glDeleteShader(f);
+            GLint ok = 0;
+            glGetProgramiv(p->id, GL_LINK_STATUS, &ok);
+            if (!ok) {
+                char buf[2048];
+                glGetProgramInfoLog(p->id, sizeof buf, nullptr, buf);
+                Debug::LogError(std::string("renderer: shader program does not link: ") + buf);
+                return false;
+            }
+            glUseProgram(p->id);
+            glUniform1i(glGetUniformLocation(p->id, "u_tex0"), 0);
+            glUniform1i(glGetUniformLocation(p->id, "u_tex1"), 1);
+            p->vp = glGetUniformLocation(p->id, "u_vp");
+            p->color = glGetUniformLocation(p->id, "u_color");
+            p->tint = glGetUniformLocation(p->id, "u_tint");
+            p->params = glGetUniformLocation(p->id, "u_params");
+            p->color1 = glGetUniformLocation(p->id, "u_color1");
+            p->color2 = glGetUniformLocation(p->id, "u_color2");
+            p->mainST = glGetUniformLocation(p->id, "u_mainST");
+            p->screen = glGetUniformLocation(p->id, "u_screen");
+            p->time = glGetUniformLocation(p->id, "u_time");
+            (fs ? fullscreen_ : programs_).push_back(std::move(p));
+        }
+    glGenVertexArrays(1, &vao_);
+    glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_SCISSOR_TEST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    return true;
+}
+
+int GlDevice::drawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
+    return w;
+}
+int GlDevice::drawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
+    return h;
+}
+
+TextureId GlDevice::CreateTexture(int w, int h, TextureFormat f, const void* pixels, FilterMode filter, TextureWrapMode wrap) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, t);
+    GLint gf = filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    GLint gw = wrap == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, gf);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, gf);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, gw);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, gw);
+    formats_[t] = f;
+    if (f == TextureFormat::R8)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    return t;
+}
+
+void GlDevice::UpdateTexture(TextureId id, int x, int y, int w, int h, const void* pixels) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, id);
+    auto it = formats_.find(id);
+    GLenum fmt = it != formats_.end() && it->second == TextureFormat::R8 ? GL_RED : GL_RGBA;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, fmt, GL_UNSIGNED_BYTE, pixels);
+}
+
+void GlDevice::DestroyTexture(TextureId id) {
+    GLuint t = id;
+    if (t) glDeleteTextures(1, &t);
+    formats_.erase(id);
+}
+
+TargetId GlDevice::CreateTarget(int w, int h) {
+    Target t;
+    t.width = w, t.height = h;
+    t.texture = CreateTexture(w, h, TextureFormat::RGBA8, nullptr, FilterMode::Bilinear, TextureWrapMode::Clamp);
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Debug::LogError("renderer: render target " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete");
+    for (size_t i = 1; i < targets_.size(); ++i)
+        if (!targets_[i].fbo) {
+            targets_[i] = t;
+            return static_cast<TargetId>(i);
+        }
+    targets_.push_back(t);
+    return static_cast<TargetId>(targets_.size() - 1);
+}
+
+TextureId GlDevice::TargetTexture(TargetId id) const { return id < targets_.size() ? targets_[id].texture : 0; }
+
+void GlDevice::DestroyTarget(TargetId id) {
+    if (id == 0 || id >= targets_.size() || !targets_[id].fbo) return;
+    glDeleteFramebuffers(1, &targets_[id].fbo);
+    DestroyTexture(targets_[id].texture);
+    targets_[id] = Target{};
+}
+
+void GlDevice::BeginFrame() { draws_ = 0; }
+
+void GlDevice::SetTarget(TargetId target, DeviceRect vp) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target < targets_.size() ? targets_[target].fbo : 0);
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    glScissor(vp.x, vp.y, vp.width, vp.height);
+}
+
+void GlDevice::Clear(Color c) {
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GlDevice::CopyToTexture(DeviceRect r, TextureId texture) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, r.x, r.y, r.width, r.height);
+}
+
+void GlDevice::UploadGeometry(const Vertex* v, size_t nv, const uint32_t* idx, size_t ni) {
+    glBindVertexArray(vao_);
+    size_t vb = nv * sizeof(Vertex), ib = ni * sizeof(uint32_t);
+    // Orphan the buffers each pass so the driver never waits for the previous draw.
+    if (vb > vboSize_) vboSize_ = vb * 3 / 2;
+    if (ib > iboSize_) iboSize_ = ib * 3 / 2;
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboSize_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), v);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboSize_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), idx);
+}
+
+void GlDevice::ApplyBlend(BlendMode b) {
+    if (blend_ == static_cast<int>(b)) return;
+    blend_ = static_cast<int>(b);
+    switch (b) {
+    case BlendMode::Opaque: glDisable(GL_BLEND); return;
+    case BlendMode::Alpha:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case BlendMode::Additive:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        break;
+    case BlendMode::Invert:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        break;
+    case BlendMode::Multiply:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+        break;
+    }
+    glBlendEquation(GL_FUNC_ADD);
+}
+
+void GlDevice::Use(DeviceProgram p, bool fs, BlendMode b, TextureId t0, TextureId t1, const DeviceUniforms& u) {
+    const Program& prog = *(fs ? fullscreen_ : programs_)[static_cast<size_t>(p)];
+    glUseProgram(prog.id);
+    if (prog.vp >= 0) glUniformMatrix4fv(prog.vp, 1, GL_FALSE, u.viewProjection.m);
+    auto set = [](GLint loc, const Vector4& v) {
+        if (loc >= 0) glUniform4f(loc, v.x, v.y, v.z, v.w);
+    };
+    set(prog.color, u.color);
+    set(prog.tint, u.tint);
+    set(prog.params, u.params);
+    set(prog.color1, u.color1);
+    set(prog.color2, u.color2);
+    set(prog.mainST, u.mainTexST);
+    set(prog.screen, u.screen);
+    set(prog.time, u.time);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, t1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, t0);
+    ApplyBlend(b);
+}
+
+void GlDevice::Draw(const DrawCommand& c) {
+    Use(c.program, false, c.blend, c.textures[0], c.textures[1], *c.uniforms);
+    glBindVertexArray(vao_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
+    ++draws_;
+}
+
+void GlDevice::DrawFullscreen(DeviceProgram p, BlendMode b, TextureId t0, TextureId t1, const DeviceUniforms& u) {
+    Use(p, true, b, t0, t1, u);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++draws_;
+}
+
+bool GlDevice::ReadPixels(TargetId target, DeviceRect r, uint8_t* out) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target < targets_.size() ? targets_[target].fbo : 0);
+    glReadPixels(r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlDevice::Present() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
+
+}  // namespace platform

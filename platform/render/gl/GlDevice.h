@@ -1,0 +1,65 @@
+#pragma once
+// OpenGL ES 3.0 backend (also runs on a desktop GL 3.3 core context: the shaders are written
+// once and get a version preamble for either). Window and context creation live in
+// GlWindow; this class only needs a current context.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/RenderDevice.h"
+
+namespace platform {
+
+class GlDevice : public RenderDevice {
+public:
+    // es: whether the current context is OpenGL ES. `drawableSize` reports target 0's size.
+    GlDevice(bool es, void* sdlWindow);
+    ~GlDevice() override;
+    // False (with a logged error) when a shader fails to build: the context is unusable.
+    bool Init();
+
+    const char* name() const override { return es_ ? "gles3" : "gl33"; }
+    int drawableWidth() const override;
+    int drawableHeight() const override;
+
+    TextureId CreateTexture(int w, int h, TextureFormat f, const void* pixels, FilterMode filter,
+                            TextureWrapMode wrap) override;
+    void UpdateTexture(TextureId id, int x, int y, int w, int h, const void* pixels) override;
+    void DestroyTexture(TextureId id) override;
+    TargetId CreateTarget(int w, int h) override;
+    TextureId TargetTexture(TargetId id) const override;
+    void DestroyTarget(TargetId id) override;
+    void BeginFrame() override;
+    void SetTarget(TargetId target, DeviceRect viewport) override;
+    void Clear(Color color) override;
+    void CopyToTexture(DeviceRect region, TextureId texture) override;
+    void UploadGeometry(const Vertex* v, size_t nv, const uint32_t* idx, size_t ni) override;
+    void Draw(const DrawCommand& c) override;
+    void DrawFullscreen(DeviceProgram p, BlendMode b, TextureId t0, TextureId t1, const DeviceUniforms& u) override;
+    bool ReadPixels(TargetId target, DeviceRect region, uint8_t* out) override;
+    void Present() override;
+    int drawCallsThisFrame() const override { return draws_; }
+
+private:
+    struct Program;
+    struct Target {
+        unsigned fbo = 0;
+        TextureId texture = 0;
+        int width = 0, height = 0;
+    };
+    void Use(DeviceProgram p, bool fullscreen, BlendMode b, TextureId t0, TextureId t1, const DeviceUniforms& u);
+    void ApplyBlend(BlendMode b);
+
+    bool es_;
+    void* window_;
+    std::vector<std::unique_ptr<Program>> programs_;      // geometry programs, by DeviceProgram
+    std::vector<std::unique_ptr<Program>> fullscreen_;    // full-screen variants
+    std::vector<Target> targets_{Target{}};               // index = TargetId; 0 = window
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, emptyVao_ = 0;
+    size_t vboSize_ = 0, iboSize_ = 0;
+    std::unordered_map<TextureId, TextureFormat> formats_;
+    int draws_ = 0;
+    int blend_ = -1;
+};
+
+}  // namespace platform

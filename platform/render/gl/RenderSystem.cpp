@@ -1,0 +1,194 @@
+#include "platform/render/RenderSystem.h"
+
+#include <epoxy/gl.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Application.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Stats.h"
+#include "platform/render/NullDevice.h"
+#include "platform/render/RenderContext.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/gl/GlDevice.h"
+
+namespace platform {
+
+namespace {
+
+class RenderEngineSystem : public EngineSystem {
+public:
+    void OnRender() override;
+};
+
+struct State {
+    bool running = false;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool ownsVideo = false;
+    std::unique_ptr<RenderDevice> device;
+    std::unique_ptr<SceneRenderer> scene;
+    RenderEngineSystem system;
+    std::vector<float> frameMs;
+    int maxDraws = 0;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+void Frame() {
+    State& s = S();
+    if (!s.scene) return;
+    auto t0 = std::chrono::steady_clock::now();
+    s.scene->RenderFrame();
+    auto t1 = std::chrono::steady_clock::now();
+    s.frameMs.push_back(std::chrono::duration<float, std::milli>(t1 - t0).count());
+    s.maxDraws = std::max(s.maxDraws, s.scene->lastDrawCalls());
+}
+
+void RenderEngineSystem::OnRender() { Frame(); }
+
+float Percentile(std::vector<float> v, float q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(std::clamp(q * (v.size() - 1) + 0.5f, 0.0f, static_cast<float>(v.size() - 1)));
+    return v[i];
+}
+
+bool MakeContext(const RenderConfig& c, bool es) {
+    State& s = S();
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (c.headless) flags |= SDL_WINDOW_HIDDEN;
+    else flags |= SDL_WINDOW_RESIZABLE;
+    if (c.fullscreen && !c.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    s.window = SDL_CreateWindow(c.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, c.width, c.height, flags);
+    if (!s.window) return false;
+    s.context = SDL_GL_CreateContext(s.window);
+    if (!s.context) {
+        SDL_DestroyWindow(s.window);
+        s.window = nullptr;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool RenderSystem::Start(const RenderConfig& c) {
+    State& s = S();
+    if (s.running) Stop();
+    if (c.width <= 0 || c.height <= 0) {
+        Debug::LogError("renderer: window size must be positive, got " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        return false;
+    }
+    if (c.noRender) {
+        s.device = std::make_unique<NullDevice>(c.width, c.height);
+    } else {
+        // Headless runs draw through EGL with no display server at all.
+        if (c.headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                Debug::LogError(std::string("renderer: cannot start SDL video: ") + SDL_GetError());
+                return false;
+            }
+            s.ownsVideo = true;
+        }
+        bool es = true;
+        if (!MakeContext(c, true)) {
+            std::string esError = SDL_GetError();
+            es = false;
+            if (!MakeContext(c, false)) {
+                Debug::LogError("renderer: no OpenGL ES 3.0 context (" + esError + ") and no OpenGL 3.3 context (" +
+                                SDL_GetError() + ")");
+                if (s.ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                s.ownsVideo = false;
+                return false;
+            }
+        }
+        SDL_GL_MakeCurrent(s.window, s.context);
+        if (SDL_GL_SetSwapInterval(c.vsync) != 0 && c.vsync == -1) SDL_GL_SetSwapInterval(1);
+        auto gl = std::make_unique<GlDevice>(es, s.window);
+        if (!gl->Init()) {
+            gl.reset();
+            SDL_GL_DeleteContext(s.context);
+            SDL_DestroyWindow(s.window);
+            s.context = nullptr, s.window = nullptr;
+            if (s.ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            s.ownsVideo = false;
+            return false;
+        }
+        s.device = std::move(gl);
+        int w = s.device->drawableWidth(), h = s.device->drawableHeight();
+        if (w > 0 && h > 0) Screen::width = w, Screen::height = h;
+    }
+    if (c.noRender) Screen::width = c.width, Screen::height = c.height;
+    RenderContext::SetDevice(s.device.get());
+    s.scene = std::make_unique<SceneRenderer>(*s.device);
+    s.frameMs.clear();
+    s.maxDraws = 0;
+    Engine::Instance().AddSystem(&s.system);
+    Stats::SetProvider("draw_calls_max", [] { return nlohmann::json(S().maxDraws); });
+    Stats::SetProvider("render_ms_per_frame", [] {
+        auto& v = S().frameMs;
+        return nlohmann::json{{"p50", Percentile(v, 0.5f)}, {"p99", Percentile(v, 0.99f)}};
+    });
+    Stats::SetProvider("render_backend", [] { return nlohmann::json(S().device ? S().device->name() : "none"); });
+    s.running = true;
+    return true;
+}
+
+void RenderSystem::Stop() {
+    State& s = S();
+    if (!s.running) return;
+    Engine::Instance().RemoveSystem(&s.system);
+    s.scene.reset();
+    RenderContext::SetDevice(nullptr);
+    s.device.reset();
+    if (s.context) SDL_GL_DeleteContext(s.context);
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.context = nullptr, s.window = nullptr;
+    if (s.ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    s.ownsVideo = false;
+    s.running = false;
+}
+
+bool RenderSystem::running() { return S().running; }
+RenderDevice* RenderSystem::device() { return S().device.get(); }
+void* RenderSystem::window() { return S().window; }
+int RenderSystem::lastDrawCalls() { return S().scene ? S().scene->lastDrawCalls() : 0; }
+int RenderSystem::maxDrawCalls() { return S().maxDraws; }
+void RenderSystem::RenderNow() { Frame(); }
+
+void RenderSystem::OnResize(int width, int height) {
+    if (auto* n = dynamic_cast<NullDevice*>(S().device.get())) n->SetSize(width, height);
+}
+
+bool RenderSystem::ReadFrame(Image& out) { return S().scene && S().scene->ReadLastFrame(out); }
+
+bool RenderSystem::Screenshot(const std::string& path) {
+    Image img;
+    if (!ReadFrame(img)) {
+        Debug::LogError("screenshot: no frame has been drawn (rendering is off or no frame ran); '" + path + "' not written");
+        return false;
+    }
+    return img.WritePng(path);
+}
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+// Post effects on a camera and the effects that read the frame behind them.
+#include "tests/render/RenderTest.h"
+
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PostEffects.h"
+
+using namespace platform;
+using render_test::Near;
+
+class EffectsTest : public render_test::RenderTest {
+protected:
+    // Brightest pixel at a given distance (in pixels) to the right of the square's right edge.
+    static float GlowAt(const Image& img, int dx) { return img.PixelAt(Px(0.25f) + dx, Py(4)).r; }
+};
+
+TEST_F(EffectsTest, BloomSpreadsABrightPixelAndIsOffBelowItsThreshold) {
+    Camera* cam = MakeCamera();
+    MakeSquare({0, 4, 0}, Color::white(), 0.5f);  // 10 px square on black
+    Image plain = Frame();
+    EXPECT_TRUE(Near(plain.PixelAt(Px(0.25f) + 4, Py(4)), Color::black()));
+
+    auto* bloom = cam->gameObject()->AddComponent<Bloom>();
+    bloom->threshold = 0.5f;
+    bloom->intensity = 1.0f;
+    bloom->blurSize = 1.5f;
+    Image glow = Frame();
+    EXPECT_GT(GlowAt(glow, 4), 0.05f) << "glow beyond the edge";
+    EXPECT_GT(GlowAt(glow, 4), GlowAt(glow, 12)) << "fading with distance";
+    EXPECT_TRUE(Near(glow.PixelAt(5, 5), Color::black())) << "far corners stay dark";
+
+    // a square dimmer than the threshold does not glow
+    for (Renderer* r : Renderer::Enabled()) static_cast<SpriteRenderer*>(r)->color = {0.45f, 0.45f, 0.45f, 1};
+    Image dim = Frame();
+    EXPECT_LT(GlowAt(dim, 4), 0.01f);
+    EXPECT_TRUE(Near(dim.PixelAt(Px(0), Py(4)), {0.45f, 0.45f, 0.45f, 1}));
+
+    // switched per frame by its enabled flag; the cheap mode glows too
+    for (Renderer* r : Renderer::Enabled()) static_cast<SpriteRenderer*>(r)->color = Color::white();
+    bloom->SetEnabled(false);
+    EXPECT_LT(GlowAt(Frame(), 4), 0.01f);
+    bloom->SetEnabled(true);
+    bloom->quality = BloomQuality::Cheap;
+    bloom->screenBlendMode = BloomScreenBlendMode::Screen;
+    bloom->threshold = 0.2f;
+    EXPECT_GT(GlowAt(Frame(), 2), 0.05f);
+}
+
+TEST_F(EffectsTest, BloomOfTheMainCameraLeavesTheUiCameraSharp) {
+    Camera* cam = MakeCamera();
+    cam->cullingMask = ~(1u << 5);
+    cam->gameObject()->AddComponent<Bloom>()->threshold = 0.1f;
+    auto* go = GameObject::Create("UICamera");
+    go->transform()->SetPosition({0, 4, -10});
+    auto* ui = go->AddComponent<Camera>();
+    ui->orthographicSize = 4;
+    ui->depth = 1;
+    ui->clearFlags = CameraClearFlags::Nothing;
+    ui->cullingMask = 1u << 5;
+    MakeSquare({0, 4, 0}, Color::white(), 0.5f, 5);
+    Image img = Frame();
+    EXPECT_TRUE(Near(img.PixelAt(Px(0), Py(4)), Color::white()));
+    EXPECT_LT(GlowAt(img, 4), 0.01f);
+}
+
+TEST_F(EffectsTest, BlurSoftensEdgesAndCanBeSwitchedOff) {
+    Camera* cam = MakeCamera();
+    MakeSquare({0, 4, 0}, Color::white(), 1.0f);
+    auto* blur = cam->gameObject()->AddComponent<Blur>();
+    blur->iterations = 2;
+    Image img = Frame();
+    float inside = img.PixelAt(Px(0), Py(4)).r, justOut = img.PixelAt(Px(0.5f) + 2, Py(4)).r;
+    EXPECT_GT(inside, 0.6f);
+    EXPECT_GT(justOut, 0.05f);
+    blur->SetEnabled(false);
+    EXPECT_LT(Frame().PixelAt(Px(0.5f) + 2, Py(4)).r, 0.01f);
+}
+
+TEST_F(EffectsTest, DistortionDisplacesTheFrameBehindIt) {
+    MakeCamera();
+    // vertical stripes, 2 px wide, behind a distortion disc
+    for (int i = 0; i < 23; ++i) MakeSquare({-2.25f + i * 0.2f + 0.05f, 4, 1}, Color::white(), 0.1f)->transform()->SetLocalScale({0.1f, 8, 1});
+    auto* go = GameObject::Create("wave");
+    go->transform()->SetPosition({0, 4, 0});
+    go->AddComponent<MeshFilter>()->mesh = Mesh::Quad(3, 3);
+    auto m = Material::Create("Custom/Distortion");
+    auto* mr = go->AddComponent<MeshRenderer>();
+    mr->SetSharedMaterial(m);
+    Image still = Frame();
+    m->SetVector("_IntensityAndScrolling", {0, 0.3f, 0, 0});
+    Image moved = Frame();
+    int changed = 0, changedOutside = 0;
+    for (int y = 0; y < still.height; ++y)
+        for (int x = 0; x < still.width; ++x) {
+            bool diff = std::fabs(still.PixelAt(x, y).r - moved.PixelAt(x, y).r) > 0.2f;
+            float wx = (x + 0.5f) / 20 - 2.25f, wy = (y + 0.5f) / 20 - 4;
+            (wx * wx + wy * wy <= 1.5f * 1.5f ? changed : changedOutside) += diff;
+        }
+    EXPECT_GT(changed, 100);
+    EXPECT_EQ(changedOutside, 0);
+}

@@ -1,0 +1,105 @@
+// Text: layout, anchors, and glyph pixels drawn inside the text's box.
+#include "tests/render/RenderTest.h"
+
+#include "platform/render/TextMesh.h"
+
+using namespace platform;
+using render_test::Near;
+
+class TextTest : public render_test::RenderTest {
+protected:
+    TextMesh* MakeText(const std::string& s, Vector3 pos, float size) {
+        auto* go = GameObject::Create("text");
+        go->transform()->SetPosition(pos);
+        auto* t = go->AddComponent<TextMesh>();
+        t->text = s;
+        t->characterSize = size;
+        t->fontSize = 100;
+        t->anchor = TextAnchor::MiddleCenter;
+        t->alignment = TextAlignment::Center;
+        return t;
+    }
+    // Bright pixels inside and outside the world box [lo, hi].
+    static std::pair<int, int> Count(const Image& img, Vector2 lo, Vector2 hi) {
+        int in = 0, out = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                if (img.PixelAt(x, y).r < 0.5f) continue;
+                float wx = (x + 0.5f) / 20 - 2.25f, wy = (y + 0.5f) / 20;
+                bool inside = wx >= lo.x - 0.05f && wx <= hi.x + 0.05f && wy >= lo.y - 0.05f && wy <= hi.y + 0.05f;
+                (inside ? in : out)++;
+            }
+        return {in, out};
+    }
+};
+
+TEST_F(TextTest, GlyphsDrawInsideTheTextBox) {
+    MakeCamera();
+    TextMesh* t = MakeText("LΞGΞND", {0, 4, 0}, 0.06f);  // Greek capitals among Latin ones
+    auto [lo, hi] = t->localBounds();
+    EXPECT_NEAR((lo.x + hi.x) / 2, 0, 1e-4);  // centred on the origin
+    EXPECT_NEAR((lo.y + hi.y) / 2, 0, 1e-4);
+    EXPECT_GT(hi.x - lo.x, 2.0f);
+    EXPECT_LT(hi.x - lo.x, 4.5f);
+    Image img = Frame();
+    auto [in, out] = Count(img, {lo.x, lo.y + 4}, {hi.x, hi.y + 4});
+    EXPECT_GT(in, 150) << "glyph pixels";
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(CountLogs(LogLevel::Warning), 0);
+}
+
+TEST_F(TextTest, AnchorAndLinesPlaceTheBlock) {
+    MakeCamera();
+    TextMesh* t = MakeText("Привет\nA", {0, 4, 0}, 0.05f);
+    auto [lo, hi] = t->localBounds();
+    float h = hi.y - lo.y;
+    t->anchor = TextAnchor::UpperLeft;
+    auto [lo2, hi2] = t->localBounds();
+    EXPECT_NEAR(lo2.x, 0, 1e-5);
+    EXPECT_NEAR(hi2.y, 0, 1e-5);
+    EXPECT_NEAR(hi2.y - lo2.y, h, 1e-4);
+    t->anchor = TextAnchor::LowerRight;
+    auto [lo3, hi3] = t->localBounds();
+    EXPECT_NEAR(hi3.x, 0, 1e-5);
+    EXPECT_NEAR(lo3.y, 0, 1e-5);
+    t->text = "Привет";
+    auto [lo4, hi4] = t->localBounds();
+    EXPECT_LT(hi4.y - lo4.y, h * 0.7f) << "two lines are taller than one";
+    Image img = Frame();
+    auto [in, out] = Count(img, {lo4.x, lo4.y + 4}, {hi4.x, hi4.y + 4});
+    EXPECT_GT(in, 40);
+    EXPECT_EQ(out, 0);
+}
+
+TEST_F(TextTest, LargeTextStaysCrisp) {
+    // At character size 0.4 (the score pop) a glyph edge still goes from dark to bright within
+    // a couple of pixels: the distance field does not blur when magnified.
+    MakeCamera();
+    MakeText("I", {0, 4, 0}, 0.4f);
+    Image img = Frame();
+    int ramp = 0;
+    for (int x = 0; x < img.width; ++x) {
+        float r = img.PixelAt(x, 80).r;
+        if (r > 0.1f && r < 0.9f) ++ramp;
+    }
+    EXPECT_GT([&] { int n = 0; for (int x = 0; x < img.width; ++x) n += img.PixelAt(x, 80).r > 0.9f; return n; }(), 8);
+    EXPECT_LE(ramp, 4) << "pixels on the two edges of the stem";
+}
+
+TEST(Utf8, DecodesAndReplacesMalformedBytes) {
+    struct Case {
+        std::string in;
+        std::u32string out;
+    };
+    const Case cases[] = {
+        {"abc", U"abc"},
+        {"LΞGΞND", U"LΞGΞND"},
+        {"Привет", U"Привет"},
+        {"\xE2\x82", U"\uFFFD\uFFFD"},          // truncated
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},          // overlong
+        {"a\xFFz", U"a\uFFFDz"},
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
+        {"\xF0\x9F\x8E\xB5", U"\U0001F3B5"},
+    };
+    for (auto& c : cases) EXPECT_EQ(DecodeUtf8(c.in), c.out) << c.in;
+}
