@@ -76,7 +76,7 @@ struct OurMix {
         return c;
     }
 
-    explicit OurMix(bool withSong, bool streamSong) : engine(Sync()) {
+    explicit OurMix(bool withSong, bool streamSong, float voicePitch = 1.0f) : engine(Sync()) {
         int sfx = engine.CreateGroup(-1);
         for (int i = 0; i < kVoices; ++i) {
             auto s = Sound(i);
@@ -86,6 +86,7 @@ struct OurMix {
             p.loop = true;
             p.group = sfx;
             p.volume = 0.8f;
+            p.pitch = voicePitch;
             int v = engine.AllocVoice();
             engine.Play(v, clips.back(), 0.0, p);
         }
@@ -131,8 +132,8 @@ struct OurMix {
     }
 };
 
-void Run(benchmark::State& state, bool withSong, bool streamSong) {
-    OurMix mix(withSong, streamSong);
+void Run(benchmark::State& state, bool withSong, bool streamSong, float voicePitch = 1.0f) {
+    OurMix mix(withSong, streamSong, voicePitch);
     std::vector<float> out(kBlock * 2);
     int frameCounter = 0;
     for (auto _ : state) mix.RenderSecond(out, frameCounter);
@@ -143,6 +144,10 @@ void Run(benchmark::State& state, bool withSong, bool streamSong) {
 
 void BM_Ours_16Voices(benchmark::State& state) {
     Run(state, false, false);
+}
+// Every voice off the sample grid: the cubic varispeed path for all of them.
+void BM_Ours_16PitchedVoices(benchmark::State& state) {
+    Run(state, false, false, 1.1f);
 }
 void BM_Ours_16Voices_FilteredPitchedSong_Spectrum(benchmark::State& state) {
     Run(state, true, false);
@@ -216,6 +221,7 @@ void BM_SdlMixer_16Voices(benchmark::State& state) {
 
 BENCHMARK(BM_Ours_16Voices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdlMixer_16Voices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_16PitchedVoices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_16Voices_FilteredPitchedSong_Spectrum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_16Voices_StreamedOggSong_Spectrum)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

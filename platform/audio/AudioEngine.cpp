@@ -456,7 +456,6 @@ bool AudioEngine::RenderVoice(Voice& v, int n, float* dst) {
     const int64_t frames = clip.dataFrames();
     const double s0 = v.step;
     const double s1 = StepFor(clip, v.params.pitch);
-    const double ds = (s1 - s0) / n;
     // Input frames this block reads: from pos - 1 to the last read head + 2, with a margin for
     // rounding in the running sum of steps.
     const double advance = v.frac + n * s0 + (s1 - s0) * (n + 1) * 0.5;
@@ -499,31 +498,42 @@ bool AudioEngine::RenderVoice(Voice& v, int n, float* dst) {
             std::memcpy(dst, in + 2, sizeof(float) * 2 * static_cast<size_t>(n));
         }
         idx = n;
-    } else if (ch == 1) {
-        double step = s0;
-        for (int i = 0; i < n; ++i) {
-            const float* x = in + idx;
-            float y = Cubic(x[0], x[1], x[2], x[3], static_cast<float>(frac));
-            dst[2 * i] = dst[2 * i + 1] = y;
-            step += ds;
-            frac += step;
-            int64_t k = static_cast<int64_t>(frac);
-            idx += k;
-            frac -= static_cast<double>(k);
-        }
     } else {
-        double step = s0;
-        for (int i = 0; i < n; ++i) {
-            const float* x = in + idx * 2;
-            float t = static_cast<float>(frac);
-            dst[2 * i] = Cubic(x[0], x[2], x[4], x[6], t);
-            dst[2 * i + 1] = Cubic(x[1], x[3], x[5], x[7], t);
-            step += ds;
-            frac += step;
-            int64_t k = static_cast<int64_t>(frac);
-            idx += k;
-            frac -= static_cast<double>(k);
+        // The read head runs in 32.32 fixed point: one integer add per frame for the head and
+        // one for the step's ramp, where floating point would chain a slow add, convert and
+        // subtract through every frame. Its rounding (below 1e-4 of a frame per block) stays
+        // well inside the margin of `span`.
+        constexpr double kOne = 4294967296.0;
+        uint64_t head = static_cast<uint64_t>(frac * kOne);
+        int64_t inc = std::llround(s0 * kOne);
+        const int64_t dinc = (std::llround(s1 * kOne) - inc) / n;
+        constexpr float kFracScale = 1.0f / 4294967296.0f;
+        if (ch == 1) {
+            for (int i = 0; i < n; ++i) {
+                const float* x = in + (head >> 32);
+                const float t = static_cast<float>(static_cast<uint32_t>(head)) * kFracScale;
+                dst[2 * i] = dst[2 * i + 1] = Cubic(x[0], x[1], x[2], x[3], t);
+                inc += dinc;
+                head += static_cast<uint64_t>(inc);
+            }
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const float* x = in + (head >> 32) * 2;
+                const float t = static_cast<float>(static_cast<uint32_t>(head)) * kFracScale;
+                // The same cubic as weights on the four points, shared by both channels.
+                const float t2 = t * t, t3 = t2 * t;
+                const float w0 = 0.5f * (2.0f * t2 - t - t3);
+                const float w1 = 0.5f * (3.0f * t3 - 5.0f * t2) + 1.0f;
+                const float w2 = 0.5f * (t + 4.0f * t2 - 3.0f * t3);
+                const float w3 = 0.5f * (t3 - t2);
+                dst[2 * i] = w0 * x[0] + w1 * x[2] + w2 * x[4] + w3 * x[6];
+                dst[2 * i + 1] = w0 * x[1] + w1 * x[3] + w2 * x[5] + w3 * x[7];
+                inc += dinc;
+                head += static_cast<uint64_t>(inc);
+            }
         }
+        idx = static_cast<int64_t>(head >> 32);
+        frac = static_cast<double>(static_cast<uint32_t>(head)) / kOne;
     }
     v.pos += idx;
     v.frac = frac;
