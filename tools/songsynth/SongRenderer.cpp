@@ -214,6 +214,9 @@ void SongRenderer::Arrange() {
                         if (vel <= 0.0f) continue;
                         const bool filling = sec.fill && b == sec.bars - 1 && s >= 8;
                         if (filling && (lane == "snare" || lane == "clap")) continue;
+                        // A little velocity spread on the small percussion keeps a repeated
+                        // pattern from sounding like a machine gun.
+                        if (lane == "hat" || lane == "open" || lane == "perc") vel *= 0.85f + 0.3f * rng_.Uniform();
                         hits_.push_back({t, lane[0] == 'o' ? 'O' : lane[0], vel});
                         if (lane == "kick") kickTimes_.push_back(t);
                     }
@@ -247,7 +250,7 @@ void SongRenderer::Arrange() {
                         int idx = c - '0';
                         int n = int(arpTones.size());
                         int m = arpTones[size_t(idx % n)] + 12 * (idx / n);
-                        arpNotes_.push_back({t, StepSeconds() * 0.9, m, (s % 4 == 0) ? 1.0f : 0.75f});
+                        arpNotes_.push_back({t, StepSeconds() * 0.9, m, ((s % 4 == 0) ? 1.0f : 0.72f) * (0.92f + 0.16f * rng_.Uniform())});
                     } else if (c == '-' && !arpNotes_.empty()) {
                         arpNotes_.back().length += StepSeconds();
                     }
@@ -593,17 +596,21 @@ void SongRenderer::Mix(RenderedSong& out) {
             duck[s0 + i] = std::min(duck[s0 + i], g);
         }
     }
-    struct Level { Bus* bus; const char* name; float level, duck, reverb, delay; };
+    struct Level { Bus* bus; const std::vector<Note>* notes; const char* name; float level, duck, reverb, delay; };
     Level buses[] = {
-        {&bass_, "bass", 0.6f, 1.0f, 0.0f, 0.0f},
-        {&pad_, "pad", 0.3f, 0.8f, 0.35f, 0.0f},
-        {&arp_, "arp", 0.32f, 0.7f, 0.25f, 0.35f},
-        {&lead_, "lead", 0.36f, 0.25f, 0.28f, 0.25f},
+        {&bass_, &bassNotes_, "bass", 0.6f, 1.0f, 0.0f, 0.0f},
+        {&pad_, &padNotes_, "pad", 0.3f, 0.8f, 0.35f, 0.0f},
+        {&arp_, &arpNotes_, "arp", 0.32f, 0.7f, 0.25f, 0.35f},
+        {&lead_, &leadNotes_, "lead", 0.36f, 0.25f, 0.28f, 0.25f},
     };
     std::vector<float> l(length_, 0.0f), r(length_, 0.0f);
     const bool report = std::getenv("SONGSYNTH_LEVELS") != nullptr;
     if (report) std::printf("  drums %.1f dB\n", GainToDb(0.55f * Rms(drums_.l, drums_.r)));
+    // One tonal bus at a time: rendered, mixed into the sum and the sends, then released,
+    // which keeps a parallel build's memory to a few song-length buffers per song.
     for (auto& b : buses) {
+        b.bus->Resize(length_);
+        RenderTonal(*b.notes, cfg(b.name), b.name, *b.bus);
         if (report) std::printf("  %s %.1f dB\n", b.name, GainToDb(b.level * Get(cfg(b.name), "level", 1.0f) * Rms(b.bus->l, b.bus->r)));
         const auto c = cfg(b.name);
         const float lvl = b.level * Get(c, "level", 1.0f);
@@ -618,6 +625,7 @@ void SongRenderer::Mix(RenderedSong& out) {
             delaySend_.l[i] += x * dl;
             delaySend_.r[i] += y * dl;
         }
+        *b.bus = Bus();
     }
     const float beat = float(60.0 / score_.bpm);
     PingPongDelay delay(fs, beat * Get(cfg("delay"), "beats", 0.75f), Get(cfg("delay"), "feedback", 0.38f), 3500.0f);
@@ -634,6 +642,8 @@ void SongRenderer::Mix(RenderedSong& out) {
         l[i] += drums_.l[i] * drumLevel + dl + wl * rvReturn * dk;
         r[i] += drums_.r[i] * drumLevel + dr + wr * rvReturn * dk;
     }
+    drums_ = reverbSend_ = delaySend_ = Bus();
+    duck = {};
 
     // Master: rumble filter, then the per-section low-pass sweep (opens filtered intros
     // and closes breaks), then a fade over the reverb tail.
@@ -694,13 +704,8 @@ void SongRenderer::Mix(RenderedSong& out) {
 
 RenderedSong SongRenderer::Render() {
     Arrange();
-    for (Bus* b : {&drums_, &bass_, &pad_, &arp_, &lead_, &reverbSend_, &delaySend_}) b->Resize(length_);
+    for (Bus* b : {&drums_, &reverbSend_, &delaySend_}) b->Resize(length_);
     RenderDrums();
-    const auto& snd = score_.sound;
-    RenderTonal(bassNotes_, snd.value("bass", nlohmann::json::object()), "bass", bass_);
-    RenderTonal(padNotes_, snd.value("pad", nlohmann::json::object()), "pad", pad_);
-    RenderTonal(arpNotes_, snd.value("arp", nlohmann::json::object()), "arp", arp_);
-    RenderTonal(leadNotes_, snd.value("lead", nlohmann::json::object()), "lead", lead_);
     RenderedSong out;
     Mix(out);
     return out;
