@@ -38,6 +38,8 @@ public:
     // Draws a frame now, outside the engine's frame (tools and tests).
     static void RenderNow();
 
+    // Waits until every submitted frame has been drawn (benchmarks).
+    static void Finish();
     static RenderDevice* device();
     static int lastDrawCalls();
     static int maxDrawCalls();

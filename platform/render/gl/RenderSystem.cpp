@@ -46,6 +46,9 @@ State& S() {
 void Frame() {
     State& s = S();
     if (!s.scene) return;
+    // Other GL code in the process (tools, a benchmark's peer) may have made its own context
+    // current since the last frame.
+    if (s.context && SDL_GL_GetCurrentContext() != s.context) SDL_GL_MakeCurrent(s.window, s.context);
     auto t0 = std::chrono::steady_clock::now();
     s.scene->RenderFrame();
     auto t1 = std::chrono::steady_clock::now();
@@ -174,6 +177,10 @@ RenderDevice* RenderSystem::device() { return S().device.get(); }
 void* RenderSystem::window() { return S().window; }
 int RenderSystem::lastDrawCalls() { return S().scene ? S().scene->lastDrawCalls() : 0; }
 int RenderSystem::maxDrawCalls() { return S().maxDraws; }
+
+void RenderSystem::Finish() {
+    if (S().context) glFinish();
+}
 void RenderSystem::RenderNow() { Frame(); }
 
 void RenderSystem::OnResize(int width, int height) {

@@ -1,0 +1,42 @@
+// render_demo: draws the renderer's test scene and writes a screenshot.
+//   render_demo [--headless] [--size WxH] [--frames N] [--screenshot FILE.png] [--scale S]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/demo/DemoScene.h"
+
+int main(int argc, char** argv) {
+    platform::RenderConfig cfg;
+    int frames = 60;
+    std::string shot;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--headless") cfg.headless = true;
+        else if (a == "--size" && i + 1 < argc && std::sscanf(argv[++i], "%dx%d", &cfg.width, &cfg.height) == 2) {}
+        else if (a == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
+        else if (a == "--screenshot" && i + 1 < argc) shot = argv[++i];
+        else if (a == "--scale" && i + 1 < argc) platform::RenderSettings::resolutionScale = static_cast<float>(std::atof(argv[++i]));
+        else {
+            std::fprintf(stderr, "usage: render_demo [--headless] [--size WxH] [--frames N] [--screenshot FILE.png] [--scale S]\n");
+            return 2;
+        }
+    }
+    if (!platform::RenderSystem::Start(cfg)) return 1;
+    auto scene = render_demo::BuildDemoScene({});
+    for (int f = 0; f < frames; ++f) {
+        render_demo::AnimateDemoScene(scene, platform::Time::time);
+        platform::Engine::Instance().Step(1.0 / 40.0);
+    }
+    int rc = 0;
+    if (!shot.empty() && !platform::RenderSystem::Screenshot(shot)) rc = 1;
+    std::printf("frames %d, draw calls %d\n", frames, platform::RenderSystem::lastDrawCalls());
+    platform::Engine::Instance().Reset();
+    platform::RenderSystem::Stop();
+    return rc;
+}
