@@ -111,7 +111,9 @@ TEST(Manifest, EveryEntryNamesAnExistingFile) {
         std::ifstream f(AssetDir() + "/" + path, std::ios::binary | std::ios::ate);
         EXPECT_TRUE(f && f.tellg() > 0) << path;
         ++kinds[e.at("kind")];
-        if (e.at("kind") == "sprite") EXPECT_TRUE(e.contains("atlas")) << e.at("name");
+        if (e.at("kind") == "sprite") {
+            EXPECT_TRUE(e.contains("atlas")) << e.at("name");
+        }
     }
     EXPECT_EQ(kinds["song"], 9);
     EXPECT_EQ(kinds["atlas"], 5);
