@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/PlatformTypes.h"
+#include "game/ui/EaseInfo.h"
 #include "platform/core/Component.h"
 
 namespace game {
@@ -12,16 +13,22 @@ enum class AnimationState { IDLE = 0, START = 1, PRESSED = 2, PRESSING = 3, RELE
 
 class UIButton : public platform::Component {
 public:
+    // Buttons move outward with the screen's width up to this shape factor (a 3:4 screen).
+    static constexpr float kMaxScreenRatio = 1.33481f;
+
     bool isAutoCorrectPosition = true;
     bool isIgnoreScreen = false;
     bool isPressible = true;
+    // The page that registered the button; 1000 matches no page.
     int layer = 1000;
     platform::Vector3 initScale{1, 1, 1};
     platform::Vector3 initPosition;
     std::vector<Clip> pressedSfx, releasedSfx;
+    // Seconds (real time) before the START and END animations.
     float delay = 0.0f;
     AnimationState currentAnimationState = AnimationState::NONE;
 
+    // In slot order; each is empty or the base behaviour unless a subclass overrides it.
     virtual void OnInit() {}
     virtual float StartAnimation(float progress);
     virtual float ReleasedAnimation(float progress);
@@ -29,13 +36,32 @@ public:
     virtual void Released() {}
     virtual void Pressing() {}
 
+    // (Re)starts the button; its page calls it whenever the page becomes current.
     void Init();
+    // Takes the current local scale and position as the designed ones.
     void GetInitInfo();
     void OnPressed();
     void SetPressed() { OnPressed(); }
     void SetReleased();
     void OnReleased();
     void SetAnimationState(AnimationState state);
+    float EasingNavigator(float progress);
+    // One clip drawn from all but the last of `clips` (a single clip is always played).
+    static void PlayAudio(const std::vector<Clip>& clips);
+
+    // The corrected local position held while the button is pressible.
+    platform::Vector3 correctedPosition() const { return _initPosition; }
+    // x of a designed position after moving it outward for a screen of shape factor `ratio`.
+    static float CorrectedX(float x0, float ratio);
+
+    platform::Routine ButtonState();
+    platform::Routine CheckIsPressible();
+    platform::Routine Delay(float delay, AnimationState state, bool isRelatedToTimeScale);
+    platform::Routine EasingFunction(AnimationState state, float delay);
+
+private:
+    platform::Vector3 _initPosition;
+    platform::Coroutine animationCoroutine;
 };
 
 }  // namespace game

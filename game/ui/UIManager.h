@@ -26,14 +26,21 @@ public:
 
     Ref<platform::ParticleSystem> fadeToAlpha;
 
+    // Called once on the manager copied from the UI template.
     void Init();
+    // Ignored until the scene composition has finished (AssetHolder::isInitialized).
     static void SwitchUI(UIType type, int layerID);
     static void SwitchUI(int layerID);
     static void UIStateFlush();
+    // Registers a button made at run time on the page at position `layer` of screen `type`.
     static void AddButton(UIButton* button, UIType type, int layer);
+    // The button under the first touch, or null.
     static UIButton* CheckButtonHit();
 
     void Update() override;
+
+    // Tests: back to the state of a fresh start.
+    static void ResetState();
 };
 
 }  // namespace game
