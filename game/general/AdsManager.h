@@ -5,10 +5,11 @@
 #include <optional>
 
 #include "platform/core/Component.h"
+#include "utility/core/SceneSingleton.h"
 
 namespace game {
 
-class AdsManager : public platform::Component {
+class AdsManager : public QuokilGames::SceneSingleton<AdsManager> {
 public:
     using Clock = std::chrono::system_clock;
     static constexpr int AdsCDMax = 30;
@@ -29,7 +30,6 @@ public:
     static platform::Coroutine ShowBadgeIfAvailable(bool forceShow);
     static void SetBadgeShowed(bool isBadgeShowed);
 
-    static AdsManager* Instance();
     platform::Routine Nada();
     platform::Routine Badge(bool forceShow);
 };
