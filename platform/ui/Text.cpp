@@ -57,11 +57,13 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
         const float x = x0 + advance * static_cast<float>(i);
         // uv0.x carries the code point so the renderer can look the glyph up.
         const float cp = static_cast<float>(chars[i]);
+        // Glyph quads run top-left, top-right, bottom-right, bottom-left, as text generators
+        // emit them (per-quad effects rely on that order).
         const UIVertex quad[4] = {
-            {{x, y0, 0}, c, {cp, 0}},
-            {{x, y0 + height, 0}, c, {cp, 1}},
-            {{x + advance, y0 + height, 0}, c, {cp, 2}},
-            {{x + advance, y0, 0}, c, {cp, 3}},
+            {{x, y0 + height, 0}, c, {cp, 0}},
+            {{x + advance, y0 + height, 0}, c, {cp, 1}},
+            {{x + advance, y0, 0}, c, {cp, 2}},
+            {{x, y0, 0}, c, {cp, 3}},
         };
         vh.AddUIVertexQuad(quad);
     }
