@@ -29,7 +29,7 @@ enum class SignInInteractivity {
 };
 
 class GameServicesPlatform {
-public:
+  public:
     virtual ~GameServicesPlatform() = default;
     virtual void Activate() = 0;
     virtual void Authenticate(SignInInteractivity mode, std::function<void(SignInStatus)> done) = 0;

@@ -23,8 +23,8 @@ struct GlobalDefine {
 
         // Every achievement the console knows, in the order its screen lists them.
         static constexpr std::array<const char*, 10> All = {
-            LevelOne,   WhoYouAre, Apocalypse,          HonestyAndTime,   DoesntMatter,
-            Stardrive,  Legend,    Is_it_even_possible, BeyondImpossible, DeveloperLovesYou};
+            LevelOne,  WhoYouAre, Apocalypse,          HonestyAndTime,   DoesntMatter,
+            Stardrive, Legend,    Is_it_even_possible, BeyondImpossible, DeveloperLovesYou};
     };
     struct Leaderboard {
         static constexpr const char* HighScore = "CgkIpulsehopEAIQCw";

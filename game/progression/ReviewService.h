@@ -22,10 +22,11 @@ struct ReviewInfo {
 };
 
 class ReviewService {
-public:
+  public:
     virtual ~ReviewService() = default;
     virtual void RequestReviewFlow(std::function<void(ReviewErrorCode, ReviewInfo)> done) = 0;
-    virtual void LaunchReviewFlow(const ReviewInfo& info, std::function<void(ReviewErrorCode)> done) = 0;
+    virtual void LaunchReviewFlow(const ReviewInfo& info,
+                                  std::function<void(ReviewErrorCode)> done) = 0;
 };
 
 }  // namespace game

@@ -13,7 +13,7 @@
 namespace game {
 
 class TrophyManager {
-public:
+  public:
     enum class TrophyGift : int {
         Lights = 0,
         LevelOne = 1,
@@ -64,7 +64,7 @@ public:
     static void SetDataValue(DataType dataType, int value);
     static void AddDataValue(DataType dataType, int value);
     static int GetDataValue(DataType dataType);
-    // Whether the trophy of song number q (1..9) is held: trophy q - 1.
+    // Song q (1..9) is playable while trophy q - 1 is held.
     static bool IsTrophyHeld(TrophyGift id);
 
     static void CheckTrophyAll(bool isIgnoreRecord);
@@ -95,7 +95,7 @@ public:
     // Forgets everything held in memory (tests, and a fresh engine).
     static void ResetState();
 
-private:
+  private:
     static void EnsureInitialized();
     static void StoreCounter(DataType type);
     static void UnlockSteps(int playTimes);
