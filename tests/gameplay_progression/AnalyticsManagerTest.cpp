@@ -196,9 +196,13 @@ TEST_F(Analytics, LocalSinkWritesOneTypedJsonObjectPerLine) {
     AnalyticsManager::LogUserProperties("favouriteSong", "Apocalypse");
     AnalyticsManager::LogTutorialStart();
     AnalyticsManager::LogTutorialComplete();
+    // A song title taken from a file name need not be UTF-8: written with a replacement.
+    AnalyticsManager::LogCustomEvent("CustomSong", Params{{"Title", "caf\xe9"}});
 
     auto lines = ReadLines();
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[4]["parameters"][0]["value"], "caf\uFFFD");
+    lines.pop_back();
     const auto& over = lines[0];
     EXPECT_EQ(over["kind"], "event");
     EXPECT_EQ(over["name"], "GameOver");
