@@ -115,7 +115,8 @@ struct OurMix {
             if (rendered >= nextFrameAt) {
                 if (song >= 0) {
                     float t = static_cast<float>(frameCounter++) / 40.0f;
-                    songParams.pitch = 1.0f + 0.5f * std::sin(t);
+                    // The music's range in the game: 0.1 after a run, 0.5 on the title, 1 in play.
+                    songParams.pitch = 0.55f + 0.45f * std::sin(t);
                     songParams.cutoff = 3000.0f + 2500.0f * std::sin(t * 1.7f);
                     engine.SetParams(song, songParams);
                     engine.GetSpectrum(spectrum, 64, 0);

@@ -28,6 +28,47 @@ inline bool SeqReached(uint32_t ack, uint32_t seq) {
     return static_cast<int32_t>(ack - seq) >= 0;
 }
 
+// Streamed songs arrive at their file's rate (44.1 kHz for the game's songs) and are converted
+// in the voice. A cubic there leaves images of high notes in the audible band (a 10 kHz tone
+// comes out with spurs at -27 dB), so these voices use a 32-tap windowed sinc instead: it
+// passes up to 0.45 of the file's rate and pushes the images far down, for about 0.1 % of a
+// core per song. Whole-decoded clips are already at the mixer rate and keep the cubic.
+constexpr int kSincTaps = 32;
+constexpr int kSincHistory = kSincTaps / 2 - 1;  // frames read before the head
+constexpr int kSincPhases = 256;
+
+// Kernel weights for fractional positions 0, 1/256, ... 1 (one extra row to interpolate
+// towards), each row normalised to unit gain so that no ripple reaches DC.
+const std::vector<float>& SincTable() {
+    static const std::vector<float> table = [] {
+        std::vector<float> t(static_cast<size_t>((kSincPhases + 1) * kSincTaps));
+        const double cutoff = 0.9;  // of the source's Nyquist frequency
+        const double half = kSincTaps / 2.0;
+        for (int p = 0; p <= kSincPhases; ++p) {
+            const double frac = static_cast<double>(p) / kSincPhases;
+            double sum = 0.0;
+            float* row = &t[static_cast<size_t>(p * kSincTaps)];
+            for (int j = 0; j < kSincTaps; ++j) {
+                // Tap j reads frame head - kSincHistory + j; x is its distance from the head.
+                const double x = frac - static_cast<double>(j - kSincHistory);
+                const double sinc =
+                    x == 0.0 ? cutoff
+                             : std::sin(std::numbers::pi * cutoff * x) / (std::numbers::pi * x);
+                const double u = x / half;  // -1 .. 1 across the window
+                const double w = std::fabs(u) >= 1.0
+                                     ? 0.0
+                                     : 0.42 + 0.5 * std::cos(std::numbers::pi * u) +
+                                           0.08 * std::cos(2.0 * std::numbers::pi * u);
+                row[j] = static_cast<float>(sinc * w);
+                sum += sinc * w;
+            }
+            for (int j = 0; j < kSincTaps; ++j) row[j] = static_cast<float>(row[j] / sum);
+        }
+        return t;
+    }();
+    return table;
+}
+
 // Four-point cubic (Catmull-Rom) interpolation between x0 and x1 at t in [0, 1).
 inline float Cubic(float xm1, float x0, float x1, float x2, float t) {
     float c1 = 0.5f * (x1 - xm1);
@@ -87,7 +128,9 @@ AudioEngine::AudioEngine(Config config)
     buses_.assign(static_cast<size_t>(config_.maxGroups * kAudioMaxBlock * 2), 0.0f);
     direct_.assign(kAudioMaxBlock * 2, 0.0f);
     voiceBuf_.assign(kAudioMaxBlock * 2, 0.0f);
-    scratch_.assign(static_cast<size_t>((kAudioMaxBlock * kAudioMaxStep + 16) * 2), 0.0f);
+    scratch_.assign(static_cast<size_t>((kAudioMaxBlock * kAudioMaxStep + 2 * kSincTaps) * 2),
+                    0.0f);
+    SincTable();  // built here, never on the audio thread
     for (auto& h : history_) std::memset(h.samples, 0, sizeof h.samples);
     spectrum_ = std::make_unique<Spectrum>(64);
 }
@@ -456,11 +499,17 @@ bool AudioEngine::RenderVoice(Voice& v, int n, float* dst) {
     const int64_t frames = clip.dataFrames();
     const double s0 = v.step;
     const double s1 = StepFor(clip, v.params.pitch);
-    // Input frames this block reads: from pos - 1 to the last read head + 2, with a margin for
-    // rounding in the running sum of steps.
+    // A streamed voice converting its file's rate upwards (or holding it) uses the sinc;
+    // everything else the cubic.
+    const bool sinc =
+        v.reader && s0 <= 1.0 && s1 <= 1.0 && !(s0 == 1.0 && s1 == 1.0 && v.frac == 0.0);
+    const int history = sinc ? kSincHistory : 1;
+    const int lookahead = sinc ? kSincTaps - kSincHistory - 1 : 2;
+    // Input frames this block reads: from `history` frames before the head to `lookahead`
+    // after the last head position, with a margin for rounding.
     const double advance = v.frac + n * s0 + (s1 - s0) * (n + 1) * 0.5;
-    const int64_t span = static_cast<int64_t>(advance) + 5;
-    const int64_t base = v.pos - 1;
+    const int64_t span = static_cast<int64_t>(advance) + history + lookahead + 3;
+    const int64_t base = v.pos - history;
 
     const float* in = nullptr;
     if (v.reader) {
@@ -489,7 +538,7 @@ bool AudioEngine::RenderVoice(Voice& v, int n, float* dst) {
     }
 
     double frac = v.frac;
-    int64_t idx = 0;  // in[idx] is x[-1]
+    int64_t idx = 0;  // whole frames the head moves in this block
     if (s0 == 1.0 && s1 == 1.0 && frac == 0.0) {
         // Unpitched playback on the sample grid: a straight copy.
         if (ch == 1) {
@@ -498,6 +547,39 @@ bool AudioEngine::RenderVoice(Voice& v, int n, float* dst) {
             std::memcpy(dst, in + 2, sizeof(float) * 2 * static_cast<size_t>(n));
         }
         idx = n;
+    } else if (sinc) {
+        constexpr double kOne = 4294967296.0;
+        uint64_t head = static_cast<uint64_t>(frac * kOne);
+        int64_t inc = std::llround(s0 * kOne);
+        const int64_t dinc = (std::llround(s1 * kOne) - inc) / n;
+        const float* table = SincTable().data();
+        for (int i = 0; i < n; ++i) {
+            const float* x = in + static_cast<int64_t>(head >> 32) * ch;
+            const uint32_t f = static_cast<uint32_t>(head);
+            const uint32_t p = f >> 24;  // 256 phases
+            const float pf = static_cast<float>(f & 0xffffff) * (1.0f / 16777216.0f);
+            const float* a = table + p * kSincTaps;
+            const float* b = a + kSincTaps;
+            float w[kSincTaps];
+            for (int j = 0; j < kSincTaps; ++j) w[j] = a[j] + (b[j] - a[j]) * pf;
+            if (ch == 1) {
+                float y = 0.0f;
+                for (int j = 0; j < kSincTaps; ++j) y += w[j] * x[j];
+                dst[2 * i] = dst[2 * i + 1] = y;
+            } else {
+                float l = 0.0f, r = 0.0f;
+                for (int j = 0; j < kSincTaps; ++j) {
+                    l += w[j] * x[2 * j];
+                    r += w[j] * x[2 * j + 1];
+                }
+                dst[2 * i] = l;
+                dst[2 * i + 1] = r;
+            }
+            inc += dinc;
+            head += static_cast<uint64_t>(inc);
+        }
+        idx = static_cast<int64_t>(head >> 32);
+        frac = static_cast<double>(static_cast<uint32_t>(head)) / kOne;
     } else {
         // The read head runs in 32.32 fixed point: one integer add per frame for the head and
         // one for the step's ramp, where floating point would chain a slow add, convert and
@@ -540,7 +622,7 @@ bool AudioEngine::RenderVoice(Voice& v, int n, float* dst) {
     v.step = s1;
 
     if (v.reader) {
-        v.reader->Release(v.epoch, v.pos - 1);
+        v.reader->Release(v.epoch, v.pos - kSincHistory);
         if (v.streamEnd >= 0 && v.pos >= v.streamEnd) v.active = false;
     } else if (v.params.loop && frames > 0) {
         v.pos %= frames;

@@ -113,6 +113,30 @@ TEST(AudioDecode, StreamedLoopWrapsAndSeekLandsOnTheRightAudio) {
     EXPECT_NEAR(out[0], 0.1f, 1e-4);  // no gap after a seek, headless
 }
 
+TEST(AudioDecode, StreamedSongsConvertTheirRateCleanly) {
+    // Songs stream at 44.1 kHz and are converted in the voice, also while pitched down: a high
+    // tone must come out without images of itself in the audible band.
+    std::string path = TempDir() + "/bright.wav";
+    ASSERT_TRUE(WriteFile(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, Sine(10000, 2.0, 0.5, 44100, 1), 1,
+                          44100));
+    std::string error;
+    auto clip = ClipData::Load(path, ClipLoadMode::Streaming, error);
+    ASSERT_TRUE(clip) << error;
+    for (float pitch : {1.0f, 0.5f}) {
+        AudioEngine engine(Sync());
+        int v = engine.AllocVoice();
+        VoiceParams p;
+        p.pitch = pitch;
+        engine.Play(v, clip, 0.0, p);
+        auto out = Channel(Mix(engine, 1.0), 0, 4800);
+        double tone = ToneLevel(out, 10000 * pitch) / std::sqrt(2.0);
+        double total = Rms(out);
+        double rest = std::sqrt(std::max(0.0, total * total - tone * tone));
+        EXPECT_NEAR(20 * std::log10(tone / (0.5 / std::sqrt(2.0))), 0.0, 0.1) << pitch;
+        EXPECT_LT(20 * std::log10(rest / tone), -70.0) << "pitch " << pitch;
+    }
+}
+
 TEST(AudioDecode, DamagedFilesAreRefusedWithAReason) {
     std::string dir = TempDir();
     auto write = [&](const std::string& name, const std::string& bytes) {
