@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 
 using namespace assets_test;
@@ -108,6 +109,7 @@ TEST_P(Song, KickIsPeriodicAtTheTempoInTheLowestBand) {
     // Halfway between beats there is little: the kick, not a constant rumble, fills the band.
     EXPECT_LT(peakNear(beat * 0.5, 0.02), atBeat);
     RecordProperty("periodicity", std::to_string(atBeat));
+    std::printf("%s: periodicity %.3f at %.0f BPM, half-beat %.3f\n", GetParam(), atBeat, bpm, peakNear(beat * 0.5, 0.02));
 }
 
 INSTANTIATE_TEST_SUITE_P(Nine, Song, ::testing::ValuesIn(kSongs));

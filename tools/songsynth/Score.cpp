@@ -116,6 +116,11 @@ bool ParseScore(const nlohmann::json& j, Score& s, std::string& error) {
             sec.riser = js.value("riser", false);
             sec.crash = js.value("crash", false);
             sec.fill = js.value("fill", false);
+            sec.transpose = js.value("transpose", 0);
+            if (sec.transpose < -12 || sec.transpose > 12) {
+                error = "section " + sec.name + ": transpose must be within -12..12";
+                return false;
+            }
             if (js.contains("lp")) {
                 sec.lpFrom = js["lp"].at(0).get<float>();
                 sec.lpTo = js["lp"].at(1).get<float>();

@@ -26,6 +26,7 @@ struct Section {
     bool crash = false;                  // cymbal and sub impact on the first beat
     bool fill = false;                   // snare roll in the second half of the last bar
     float lpFrom = 20000.0f, lpTo = 20000.0f;  // whole-mix low-pass sweep over the section
+    int transpose = 0;                         // semitones for every pitched part (a key change)
 };
 
 struct Score {

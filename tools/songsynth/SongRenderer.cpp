@@ -180,9 +180,12 @@ void SongRenderer::Arrange() {
         bool hasBassOpen = false, hasLeadOpen = false;
         for (int b = 0; b < sec.bars; ++b, ++barIndex) {
             const Chord& chord = prog[size_t(b) % prog.size()];
-            const int chordRoot = rootBass + (score_.DegreeOffset(chord.degree) % 12);
-            const std::vector<int> arpTones = ChordTones(chord, 12 * (arpOct + 1) + score_.rootPitchClass - 2);
-            const std::vector<int> padTones = ChordTones(chord, 12 * (padOct + 1) + score_.rootPitchClass + 5);
+            const int tr = sec.transpose;
+            const int chordRoot = rootBass + (score_.DegreeOffset(chord.degree) % 12) + tr;
+            std::vector<int> arpTones = ChordTones(chord, 12 * (arpOct + 1) + score_.rootPitchClass - 2);
+            std::vector<int> padTones = ChordTones(chord, 12 * (padOct + 1) + score_.rootPitchClass + 5);
+            for (int& m : arpTones) m += tr;
+            for (int& m : padTones) m += tr;
             const double barStart = double(barIndex) * bar;
 
             // Pad: one sustained chord per bar, tied over while the chord repeats.
@@ -297,7 +300,7 @@ void SongRenderer::Arrange() {
                     if (q == p) throw std::runtime_error("melody " + sec.lead + ": bad token \"" + tok + "\"");
                     int deg = std::stoi(tok.substr(p, q - p));
                     for (; q < tok.size(); ++q) ups += tok[q] == '\'' ? 1 : tok[q] == ',' ? -1 : 0;
-                    int m = 12 * (leadOct + 1) + score_.rootPitchClass + score_.DegreeOffset(deg) + acc + 12 * ups;
+                    int m = 12 * (leadOct + 1) + score_.rootPitchClass + score_.DegreeOffset(deg) + acc + 12 * ups + tr;
                     leadNotes_.push_back({t, span * StepSeconds(), m, 1.0f});
                     leadOpenIdx = leadNotes_.size() - 1;
                     hasLeadOpen = true;
