@@ -6,6 +6,7 @@
 // lossy scale.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/physics/Collision2D.h"  // so contact hooks can read what they receive
 
 class b2Body;
 class b2Fixture;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/physics/Collision2D.h"  // so contact hooks can read what they receive
 
 namespace platform {
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/physics/Collision2D.h"  // so contact hooks can read what they receive
 
 class b2Body;
 
