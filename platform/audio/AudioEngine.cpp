@@ -377,7 +377,14 @@ void AudioEngine::EnableOutputTap(double seconds) {
 }
 
 void AudioEngine::DrainOutputTap(std::vector<float>& out) {
-    if (tap_) tap_->ReadAll(out);
+    if (!tap_) return;
+    tap_->ReadAll(out);
+    int64_t dropped = tapDropped_.load(std::memory_order_relaxed);
+    if (dropped > 0 && !tapDropReported_) {
+        tapDropReported_ = true;
+        ReportError("the recording of the output fell behind the device; " +
+                    std::to_string(dropped / 2) + " frames are missing from it");
+    }
 }
 
 // ---- Audio thread ----------------------------------------------------------------------
@@ -794,7 +801,13 @@ void AudioEngine::Render(float* out, int frames) {
     }
     int prev = historyMiddle_.exchange(historyBack_ | 4, std::memory_order_acq_rel);
     historyBack_ = prev & 3;
-    if (tap_) tap_->Write(out, static_cast<size_t>(frames) * 2);
+    if (tap_) {
+        size_t want = static_cast<size_t>(frames) * 2;
+        size_t wrote = tap_->Write(out, want);
+        if (wrote < want) {
+            tapDropped_.fetch_add(static_cast<int64_t>(want - wrote), std::memory_order_relaxed);
+        }
+    }
 }
 
 }  // namespace platform

@@ -90,6 +90,8 @@ class AudioEngine {
     // Keeps a copy of everything rendered for the main thread (the WAV writer of a run with a
     // real device). Call before the device starts.
     void EnableOutputTap(double seconds);
+    // Appends what was rendered since the last call. Reports once if the main thread fell so
+    // far behind that the copy overflowed (the device never waits for it).
     void DrainOutputTap(std::vector<float>& out);
 
     StreamDecoder& streams() { return decoder_; }
@@ -231,6 +233,8 @@ class AudioEngine {
     int historyBack_ = 0;                // audio thread
     int historyFront_ = 2;               // main thread
     std::unique_ptr<SampleRing> tap_;
+    std::atomic<int64_t> tapDropped_{0};
+    bool tapDropReported_ = false;
     std::atomic<int> active_{0};
 
     // Audio thread state.

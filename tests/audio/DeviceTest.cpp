@@ -82,3 +82,29 @@ TEST(AudioWavWriter, WritesWhatWasMixedAndRefusesAnUnwritablePath) {
     EXPECT_FALSE(bad.Open(TempDir() + "/no/such/folder/out.wav", error));
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
 }
+
+TEST(AudioOutputTap, CopiesTheDeviceOutputAndReportsAnOverflowOnce) {
+    std::vector<std::string> errors;
+    AudioEngine::Config c;
+    c.threadedStreams = false;
+    c.onError = [&](const std::string& m) { errors.push_back(m); };
+    AudioEngine engine(c);
+    engine.EnableOutputTap(0.05);  // 2400 frames
+    int v = engine.AllocVoice();
+    engine.Play(v, SineClip(1000, 1.0, 0.5), 0.0, VoiceParams{});
+    engine.EndFrame();
+    std::vector<float> out(1200 * 2), copy;
+    engine.Render(out.data(), 1200);
+    engine.DrainOutputTap(copy);
+    EXPECT_EQ(copy, out);
+    EXPECT_TRUE(errors.empty());
+    for (int i = 0; i < 3; ++i) engine.Render(out.data(), 1200);  // the main thread stalls
+    copy.clear();
+    engine.DrainOutputTap(copy);
+    EXPECT_EQ(copy.size(), 2400u * 2);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("1200 frames are missing"), std::string::npos) << errors[0];
+    engine.Render(out.data(), 1200);
+    engine.DrainOutputTap(copy);
+    EXPECT_EQ(errors.size(), 1u);
+}
