@@ -9,11 +9,12 @@
 namespace game {
 
 class ColorChanger : public platform::Component {
-public:
+  public:
     // The stored instance, or the first one found in the loaded scenes.
     static ColorChanger* instance();
 
-    std::vector<MaterialRef> colorMaterialsA, colorMaterialsB, colorMaterialC, randomColor, colorAInvert;
+    std::vector<MaterialRef> colorMaterialsA, colorMaterialsB, colorMaterialC, randomColor,
+        colorAInvert;
     Ref<platform::Camera> mainCam;
     float colorMinLength = 0.2f;
     float colorMaxLength = 0.8f;
@@ -33,7 +34,12 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
+    // The camera background for the current colours A and B.
+    platform::Color BackgroundColor() const;
+    // Alpha of the inversion materials: stronger when the bloom glows harder.
+    float InvertAlpha() const;
+
     static inline Ref<ColorChanger> instance_;
 };
 

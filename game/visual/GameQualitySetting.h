@@ -1,12 +1,13 @@
 #pragma once
 // Three quality levels: a fraction of the native resolution, and whether bloom may show.
+#include "game/PlatformTypes.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
 namespace game {
 
 class GameQualitySetting {
-public:
+  public:
     enum class Quality { Medium = 0, High = 1, Low = 2, Count = 3 };
     static constexpr const char* PP_quality = "quality";
     static Quality CurrentQuality();
@@ -15,15 +16,29 @@ public:
     static void SwitchQuality();
     static void screenSize(int& w, int& h);
     static inline bool screenSizeInited = false;
+
+    // The resolution a level gives on a w x h screen: the products in single precision,
+    // rounded half to even.
+    static void ResolutionFor(Quality q, int w, int h, int& outW, int& outH);
+    // What the latest RefreshResolution applied (0 x 0 before the first).
+    static void appliedResolution(int& w, int& h);
 };
 
 // The viewport rectangle of the game's cameras: always the whole screen.
 class CameraRectFixedByBanner : public platform::Component {
-public:
+  public:
     static inline platform::Rect rect{0, 0, 1, 1};
-    static void SetRect(int bannerHeight) { rect = {0, 0, 1, 1}; (void)bannerHeight; }
+    static void SetRect(int bannerHeight) {
+        rect = {0, 0, 1, 1};
+        (void)bannerHeight;
+    }
     static void UpdateRect() { SetRect(0); }
+    // The camera on the same object, looked up once.
+    platform::Camera* camera();
     void Start() override;
+
+  private:
+    Ref<platform::Camera> camera_;
 };
 
 }  // namespace game

@@ -6,7 +6,7 @@
 namespace game {
 
 class CameraShake : public platform::Component {
-public:
+  public:
     static inline Ref<CameraShake> script;
     float magnitude = 0.0f;
     float duration = 0.001f;
@@ -24,7 +24,7 @@ public:
 };
 
 class DistortionWave : public platform::Component {
-public:
+  public:
     MaterialRef distortion;
     Ref<platform::MeshRenderer> meshRenderer;
     float progress = 0.0f;
@@ -40,7 +40,7 @@ public:
 };
 
 class Flash : public platform::Component {
-public:
+  public:
     float rate = 3.0f;
     float progress = 0.0f;
     Ref<platform::SpriteRenderer> spriteRenderer;
@@ -51,7 +51,7 @@ public:
 };
 
 class InvertController : public platform::Component {
-public:
+  public:
     float InvertRate = 0.0f;
     MaterialRef InvertMaterial;
 

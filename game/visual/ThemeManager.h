@@ -9,7 +9,7 @@
 namespace game {
 
 class PostEffectManager : public platform::Component {
-public:
+  public:
     Ref<platform::Bloom> bloom;
     float threshold = 0.5f;
     float intensity = 1.0f;
@@ -22,11 +22,12 @@ public:
 };
 
 class ThemeManager : public platform::Component {
-public:
+  public:
     static inline Ref<ThemeManager> script;
 
     platform::Color alphaColor{1, 1, 1, 1};
-    Ref<platform::GameObject> childToGameController;  // re-parented by the run and the song switcher
+    Ref<platform::GameObject>
+        childToGameController;  // re-parented by the run and the song switcher
     Clip music;
     float colorMinLength = 0.2f;
     float colorMaxLength = 0.8f;
@@ -57,6 +58,10 @@ public:
     void ActiveSprite(bool isActive);
     void ActiveTrail(bool isActive);
     void ActiveParticles(bool isActive);
+
+    // The bloom threshold for a base threshold and the spectrum's second bin: louder low-mid
+    // frequencies raise it and thin the glow; kept below 1 so something can still glow.
+    static float BloomThreshold(float base, float spectrum1, float bloomRate);
 
     void Awake() override;
     void Update() override;

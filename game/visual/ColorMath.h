@@ -1,0 +1,45 @@
+#pragma once
+// Small numeric helpers shared by the visual components.
+#include <cmath>
+
+#include "platform/core/Math.h"
+#include "platform/core/Time.h"
+
+namespace game::visual {
+
+// The fraction of the remaining distance covered this frame by an approach with rate r:
+// value += (target - value) * ApproachFactor(r, dt). Frame-rate independent: two frames of dt
+// cover the same as one of 2 dt.
+inline float ApproachFactor(float rate, float dt) {
+    return platform::Mathf::Clamp01(1.0f - std::pow(rate, 60.0f * dt));
+}
+
+inline float Approach(float value, float target, float rate, float dt) {
+    return value + (target - value) * ApproachFactor(rate, dt);
+}
+
+// Red, green and blue approach the target's; alpha stays.
+inline platform::Color ApproachRgb(platform::Color c, platform::Color target, float rate,
+                                   float dt) {
+    float k = ApproachFactor(rate, dt);
+    return {c.r + (target.r - c.r) * k, c.g + (target.g - c.g) * k, c.b + (target.b - c.b) * k,
+            c.a};
+}
+
+// An angle difference in degrees as the shorter signed turn, in (-180, 180].
+inline float SignedTurn(float d) {
+    d = d - std::floor(d / 360.0f) * 360.0f;
+    d = platform::Mathf::Clamp(d, 0.0f, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    return d;
+}
+
+// The frame's real (unscaled) length as game time sees it: scaled time divided by the time
+// scale. While time is stopped (scale 0) the division has no answer, so the engine's own
+// unscaled step stands in.
+inline float RealDeltaTime() {
+    using platform::Time;
+    return Time::timeScale > 0.0f ? Time::deltaTime / Time::timeScale : Time::unscaledDeltaTime;
+}
+
+}  // namespace game::visual
