@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "platform/audio/AudioEngine.h"
@@ -59,4 +60,71 @@ TEST(AudioThreaded, DeviceThreadMainThreadAndDecoderWorkTogether) {
     quit = true;
     device.join();
     EXPECT_GT(loudBlocks.load(), 20);  // the song was heard, not just waited for
+}
+
+TEST(AudioThreaded, RandomPlayStopSeekAndFreeNeverTripTheAudioThread) {
+    // Clip lifetimes under churn: voices freed and reused, songs swapped, clips dropped by the
+    // main thread while the device may still be reading them.
+    std::string dir = TempDir();
+    WriteFile(dir + "/churn.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, Sine(500, 2.0, 0.3, 44100, 1),
+              1, 44100);
+    WriteFile(dir + "/churn.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, Sine(900, 2.0, 0.3, 48000, 2),
+              2, 48000);
+    AudioEngine engine;
+    std::atomic<bool> quit{false};
+    std::thread device([&] {
+        std::vector<float> out(256 * 2);
+        while (!quit) {
+            engine.Render(out.data(), 256);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::mt19937 rng(7);
+    std::vector<int> voices;
+    for (int frame = 0; frame < 300; ++frame) {
+        std::string error;
+        int op = static_cast<int>(rng() % 6);
+        if (op == 0 || voices.empty()) {
+            int v = engine.AllocVoice();
+            if (v >= 0) voices.push_back(v);
+        }
+        if (voices.empty()) continue;
+        int v = voices[rng() % voices.size()];
+        VoiceParams p;
+        p.pitch = 0.1f + 0.2f * static_cast<float>(rng() % 8);
+        p.loop = rng() % 2;
+        p.filter = rng() % 2;
+        switch (op) {
+            case 1:
+                engine.Play(v, SineClip(300 + 100 * (rng() % 5), 0.1), 0.0, p);
+                break;
+            case 2:
+                engine.Play(v,
+                            ClipData::Load(dir + (rng() % 2 ? "/churn.ogg" : "/churn.flac"),
+                                           ClipLoadMode::Streaming, error),
+                            0.5, p);
+                break;
+            case 3:
+                engine.Seek(v, 0.1 * (rng() % 20));
+                break;
+            case 4:
+                engine.Stop(v);
+                break;
+            case 5:
+                engine.FreeVoice(v);
+                std::erase(voices, v);
+                break;
+            default:
+                engine.SetParams(v, p);
+                break;
+        }
+        engine.EndFrame();
+        if (frame % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (int v : voices) engine.FreeVoice(v);
+    engine.EndFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(engine.activeVoices(), 0);
+    quit = true;
+    device.join();
 }
