@@ -249,12 +249,14 @@ void AudioEngine::Play(int voice, std::shared_ptr<const ClipData> clip, double s
     c.frac = at - static_cast<double>(c.pos);
 
     if (clip->streamed) {
-        // Reuse the ring when the same song restarts; a new song gets its own reader.
-        if (!m.reader || &m.reader->clip() != clip.get()) {
+        // Reuse the ring when the same song restarts; a new song, or one whose file failed
+        // (it may be back), gets its own reader.
+        if (!m.reader || &m.reader->clip() != clip.get() || m.reader->failed()) {
             m.seq++;  // retire the old reader behind this play
             RetireVoice(voice);
             m.reader = std::make_shared<StreamReader>(clip);
             decoder_.Add(m.reader);
+            m.errorReported = false;
         }
         m.reader->SetLoop(params.loop);
         c.epoch = m.reader->RequestSeek(c.pos);
@@ -271,7 +273,6 @@ void AudioEngine::Play(int voice, std::shared_ptr<const ClipData> clip, double s
     m.playing = true;
     m.time = seconds;
     m.loop = params.loop;
-    m.errorReported = false;
     Send(c);
     decoder_.Wake();
 }
@@ -347,7 +348,12 @@ void AudioEngine::EndFrame() {
         MainVoice& m = mainVoices_[i];
         if (m.reader && m.reader->failed() && !m.errorReported) {
             m.errorReported = true;
-            ReportError("cannot stream '" + m.reader->clip().name + "': " + m.reader->error());
+            // A game that restarts a stopped song every frame would otherwise log this 40
+            // times a second: once per song is enough.
+            if (m.failedClip.lock() != m.clip) {
+                ReportError("cannot stream '" + m.reader->clip().name + "': " + m.reader->error());
+                m.failedClip = m.clip;
+            }
             Stop(static_cast<int>(i));
         }
     }

@@ -180,6 +180,7 @@ class AudioEngine {
         double time = 0.0;
         bool loop = false;
         bool errorReported = false;
+        std::weak_ptr<const ClipData> failedClip;  // last song reported as failing
         std::shared_ptr<const ClipData> clip;
         std::shared_ptr<StreamReader> reader;
     };

@@ -191,4 +191,16 @@ TEST(AudioDecode, SongDeletedAfterLoadingStopsWithOneError) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("gone"), std::string::npos) << errors[0];
     EXPECT_FALSE(engine.IsPlaying(v));
+    // A player that keeps restarting the song (as the music player does) hears nothing and
+    // logs nothing more; once the file is back, the song plays.
+    for (int frame = 0; frame < 10; ++frame) {
+        if (!engine.IsPlaying(v)) engine.Play(v, clip, 0.0, VoiceParams{});
+        Mix(engine, 1.0 / 40);
+    }
+    EXPECT_EQ(errors.size(), 1u);
+    WriteFile(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, Sine(440, 1.0, 0.5, 48000, 1), 1, 48000);
+    if (!engine.IsPlaying(v)) engine.Play(v, clip, 0.0, VoiceParams{});
+    Mix(engine, 1.0 / 40);
+    EXPECT_GT(Rms(Channel(Mix(engine, 0.1), 0)), 0.3);
+    EXPECT_TRUE(engine.IsPlaying(v));
 }
