@@ -4,6 +4,9 @@
 // `angularVelocity` back after it, so game code may set and read them at any moment.
 // The body follows its transform: moving the transform teleports the body, and after each
 // step the body writes its pose back to the transform.
+// Box2D moves a body at most 2 units per step, so speeds are capped at 2 / step length
+// (66 units per second at the game's 0.03 s step); the game's fastest motion, the 50 units
+// per second dive, stays below it.
 #include <cstdint>
 
 #include "platform/core/Component.h"
