@@ -25,6 +25,7 @@ struct State {
     Table table;
     bool loaded = false;     // a table is in place
     bool attempted = false;  // the default table was tried
+    std::string attemptedPath;
     bool languageChosen = false;
     std::string language = "en";
     int column = -1;  // of `language`, -1 none
@@ -195,9 +196,12 @@ int MatchColumn(const Table& t, std::string_view code) {
 
 void EnsureLoaded() {
     State& s = S();
-    if (s.loaded || s.attempted) return;
-    s.attempted = true;
+    if (s.loaded) return;
     const std::string path = Assets::Path("text/localisation.csv");
+    // A lookup made before the asset folder was known tries again once it is.
+    if (s.attempted && path == s.attemptedPath) return;
+    s.attempted = true;
+    s.attemptedPath = path;
     if (std::string err = Localisation::LoadTable(path); !err.empty())
         Debug::LogError("Localisation: " + err + "; texts show their keys");
 }

@@ -184,8 +184,12 @@ TEST_F(LocalisationTest, MalformedTableNamesTheLineAndKeepsKeysAsTexts) {
     Localisation::Reset();
     std::filesystem::remove(dir / "text" / "localisation.csv");
     EXPECT_EQ(Localisation::Get("Tap To Start"), "Tap To Start");
+    EXPECT_EQ(Localisation::Get("New Record"), "New Record");
     EXPECT_EQ(CountLogs(LogLevel::Error, "cannot be read"), 1);
-    Assets::SetRoot(oldRoot);
+    Assets::SetRoot(oldRoot);  // the asset folder found later: the table loads then
+    EXPECT_EQ(Localisation::Get("Tap To Start", false), "Tap To Start");
+    EXPECT_TRUE(Localisation::HasKey("Tap To Start"));
+    EXPECT_EQ(CountLogs(LogLevel::Error, "cannot be read"), 1);
     std::filesystem::remove_all(dir);
 }
 
