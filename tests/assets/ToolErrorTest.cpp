@@ -1,0 +1,145 @@
+// The asset tools on bad input: each stops with a message naming the problem, exits non-zero
+// and leaves no half-written output behind; voice text never reaches a shell.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status = 0;
+    std::string output;
+};
+
+ToolRun Exec(const std::string& command) {
+    ToolRun r;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return {-1, "popen failed"};
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) r.output += buf;
+    r.status = pclose(p);
+    return r;
+}
+
+class ToolErrors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("pulsehop-tool-errors-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Write(const std::string& name, const std::string& text) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    fs::path dir_;
+};
+
+const char* kSongBase = R"({"id": "t", "number": 1, "title": "T", "creator": "C", "bpm": 120, "key": "%KEY%",
+  "progressions": {"a": "1 4"}, "melodies": {"m": ["%BAR%"]},
+  "sections": [{"name": "s", "bars": 1, "prog": "a", "lead": "%LEAD%"}]})";
+
+std::string Song(const std::string& key, const std::string& bar, const std::string& lead) {
+    std::string s = kSongBase;
+    s.replace(s.find("%KEY%"), 5, key);
+    s.replace(s.find("%BAR%"), 5, bar);
+    s.replace(s.find("%LEAD%"), 6, lead);
+    return s;
+}
+
+TEST_F(ToolErrors, SongsynthNamesTheFaultAndWritesNothing) {
+    struct Case {
+        std::string score, message;
+    } cases[] = {
+        {"{ not json", "not valid JSON"},
+        {Song("H", "1 2 3 4", "m"), "unknown key \"H\""},
+        {Song("C", "1 2 3 4", "nope"), "unknown melody \"nope\""},
+        {Song("C", "1 2 3", "m"), "a bar needs 1, 2, 4, 8 or 16 tokens"},
+        {Song("C", "1 x 3 4", "m"), "bad token \"x\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::string score = Write("score.json", c.score), out = Path("out.ogg");
+        const ToolRun r = Exec(std::string(SONGSYNTH) + " " + score + " " + out + " " + Path("frag.json"));
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(out + ".part"));
+    }
+}
+
+TEST_F(ToolErrors, SfxsynthRejectsBadRecipes) {
+    struct Case {
+        std::string recipe, message;
+    } cases[] = {
+        {R"({"effects": {"a": {"layers": [{"wave": "kazoo"}]}}})", "unknown wave \"kazoo\""},
+        {R"({"effects": {"a": {"layers": []}}})", "non-empty \"layers\""},
+        {R"({"effects": {"a": {"length": 60, "layers": [{"wave": "sine"}]}}})", "length must be"},
+        {R"({"effects": {"a": {"layers": [{"wave": "sine", "gain": 0}]}}})", "renders silent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ToolRun r = Exec(std::string(SFXSYNTH) + " " + Write("fx.json", c.recipe) + " " + dir_.string() + " " + Path("frag.json"));
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(Path("frag.json")));
+    }
+}
+
+TEST_F(ToolErrors, SpritepackRejectsMissingAndBrokenDrawings) {
+    Write("ok.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="{{w}}" height="8" fill="#fff"/></svg>)");
+    Write("broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect");
+    struct Case {
+        std::string sprite, message;
+    } cases[] = {
+        {R"({"svg": "absent.svg"})", "cannot open"},
+        {R"({"svg": "broken.svg"})", "does not parse"},
+        {R"({"svg": "ok.svg"})", "unfilled template variable"},
+        {R"({"svg": "ok.svg", "size": [0, 8]})", "size must be"},
+        {R"({"procedural": "sparkle"})", "unknown procedural sprite"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::string spec = Write("atlases.json", R"({"atlases": {"a": {"sprites": {"s": )" + c.sprite + "}}}}");
+        const ToolRun r = Exec(std::string(SPRITEPACK) + " " + spec + " a " + dir_.string() + " " + dir_.string() + " " + Path("frag.json"));
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(Path("a.png")));
+    }
+}
+
+TEST_F(ToolErrors, ManifestRefusesDuplicatesAndMissingFiles) {
+    Write("here.wav", "x");
+    const std::string dup = Write("dup.json", R"({"entries": [{"kind": "sfx", "name": "a", "path": "here.wav"},
+                                                              {"kind": "sfx", "name": "a", "path": "here.wav"}]})");
+    const std::string missing = Write("missing.json", R"({"entries": [{"kind": "sfx", "name": "b", "path": "gone.wav"}]})");
+    ToolRun r = Exec(std::string(ASSETMANIFEST) + " " + Path("m.json") + " " + dir_.string() + " " + dup);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("two sfx entries named \"a\""), std::string::npos) << r.output;
+    r = Exec(std::string(ASSETMANIFEST) + " " + Path("m.json") + " " + dir_.string() + " " + missing);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("missing file gone.wav"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(Path("m.json")));
+}
+
+TEST_F(ToolErrors, VoiceTextIsSpokenNotRun) {
+    const std::string marker = Path("pwned");
+    const std::string lines = Write("lines.json", R"({"performers": {"p": {"espeak": {}, "fx": {}}},
+        "lists": {"l": {"p": ["Hi $(touch )" + marker + R"() `touch )" + marker + R"(`; touch )" + marker + R"("]}}})");
+    const ToolRun r = Exec(std::string(VOICEFX) + " " + lines + " " + dir_.string() + " " + Path("frag.json") + " --espeak " + ESPEAK);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_TRUE(fs::exists(Path("p/l_0.wav")));
+}
+
+}  // namespace
