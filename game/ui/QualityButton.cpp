@@ -1,6 +1,7 @@
 #include "game/ui/QualityButton.h"
 
 #include "game/visual/GameQualitySetting.h"
+#include "platform/core/GameObject.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace game {
