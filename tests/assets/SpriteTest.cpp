@@ -41,7 +41,7 @@ const std::map<std::string, std::vector<std::string>>& Expected() {
     static const std::map<std::string, std::vector<std::string>> expected = {
         {"gameplay", {"avatar_normal", "avatar_big", "platform", "hot_spot", "ring", "ring_dashed", "glow",
                       "soft_particle", "spark", "white_pixel", "gradient_bar", "crusher", "crown", "lock",
-                      "speed_line", "tap_hint"}},
+                      "speed_line", "tap_hint", "shard", "trail"}},
         {"ui", {"button_options", "button_back", "button_music_on", "button_music_off", "button_sound_on",
                 "button_sound_off", "button_voice_on", "button_voice_off", "button_loop_one", "button_loop_all",
                 "button_quality_low", "button_quality_medium", "button_quality_high", "button_delete_data",
