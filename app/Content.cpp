@@ -1,14 +1,19 @@
 #include "app/Content.h"
 
+#ifdef PULSEHOP_HAS_CONTENT
+#include "content/Content.h"
+#endif
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 
 namespace app {
 
 void RegisterContent() {
-    // The game's own scenes register here as they are built; until then a small empty scene
-    // keeps the runner honest.
+#ifdef PULSEHOP_HAS_CONTENT
+    content::RegisterAll();
+#else
     platform::SceneManager::Register("Empty", 0, [] { platform::GameObject::Create("Main Camera")->tag = "MainCamera"; });
+#endif
 }
 
 }  // namespace app

@@ -31,7 +31,11 @@ const char* HelpText() {
            "  --scene NAME|INDEX     start in this scene instead of the first\n"
            "  --stats FILE.json      write run figures (frames, timings, memory) at exit\n"
            "  --record FILE          write the run's input by frame (with its seed) to FILE\n"
-           "  --replay FILE          play a recorded run back (its seed and frame rate too)\n";
+           "  --replay FILE          play a recorded run back (its seed and frame rate too)\n"
+           "  --screenshot FILE.png  save the last frame drawn (also headless)\n"
+           "  --audio-out FILE.wav   write the mixed sound of the whole run\n"
+           "  --lang CODE            language of the texts (default: from the locale)\n"
+           "  --autoplay             a built-in player plays through the normal input\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -81,10 +85,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         else if (a == "--stats") { if (!value(o.statsPath)) return std::nullopt; }
         else if (a == "--record") { if (!value(o.recordPath)) return std::nullopt; }
         else if (a == "--replay") { if (!value(o.replayPath)) return std::nullopt; }
+        else if (a == "--screenshot") { if (!value(o.screenshotPath)) return std::nullopt; }
+        else if (a == "--audio-out") { if (!value(o.audioOutPath)) return std::nullopt; }
+        else if (a == "--lang") { if (!value(o.lang)) return std::nullopt; }
+        else if (a == "--autoplay") o.autoplay = true;
         else {
             error = "unknown option '" + a + "' (see --help)";
             return std::nullopt;
         }
+    }
+    if (!o.screenshotPath.empty() && o.noRender) {
+        error = "--screenshot needs drawing: leave out --no-render";
+        return std::nullopt;
     }
     if (!o.recordPath.empty() && !o.replayPath.empty()) {
         error = "--record and --replay cannot be used together";

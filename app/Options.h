@@ -22,6 +22,10 @@ struct Options {
     std::string statsPath;
     std::string recordPath;
     std::string replayPath;
+    std::string screenshotPath;
+    std::string audioOutPath;
+    std::string lang;
+    bool autoplay = false;
 };
 
 // Parses argv. On a bad flag returns nullopt and puts a one-line message in `error`.

@@ -49,7 +49,8 @@ nlohmann::json Percentiles(std::vector<double> v) {
 }
 
 bool StartScene(const std::string& scene) {
-    if (scene.empty()) return SceneManager::LoadSceneNow(0) || SceneManager::LoadSceneNow(SceneManager::NameOf(0));
+    // The first scene of the build, or the title while the boot scenes do not exist.
+    if (scene.empty()) return SceneManager::LoadSceneNow(0) || SceneManager::LoadSceneNow("Title");
     bool numeric = !scene.empty() && std::all_of(scene.begin(), scene.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (numeric ? SceneManager::LoadSceneNow(std::stoi(scene)) : SceneManager::LoadSceneNow(scene)) return true;
     std::fprintf(stderr, "pulsehop: there is no scene '%s'\n", scene.c_str());

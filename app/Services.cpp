@@ -1,39 +1,47 @@
 #include "app/Services.h"
 
-#include <SDL.h>
-
-#include "platform/core/Application.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SdlAudioDevice.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Random.h"
+#include "platform/render/RenderSystem.h"
 
 namespace app {
 
+using namespace platform;
+
 bool StartServices(const Options& o, Services& s) {
-    if (!o.headless) {
-        Uint32 flags = SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        s.plainWindow = SDL_CreateWindow("Pulsehop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
-        if (!s.plainWindow) {
-            platform::Debug::LogError(std::string("Could not open a window: ") + SDL_GetError() +
-                                      " (try --headless on a machine without a display)");
-            return false;
-        }
-    }
+    RenderConfig rc;
+    rc.headless = o.headless;
+    rc.noRender = o.noRender;
+    rc.width = o.width;
+    rc.height = o.height;
+    rc.fullscreen = o.fullscreen;
+    rc.vsync = 0;  // the loop paces itself to the game's frame rate
+    if (!RenderSystem::Start(rc)) return false;
+    s.render = true;
+
+    AudioConfig ac;
+    ac.headless = o.headless;
+    ac.wavOut = o.audioOutPath;
+    ac.seed = Random::seed();
+    if (!o.headless) ac.openDevice = [](std::string& error) { return SdlAudioDevice::Open(error); };
+    AudioSystem::Start(ac);
+    s.audio = true;
     return true;
 }
 
-void FrameDone(Services& s, double) {
-    if (s.plainWindow) {
-        if (SDL_Surface* surf = SDL_GetWindowSurface(s.plainWindow)) {
-            SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 12, 8, 28));
-            SDL_UpdateWindowSurface(s.plainWindow);
-        }
-    }
+void FrameDone(Services&, double) {}
+
+void FinishServices(const Options& o, Services& s) {
+    if (s.render && !o.screenshotPath.empty() && !RenderSystem::Screenshot(o.screenshotPath))
+        Debug::LogError("Could not write the screenshot " + o.screenshotPath);
 }
 
-void FinishServices(const Options&, Services&) {}
-
 void StopServices(Services& s) {
-    if (s.plainWindow) SDL_DestroyWindow(s.plainWindow);
-    s.plainWindow = nullptr;
+    if (s.audio) AudioSystem::Stop();
+    if (s.render) RenderSystem::Stop();
+    s = {};
 }
 
 }  // namespace app

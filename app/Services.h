@@ -1,14 +1,14 @@
 #pragma once
-// The engine services the executable starts around the frame loop: window and renderer,
-// audio device, and what they write at the end of a run.
+// The engine services the executable starts around the frame loop: the renderer (window,
+// offscreen context or nothing), the audio device (or the null device the frame clock pulls),
+// and what they write at the end of a run.
 #include "app/Options.h"
-
-struct SDL_Window;
 
 namespace app {
 
 struct Services {
-    SDL_Window* plainWindow = nullptr;  // used while no renderer is built in
+    bool render = false;
+    bool audio = false;
 };
 
 bool StartServices(const Options& o, Services& s);

@@ -1,0 +1,8 @@
+#pragma once
+namespace content {
+// Registers every scene and object template of the game with the engine.
+void RegisterAll();
+// Parts, for tests that build only some of them.
+void RegisterPrefabs();
+void RegisterPlayScenes();
+}  // namespace content

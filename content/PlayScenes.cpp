@@ -1,0 +1,323 @@
+// The nine play scenes (build indices 1 to 9), one per song, each with its theme; and, until
+// the title screen exists, a stand-in "Title" that starts the next run at once.
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "content/Content.h"
+#include "content/Library.h"
+#include "game/general/AdsManager.h"
+#include "game/general/AssetHolder.h"
+#include "game/gameplay/GameController.h"
+#include "game/gameplay/LevelDesign.h"
+#include "game/gameplay/Plat.h"
+#include "game/gameplay/PlayerController.h"
+#include "game/gameplay/TextController.h"
+#include "game/music/Music.h"
+#include "game/music/Sfx.h"
+#include "game/progression/TrophyManager.h"
+#include "game/visual/ColorChanger.h"
+#include "game/visual/GameQualitySetting.h"
+#include "game/visual/ScreenEffects.h"
+#include "game/visual/ThemeManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/PostEffects.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+
+namespace content {
+
+using namespace platform;
+using namespace game;
+
+namespace {
+
+struct ThemeSpec {
+    nlohmann::json data;
+};
+
+const nlohmann::json& Themes() {
+    static nlohmann::json themes = [] {
+        const std::string path = Assets::Path("data/themes.json");
+        std::ifstream in(path);
+        nlohmann::json j;
+        try {
+            if (in) j = nlohmann::json::parse(in).at("themes");
+        } catch (const std::exception& e) {
+            Debug::LogError("The theme table " + path + " is damaged (" + e.what() + "); songs use the plain theme");
+            j = nlohmann::json::array();
+        }
+        if (!in) Debug::LogError("No theme table at " + path + "; songs use the plain theme");
+        return j.is_array() ? j : nlohmann::json::array();
+    }();
+    return themes;
+}
+
+Color ColorOf(const nlohmann::json& j, Color fallback) {
+    if (!j.is_array() || j.size() < 3) return fallback;
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
+}
+
+GameObject* Make(const std::string& name, Vector3 pos = {}, Transform* parent = nullptr) {
+    GameObject* go = GameObject::Create(name);
+    if (parent) go->transform()->SetParent(parent, false);
+    go->transform()->SetLocalPosition(pos);
+    return go;
+}
+
+// A direct start into a play scene (no title before it) still needs the shared controllers
+// awake and their per-frame work running, as the boot sequence would leave them.
+class DirectStart : public Component {
+public:
+    void Awake() override {
+        AssetHolder* holder = AssetHolder::instance;
+        if (!holder) return;
+        if (Music::player && !Music::player->gameObject()->activeSelf()) holder->AwakeContoller();
+        if (Music::player) Music::player->SetEnabled(true);
+        if (Sfx::player) Sfx::player->SetEnabled(true);
+        if (ColorChanger* cc = ColorChanger::instance()) cc->SetEnabled(true);
+        PlayerController::Playable = true;
+    }
+};
+
+// Stands in for the title until it exists: picks the song of the next run and loads it.
+class NextRun : public Component {
+public:
+    void Start() override {
+        TrophyManager::Initialize();
+        AdsManager::CallInterstitialAds();
+        int que = Music::player ? Music::player->que : 1;
+        if (que < 1 || que > 9) que = 1;
+        SceneManager::LoadSceneAsync(que);
+    }
+};
+
+void BuildCamera(const nlohmann::json& theme) {
+    GameObject* camGo = Make("Main Camera", {0, 4, -10});
+    camGo->tag = "MainCamera";
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 4.0f;
+    cam->backgroundColor = Color(0, 0, 0, 1);
+    cam->cullingMask = ~(1u << static_cast<uint32_t>(LayerMask::NameToLayer("UI")));
+    camGo->AddComponent<CameraRectFixedByBanner>();
+    camGo->AddComponent<CameraShake>();
+    auto* bloom = camGo->AddComponent<Bloom>();
+    const nlohmann::json b = theme.value("bloom", nlohmann::json::object());
+    bloom->threshold = b.value("threshold", 0.5f);
+    bloom->intensity = b.value("intensity", 1.0f);
+    camGo->AddComponent<Blur>()->SetEnabled(false);
+    // The inversion overlay: a quad over the whole view whose strength the inverter drives.
+    GameObject* overlay = Make("InvertOverlay", {0, 0, 1}, camGo->transform());
+    overlay->transform()->SetLocalScale({12, 20, 1});
+    auto* mr = overlay->AddComponent<MeshRenderer>();
+    overlay->AddComponent<MeshFilter>()->mesh = Mesh::Quad(1, 1);
+    MaterialRef invert = Material::Create("Hidden/Invert");
+    mr->SetSharedMaterial(invert);
+    mr->sortingOrder = 100;
+    camGo->AddComponent<InvertController>()->InvertMaterial = invert;
+}
+
+void BuildTheme(int song, const nlohmann::json& t) {
+    GameObject* root = Make("Theme " + std::to_string(song));
+    auto* pem = root->AddComponent<PostEffectManager>();
+    const nlohmann::json b = t.value("bloom", nlohmann::json::object());
+    pem->threshold = b.value("threshold", 0.5f);
+    pem->intensity = b.value("intensity", 1.0f);
+    pem->blurSize = b.value("blurSize", 2.0f);
+    pem->iterations = b.value("iterations", 1);
+    pem->blendMode = b.value("blendMode", std::string("add")) == "screen" ? 0 : 1;
+
+    auto* theme = root->AddComponent<ThemeManager>();
+    theme->music = Library::Song(song);
+    theme->colorAngle = t.value("colorAngle", 0.0f);
+    theme->v = t.value("v", 9.0f);
+    theme->colorMinLength = t.value("colorMinLength", 0.2f);
+    theme->colorMaxLength = t.value("colorMaxLength", 0.8f);
+    theme->backgroundColorFrom = ColorOf(t.value("backgroundColorFrom", nlohmann::json()), Color(0, 0, 0, 1));
+    theme->backgroundColorTo = ColorOf(t.value("backgroundColorTo", nlohmann::json()), Color(1, 1, 1, 1));
+    theme->backgroundColorRatio = t.value("backgroundColorRatio", 0.1f);
+    theme->bloomRate = t.value("bloomRate", 1.0f);
+    theme->glowDownAlpha = t.value("glowDownAlpha", 0.4f);
+    theme->glowUpAlpha = t.value("glowUpAlpha", 0.6f);
+    theme->audioEffectAlpha = t.value("audioEffectAlpha", 0.5f);
+    theme->spectrumRatio = t.value("spectrumRatio", 1.0f);
+    theme->smoothRatio = t.value("smoothRatio", 1.0f);
+    theme->alphaColor = ColorOf(t.value("alphaColor", nlohmann::json()), Color(1, 1, 1, 0.35f));
+    theme->visualizerMaterial = Library::Shared("bars");
+    theme->glowA = Library::Shared("glowA", "Particles/Additive");
+    theme->glowB = Library::Shared("glowB", "Particles/Additive");
+
+    // Decorations that follow the avatar: a trail, a particle haze and a glow sprite.
+    GameObject* trailGo = Make("Trail", {}, root->transform());
+    auto* trail = trailGo->AddComponent<TrailRenderer>();
+    trail->time = 0.35f;
+    trail->startWidth = 0.45f;
+    trail->endWidth = 0.0f;
+    trail->startColor = Color(1, 1, 1, 0.5f);
+    trail->endColor = Color(1, 1, 1, 0);
+    GameObject* haze = Make("Haze", {}, root->transform());
+    auto* ps = haze->AddComponent<ParticleSystem>();
+    ps->main.startLifetime = MinMaxCurve(0.6f, 1.2f);
+    ps->main.startSpeed = MinMaxCurve(0.2f, 0.8f);
+    ps->main.startSize = MinMaxCurve(0.15f, 0.4f);
+    ps->main.startColor = MinMaxGradient(Color(1, 1, 1, 0.5f));
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    ps->emission.rateOverTime = MinMaxCurve(16.0f);
+    ps->shape.shapeType = ParticleSystemShapeType::Circle;
+    ps->shape.radius = 0.3f;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.end = Color(1, 1, 1, 0);
+    GameObject* glow = Make("Glow", {0, 0, 0.5f}, root->transform());
+    auto* gs = glow->AddComponent<SpriteRenderer>();
+    gs->sprite = Library::Art("gameplay/glow");
+    gs->SetSharedMaterial(Library::Shared("glowB", "Particles/Additive"));
+    glow->transform()->SetLocalScale({3, 3, 1});
+    gs->sortingOrder = 5;
+
+    GameObject* stomp = Make("StompPar", {}, root->transform());
+    auto* sp = stomp->AddComponent<ParticleSystem>();
+    sp->main.loop = false;
+    sp->main.playOnAwake = false;
+    sp->main.startLifetime = MinMaxCurve(0.3f, 0.6f);
+    sp->main.startSpeed = MinMaxCurve(4.0f, 9.0f);
+    sp->main.startSize = MinMaxCurve(0.2f, 0.5f);
+    sp->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    sp->emission.rateOverTime = MinMaxCurve(0.0f);
+    sp->emission.bursts = {ParticleBurst{0.0f, 40}};
+    sp->shape.shapeType = ParticleSystemShapeType::Edge;
+    sp->shape.radius = 1.0f;
+    sp->colorOverLifetime.enabled = true;
+    sp->colorOverLifetime.end = Color(1, 1, 1, 0);
+    theme->stompPar = sp;
+
+    // The decoration the run controller takes to itself: the background glow columns.
+    GameObject* deco = Make("Backdrop", {0, 4, 8});
+    for (int side = -1; side <= 1; side += 2) {
+        GameObject* col = Make("Column", {2.4f * static_cast<float>(side), 0, 0}, deco->transform());
+        auto* sr = col->AddComponent<SpriteRenderer>();
+        sr->sprite = Library::Art("gameplay/glow");
+        sr->SetSharedMaterial(Library::Shared("glowA", "Particles/Additive"));
+        col->transform()->SetLocalScale({1.5f, 14, 1});
+        sr->sortingOrder = -30;
+    }
+    theme->childToGameController = deco;
+}
+
+void BuildPlayScene(int song) {
+    const nlohmann::json& themes = Themes();
+    nlohmann::json theme = nlohmann::json::object();
+    for (const auto& t : themes)
+        if (t.value("song", 0) == song) theme = t;
+
+    BuildCamera(theme);
+    Make("AssetHolder")->AddComponent<AssetHolder>();
+    Make("DirectStart")->AddComponent<DirectStart>();
+    BuildTheme(song, theme);
+
+    GameObject* scroll = Make("Scroll");
+    scroll->tag = "Scroll";
+
+    // Walls just outside the view's edges, and their glow.
+    for (int side = -1; side <= 1; side += 2) {
+        GameObject* wall = Make(side < 0 ? "WallLeft" : "WallRight", {2.75f * static_cast<float>(side), 4, 0});
+        wall->tag = "Wall";
+        wall->AddComponent<BoxCollider2D>()->size = {1.0f, 60.0f};
+        GameObject* edge = Make("Edge", {-0.5f * static_cast<float>(side), 0, 0}, wall->transform());
+        auto* sr = edge->AddComponent<SpriteRenderer>();
+        sr->sprite = Library::Art("gameplay/white_pixel");
+        sr->SetSharedMaterial(Library::Shared("walls", "Unlit/Color"));
+        edge->transform()->SetLocalScale({0.04f, 60.0f, 1});
+    }
+
+    // The crusher along the bottom edge.
+    GameObject* crusherGo = Make("Crusher", {0, 0.2f, 0});
+    auto* cs = crusherGo->AddComponent<SpriteRenderer>();
+    cs->sprite = Library::Art("gameplay/crusher");
+    cs->SetSharedMaterial(Material::Create("Particles/Additive"));
+    cs->sortingOrder = 20;
+    crusherGo->transform()->SetLocalScale({10, 3, 3});
+    auto* hum = crusherGo->AddComponent<AudioSource>();
+    hum->SetClip(Library::Sfx("crusher_hum"));
+    hum->loop = true;
+    hum->playOnAwake = false;
+    auto* crusher = crusherGo->AddComponent<Crusher>();
+
+    GameObject* gcGo = Make("GameController");
+    auto* gc = gcGo->AddComponent<GameController>();
+    gc->crusher = crusher;
+    gc->gameoverSfx = Library::Sfx("game_over");
+    gc->continueSfx = Library::Sfx("continue");
+    GameObject* speed = Make("SpeedLine", {0, 8, 0}, gcGo->transform());
+    auto* sl = speed->AddComponent<ParticleSystem>();
+    sl->main.startLifetime = MinMaxCurve(0.2f, 0.35f);
+    sl->main.startSpeed = MinMaxCurve(-30.0f, -20.0f);
+    sl->main.startSize = MinMaxCurve(0.05f, 0.12f);
+    sl->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    sl->emission.rateOverTime = MinMaxCurve(60.0f);
+    sl->shape.shapeType = ParticleSystemShapeType::Edge;
+    sl->shape.radius = 2.4f;
+    speed->SetActive(false);
+    gc->speedLine = sl;
+
+    GameObject* ldGo = Make("LevelDesign");
+    auto* ld = ldGo->AddComponent<LevelDesign>();
+    for (int i = 0; i < 2; ++i) {
+        GameObject* bar = Make(i == 0 ? "ComboBar" : "ComboBarLerp", {0, 0, i == 0 ? 0.0f : 0.1f}, ldGo->transform());
+        auto* sr = bar->AddComponent<SpriteRenderer>();
+        sr->sprite = Library::Art("gameplay/white_pixel");
+        sr->sortingOrder = i == 0 ? -9 : -10;
+        (i == 0 ? ld->comboBar : ld->comboBarLerp) = sr;
+    }
+    // The level's colour inverter is the main camera's.
+    if (Camera* cam = Camera::main()) cam->transform()->SetParent(ldGo->transform(), true);
+
+    Make("PlayerController")->AddComponent<PlayerController>();
+
+    GameObject* scoreGo = Make("Score", {0, 7, 0});
+    auto* text = scoreGo->AddComponent<TextMesh>();
+    text->anchor = TextAnchor::MiddleCenter;
+    text->alignment = TextAlignment::Center;
+    text->characterSize = 0.05f;
+    text->fontSize = 64;
+    text->sortingOrder = 60;
+    MaterialRef scoreMat = Library::Shared("score", "Text/SDF");
+    text->SetSharedMaterial(scoreMat);
+    scoreGo->AddComponent<TextController>()->material = scoreMat;
+}
+
+}  // namespace
+
+void RegisterPlayScenes() {
+    for (int song = 1; song <= 9; ++song)
+        SceneManager::Register("Song" + std::to_string(song), song, [song] { BuildPlayScene(song); });
+    if (!SceneManager::Has("Title"))
+        SceneManager::Register("Title", 11, [] {
+            GameObject* camGo = Make("Main Camera", {0, 4, -10});
+            camGo->tag = "MainCamera";
+            auto* cam = camGo->AddComponent<Camera>();
+            cam->orthographicSize = 4.0f;
+            cam->backgroundColor = Color(0, 0, 0, 1);
+            Make("AssetHolder")->AddComponent<AssetHolder>();
+            Make("DirectStart")->AddComponent<DirectStart>();
+            Make("NextRun")->AddComponent<NextRun>();
+        });
+}
+
+void RegisterAll() {
+    LayerMask::SetLayerName(8, "Plat");
+    RegisterPrefabs();
+    RegisterPlayScenes();
+}
+
+}  // namespace content

@@ -1,0 +1,273 @@
+#include "game/gameplay/LevelDesign.h"
+
+#include <cmath>
+
+#include "platform/tween/Ease.h"
+#include "game/gameplay/GameController.h"
+#include "game/gameplay/Plat.h"
+#include "game/gameplay/PlayerBehavior.h"
+#include "game/gameplay/PlayerController.h"
+#include "game/gameplay/TextController.h"
+#include "game/music/Sfx.h"
+#include "game/progression/TrophyManager.h"
+#include "game/ui/PlayOverlays.h"
+#include "game/visual/ColorChanger.h"
+#include "game/visual/ScreenEffects.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/store/PlayerPrefs.h"
+
+namespace game {
+
+using namespace platform;
+
+namespace {
+float RealDelta() { return Time::timeScale > 0 ? Time::deltaTime / Time::timeScale : Time::unscaledDeltaTime; }
+float CameraFactor() {
+    Camera* cam = Camera::main();
+    return std::sqrt((cam ? cam->orthographicSize : 4.0f) * 0.25f);
+}
+}  // namespace
+
+float LevelDesign::DifficultyAfterLanding(int s, float current) {
+    if (s <= 149) return 0.85f + 0.005f * static_cast<float>(s);
+    if (s <= 200) return current;
+    return 1.6f + 0.9f * Mathf::Clamp01(1.0f - std::pow(0.99f, static_cast<float>(s - 200)));
+}
+
+Vector2 LevelDesign::GravityFor(float d) { return {0.0f, -10.0f * std::sqrt(d)}; }
+
+void LevelDesign::Awake() { script = this; }
+
+void LevelDesign::OnDestroy() {
+    if (script == this) script = nullptr;
+}
+
+void LevelDesign::Start() {
+    StartCoroutine("comboSystem", comboSystem());
+    invert = GetComponentInChildren<InvertController>(true);
+    Physics2D::gravity = GravityFor(DifficultyTimeScale);
+    comboBoost = 0;
+}
+
+void LevelDesign::AddScore() {
+    ++score;
+    if (TextController::script) TextController::script->CheckHighScore();
+    if (ColorChanger* cc = ColorChanger::instance()) cc->colorAngleTo += cc->v;
+    if (hotspotCount == 0) TrophyManager::SetDataValue(TrophyManager::DataType::WithOutBoost, score);
+    TrophyManager::SetDataValue(TrophyManager::DataType::ScoreInOneGame, score);
+    if (score % 100 == 0) {
+        PlayerBehavior* p = PlayerBehavior::instance;
+        const int i = score / 100 - 1;
+        if (p && i < static_cast<int>(p->scoreVoice.size())) {
+            if (Sfx::player && p->scoreVoice[static_cast<size_t>(i)]) Sfx::player->PlayVoice(p->scoreVoice[static_cast<size_t>(i)]);
+            if (p->highScorePar) {
+                p->highScorePar->transform()->SetPosition({0.0f, 4.25f, -5.0f});
+                p->highScorePar->Play();
+            }
+        }
+    }
+    TrophyManager::AddDataValue(TrophyManager::DataType::TotalScores, 1);
+}
+
+void LevelDesign::OnJumpNewPlat() {
+    if (Plat* p = ThisPlat) {
+        if (!p->isStomped) AddScore();
+        p->isStomped = true;
+    }
+    StartCoroutine(TweenUP());
+    DifficultyTimeScale = DifficultyAfterLanding(score, DifficultyTimeScale);
+    Physics2D::gravity = GravityFor(DifficultyTimeScale);
+}
+
+Routine LevelDesign::TweenUP() {
+    Transform* root = GameController::ScrollRoot();
+    Plat* target = ThisPlat;
+    if (!root || !target) co_return;
+    from = {0.0f, root->position().y, 0.0f};
+    to = {0.0f, target->transform()->position().y - 1.0f, 0.0f};
+    delta = {0.0f, from.y - to.y, 0.0f};
+    TweenUpProgress = 0.0f;
+    if (isTweening) co_return;  // the running settle reads the new target from the fields
+    isTweening = true;
+    do {
+        TweenUpProgress += 0.5f * Time::deltaTime;
+        float e = EaseEvaluate(Ease::OutQuart, TweenUpProgress);
+        if (Transform* r = GameController::ScrollRoot()) r->SetPosition({0.0f, from.y + (delta.y - from.y) * e, 0.0f});
+        co_await NextFrame();
+    } while (TweenUpProgress < 1.0f);
+    if (Transform* r = GameController::ScrollRoot()) r->SetPosition({0.0f, delta.y, 0.0f});
+    isTweening = false;
+}
+
+Routine LevelDesign::ShowTutorial() {
+    co_await WaitForSeconds(1.0f);
+    TutorialButton::ShowTutorial();
+}
+
+Routine LevelDesign::comboSystem() {
+    co_await NextFrame();  // the end of the first frame
+    player = PlayerBehavior::instance;
+    performer = PlayerBehavior::performer;
+    if (PlayerPrefs::GetInt("Score", 0) == 0) co_await ShowTutorial();
+
+    for (;;) {
+        if (comboBar) comboBar->gameObject()->SetActive(false);
+        if (comboBarLerp) comboBarLerp->gameObject()->SetActive(false);
+
+        // Idle until a caught hot spot arms the combo.
+        for (;;) {
+            if (comboEffectPlaying) break;
+            if (comboTime <= 0.0f) {
+                comboTime = 0.0f;
+            } else if (comboTime >= 1.0f) {
+                if (player) { player->isInAir = true; player->isStomped = true; }
+                if (GameController* gc = GameController::script) gc->OnBeat = true;
+                comboEffectPlaying = true;
+            }
+            co_await NextFrame();
+        }
+
+        // Combo start.
+        PlayerBehavior* p = player;
+        GameController* gc = GameController::script;
+        if (p) {
+            p->isInAir = false;
+            p->isStomped = false;
+            p->slowMotion = false;
+        }
+        if (PlayerPerformer* perf = PlayerBehavior::performer) perf->transform()->SetRotation(Quaternion::identity());
+        if (gc) {
+            gc->OnBeat = false;
+            if (gc->speedLine) gc->speedLine->gameObject()->SetActive(false);
+        }
+        hotspotCount += 1;
+        TrophyManager::AddDataValue(TrophyManager::DataType::TotalHotSpots, 1);
+        if (hotspotCount > TrophyManager::GetDataValue(TrophyManager::DataType::HotSpotsInOneGame))
+            TrophyManager::SetDataValue(TrophyManager::DataType::HotSpotsInOneGame, hotspotCount);
+        LastPlat = nullptr;
+        Physics2D::gravity = {0.0f, 0.0f};
+        float w = 0.75f;
+        comboTime = 0.99f;
+        noAir = true;
+
+        // Hold: the avatar hangs for 0.75 s of real play time.
+        for (;;) {
+            if (PlayerController::Playable) {
+                w -= RealDelta();
+                if (player && player->rigidbodyComponent) player->rigidbodyComponent->velocity = {0, 0};
+                co_await NextFrame();
+                if (w <= 0.0f) break;
+            } else {
+                w = 0.0f;
+                co_await NextFrame();
+            }
+        }
+
+        // Climax.
+        p = player;
+        Transform* root = GameController::ScrollRoot();
+        if (p) p->transform()->SetParent(nullptr);
+        noAir = false;
+        if (p) {
+            p->isInAir = true;
+            if (p->colliderComponent) p->colliderComponent->SetEnabled(false);
+        }
+        comboTime = 1.0f;
+        float prog = 0.0f;
+        Vector3 r0 = root ? root->position() : Vector3();
+        Vector3 a0 = p ? p->transform()->position() : Vector3();
+        if (p && p->climaxPar) p->climaxPar->Play();
+        PlayerPerformer* perf = PlayerBehavior::performer;
+        if (perf && perf->climaxHintVoice && Sfx::player) Sfx::player->PlayVoice(perf->climaxHintVoice, 1.0f);
+        co_await WaitForSeconds(0.3f);
+
+        if (comboBar) comboBar->gameObject()->SetActive(true);
+        if (comboBarLerp) comboBarLerp->gameObject()->SetActive(true);
+        if (perf && perf->comboHighVoice && Sfx::player) Sfx::player->PlayVoice(perf->comboHighVoice, 1.0f);
+        const float L = std::floor((r0.y - 80.0f) / 4.0f) * 4.0f - 4.0f - r0.y;
+
+        while (comboTime > 0.0f) {
+            const float e = CameraFactor();
+            if (invert) invert->InvertRate = 1.0f;
+            ColorChanger* cc = ColorChanger::instance();
+            if (cc && comboBarLerp) comboBarLerp->color = cc->colorB;
+            if (cc && comboBar) comboBar->color = cc->colorC;
+            if (comboBar) {
+                comboBar->transform()->SetPosition({0.0f, -492.0f * e, 10.0f * e});
+                comboBar->transform()->SetLocalScale({comboTime * 7.0f * e, 3000.0f * e, e});
+            }
+            if (comboBarLerp && comboBar) {
+                const float k = Mathf::Clamp01(1.0f - std::pow(0.93f, 60.0f * Time::deltaTime));
+                Vector3 s = comboBarLerp->transform()->localScale();
+                comboBarLerp->transform()->SetLocalScale(s + (comboBar->transform()->localScale() - s) * k);
+                comboBarLerp->transform()->SetPosition({0.0f, -492.0f * e, 10.0f * e});
+            }
+            prog += 0.3f * Time::deltaTime;
+            comboTime = 1.0f - prog;
+            if (player && player->rigidbodyComponent) player->rigidbodyComponent->velocity = {0, 0};
+            const float s = EaseEvaluate(Ease::InOutSine, prog);
+            if (Transform* r = GameController::ScrollRoot()) r->SetPosition({r0.x, r0.y + L * s, r0.z});
+            if (PlayerPerformer* pf = PlayerBehavior::performer) {
+                Vector3 eul = pf->transform()->eulerAngles();
+                eul.z += s * 720.0f * Time::deltaTime;
+                pf->transform()->SetEulerAngles(eul);
+            }
+            if (player) {
+                const float ob = EaseEvaluate(Ease::OutBack, prog), iob = EaseEvaluate(Ease::InOutBack, prog);
+                player->transform()->SetPosition(
+                    {a0.x + (0.0f - a0.x) * ob, a0.y + (7.5f - a0.y) * iob, a0.z + (-1.0f - a0.z) * ob});
+            }
+            co_await NextFrame();
+        }
+
+        // Climax end.
+        p = player;
+        if (p) {
+            p->transform()->SetParent(GameController::ScrollRoot());
+            if (p->colliderComponent) p->colliderComponent->SetEnabled(true);
+            if (p->climaxPar) p->climaxPar->Stop();
+            p->isInAir = true;
+            p->isStomped = false;
+            if (p->climaxEnd) p->climaxEnd->Play();
+        }
+        if (GameController* g = GameController::script) g->OnBeat = false;
+        comboEffectPlaying = false;
+        float h = 0.5f;
+
+        // Hover: weightless until the player acts or half a second passes.
+        for (;;) {
+            if (!PlayerController::Playable) {
+                co_await NextFrame();
+                continue;
+            }
+            const float m = CameraFactor();
+            h -= Time::deltaTime;
+            Physics2D::gravity = {0.0f, 0.0f};
+            if (comboBar) {
+                comboBar->transform()->SetPosition({0.0f, 8.0f * m, 10.0f * m});
+                comboBar->transform()->SetLocalScale({comboTime * 7.0f * m, 0.6f * m, m});
+            }
+            if (comboBarLerp && comboBar) {
+                const float k = Mathf::Clamp01(1.0f - std::pow(0.93f, 60.0f * RealDelta()));
+                Vector3 s = comboBarLerp->transform()->localScale();
+                comboBarLerp->transform()->SetLocalScale(s + (comboBar->transform()->localScale() - s) * k);
+                comboBarLerp->transform()->SetPosition({0.0f, -492.0f * m, 10.0f * m});
+            }
+            co_await NextFrame();
+            GameController* g = GameController::script;
+            if (h <= 0.0f || (g && g->OnBeat)) break;
+        }
+        Physics2D::gravity = GravityFor(DifficultyTimeScale);
+        co_await NextFrame();
+        co_await NextFrame();
+    }
+}
+
+}  // namespace game

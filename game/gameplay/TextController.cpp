@@ -1,0 +1,96 @@
+#include "game/gameplay/TextController.h"
+
+#include <cmath>
+
+#include "platform/tween/Ease.h"
+#include "game/gameplay/LevelDesign.h"
+#include "game/gameplay/PlayerBehavior.h"
+#include "game/music/Sfx.h"
+#include "game/progression/TrophyHintBridge.h"
+#include "platform/core/Random.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Time.h"
+#include "platform/render/Material.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/TextMesh.h"
+#include "platform/store/PlayerPrefs.h"
+
+namespace game {
+
+using namespace platform;
+
+namespace {
+float RealDelta() { return Time::timeScale > 0 ? Time::deltaTime / Time::timeScale : Time::unscaledDeltaTime; }
+}
+
+void TextController::Start() {
+    script = this;
+    text = GetComponent<TextMesh>();
+    topScore = PlayerPrefs::GetInt("Score", 0);
+    if (GameObject* c = Instantiate(Resources::Load("Prefabs/Crown"))) {
+        c->SetActive(false);
+        crown = c;
+    }
+    if (GameObject* h = Instantiate(Resources::Load("Prefabs/HighLightPar"))) highLightPar = h->GetComponent<ParticleSystem>();
+}
+
+void TextController::Update() {
+    TextMesh* t = text;
+    if (!t) return;
+    currentScore = LevelDesign::score;
+    if (currentScore != lastPoint) {
+        lastPoint = currentScore;
+        param = 1.0f;
+        transform()->SetPosition({0, 0, 0});
+    }
+    const float k = Mathf::Clamp01(1.0f - std::pow(0.83f, 60.0f * Time::deltaTime * Time::timeScale));
+    Vector3 p = transform()->position();
+    transform()->SetPosition(p + (Vector3(0, 7, 0) - p) * k);
+
+    const float a = Mathf::Clamp01((transform()->position().y - 0.75f) * 15.0f / -2.8f);
+    Color rest = material ? material->GetColor("_Color") : Color::white();
+    rest.a = 1.0f;
+    t->color = Color::Lerp(rest, Color::white(), a);
+    t->text = currentScore < 0 ? std::string(" ") : std::to_string(currentScore);
+
+    param = std::max(param - 2.0f * RealDelta(), 0.0f);
+    t->characterSize = param > 0.0f ? 0.05f + (0.4f - 0.05f) * EaseEvaluate(Ease::InBack, param, -0.17f) : 0.05f;
+}
+
+void TextController::CheckHighScore() {
+    if (isHighScore || topScore >= LevelDesign::score) return;
+    PlayerPerformer* perf = PlayerBehavior::performer;
+    if (crown && perf) {
+        crown->transform()->SetParent(perf->transform(), false);
+        crown->transform()->SetLocalPosition({0, 0.5f, 0});
+        crown->transform()->SetLocalRotation(Quaternion::Euler(270, 0, 0));
+        crown->SetActive(true);
+    }
+    if (highLightPar && perf) {
+        highLightPar->transform()->SetParent(perf->transform(), false);
+        highLightPar->transform()->SetLocalPosition({0, 0, 0});
+        highLightPar->Play();
+    }
+    isHighScore = true;
+    if (PlayerBehavior* p = PlayerBehavior::instance; p && p->highScorePar) {
+        p->highScorePar->transform()->SetPosition({0, 4.25f, -5});
+        p->highScorePar->Play();
+    }
+    TrophyHintBridge::Play("HighScore");
+    if (perf && !perf->newRecord.empty() && Sfx::player) {
+        const Clip& c = perf->newRecord[static_cast<size_t>(Random::Range(0, static_cast<int>(perf->newRecord.size())))];
+        if (c) Sfx::player->PlayVoice(c);
+    }
+}
+
+void TextFlash::Start() { text = GetComponent<TextMesh>(); }
+
+void TextFlash::Update() {
+    progress += RealDelta();
+    const float f = std::fmod(progress, duration);
+    if (!text) return;
+    text->color = f < duration * 0.5f ? Color(0, 0, 0, 0)
+                                      : Color(Random::Range(0.0f, 1.0f), Random::Range(0.0f, 1.0f), Random::Range(0.0f, 1.0f), 1.0f);
+}
+
+}  // namespace game

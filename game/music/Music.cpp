@@ -1,0 +1,198 @@
+#include "game/music/Music.h"
+
+#include <cmath>
+
+#include "game/gameplay/GameController.h"
+#include "game/gameplay/PlayerBehavior.h"
+#include "game/gameplay/PlayerController.h"
+#include "game/progression/TrophyManager.h"
+#include "game/visual/ColorChanger.h"
+#include "game/visual/GameQualitySetting.h"
+#include "game/visual/ThemeManager.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioLowPassFilter.h"
+#include "platform/audio/AudioMixerSnapshot.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/render/PostEffects.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/store/PlayerPrefs.h"
+
+namespace game {
+
+using namespace platform;
+
+namespace {
+// value := value + (target - value) x clamp01(1 - rate^e)
+float Approach(float value, float target, float rate, float e) {
+    return value + (target - value) * Mathf::Clamp01(1.0f - std::pow(rate, e));
+}
+float SafeScale() { return Time::timeScale > 0 ? Time::timeScale : 1e-6f; }
+bool SongLocked(int q) {
+    int idx = q - 1;
+    return idx < 0 || idx >= TrophyManager::kTrophyCount || TrophyManager::trophies[static_cast<size_t>(idx)] == 0;
+}
+}  // namespace
+
+void Music::Awake() {
+    player = this;
+    audioSoruce = GetComponent<AudioSource>();
+    progress.fill(0.0f);
+    que = Random::Range(1, 9);
+    filter = GetComponent<AudioLowPassFilter>();
+    filterValueCurrent = filterValue;
+    RereshMuteState();
+    DontDestroyOnLoad(gameObject());
+}
+
+void Music::OnDestroy() {
+    if (player == this) player = nullptr;
+}
+
+bool Music::isMute() const { return PlayerPrefs::GetInt(PP_MuteKey, 0) == 1; }
+void Music::SetIsMute(bool v) { PlayerPrefs::SetInt(PP_MuteKey, v ? 1 : 0); }
+
+void Music::RereshMuteState() {
+    const bool m = isMute();
+    if (auto& s = m ? mute : unMute) s->TransitionTo(0.0f);
+    if (audioSoruce) audioSoruce->mute = m;
+}
+
+void Music::SwitchMute() {
+    if (isMute()) {
+        SetIsMute(false);
+        if (unMute) unMute->TransitionTo(0.0f);
+    } else {
+        SetIsMute(true);
+        if (mute) mute->TransitionTo(0.0f);
+    }
+    if (audioSoruce) audioSoruce->mute = isMute();
+}
+
+void Music::Init() {
+    if (ColorChanger* cc = ColorChanger::instance())
+        cc->colorC = cc->GetColor(cc->colorMaxLength, cc->colorAngleNow + 120.0f * static_cast<float>(colorSwitch));
+    StartCoroutine(EnsureMusicIsPlay());
+}
+
+bool Music::IsPlaying() const { return audioSoruce && audioSoruce->isPlaying(); }
+
+void Music::NextSong() {
+    const int last = static_cast<int>(progress.size()) - 1;
+    que = que >= last ? 1 : que + 1;
+}
+
+void Music::PreviousSong() {
+    const int last = static_cast<int>(progress.size()) - 1;
+    que = que <= 1 ? last : que - 1;
+}
+
+void Music::RandomSong() {
+    const int old = que;
+    const int n = Random::Range(0, static_cast<int>(progress.size()));
+    // At least one song is always unlocked; the guard only stops a loop over a broken store.
+    auto nextUnlocked = [this] {
+        NextSong();
+        for (int guard = 0; guard < 16 && SongLocked(que); ++guard) NextSong();
+    };
+    for (int i = 0; i < n + 1; ++i) nextUnlocked();
+    if (que == old) nextUnlocked();
+}
+
+Routine Music::EnsureMusicIsPlay() {
+    for (;;) {
+        AudioSource* src = audioSoruce;
+        if (src && !src->isPlaying() && src->clip()) {
+            src->Play();
+            if (que >= 0 && que < static_cast<int>(progress.size())) src->SetTime(progress[static_cast<size_t>(que)]);
+        }
+        co_await NextFrame();
+    }
+}
+
+float Music::PulseSize(float s) { return std::max(4.0f - 0.004f * (2.0f * s) * (2.0f * s), 3.6363635f); }
+
+void Music::Update() {
+    const float dt = Time::deltaTime;
+    // 1. The low-pass filter glides at real-time speed.
+    if (PlayerBehavior::instance && filter) {
+        const float target = filter->IsEnabled() ? filterValue : 21000.0f;
+        filterValueCurrent = target;
+        filter->cutoffFrequency = Approach(filter->cutoffFrequency, target, 0.9f, 60.0f * dt / SafeScale());
+    }
+    SpectrumStuff();
+}
+
+void Music::SpectrumStuff() {
+    const float dt = Time::deltaTime;
+    // 1. Pitch follows the state of the game.
+    if (AudioSource* src = audioSoruce) {
+        if (GameController::script) {
+            if (PlayerController::Playable) src->pitch = Approach(src->pitch, 1.0f, 0.9f, 60.0f * dt);
+            else src->pitch = Approach(src->pitch, 0.1f, 0.9f, 60.0f * dt / SafeScale());
+        } else {
+            src->pitch = Approach(src->pitch, 0.5f, 0.9f, 60.0f * dt);
+        }
+    }
+    // 2. The spectrum of everything playing.
+    AudioListener::GetSpectrumData(spectrum.data(), 64, 0);
+
+    // 3-4. Smoothing of the bars and the theme's bloom.
+    if (ThemeManager* theme = ThemeManager::script) {
+        PlayerBehavior* p = PlayerBehavior::instance;
+        Bloom* bloom = theme->bloom;
+        if (p && p->slowMotion) {
+            smooth = dt * spectrum[5] * 0.02f * 4.0f * 120.0f * theme->smoothRatio;
+            if (bloom) bloom->SetEnabled(false);
+        } else {
+            if (bloom) bloom->SetEnabled(true);
+            smooth = dt * spectrum[5] * 4.0f * 120.0f * theme->smoothRatio;
+        }
+        if (GameQualitySetting::CurrentQuality() != GameQualitySetting::Quality::High && bloom) bloom->SetEnabled(false);
+    }
+    // 5. Beat: bin 0 rising by 0.2 or more switches colour C by a third of the circle.
+    if (spectrum[0] - beat >= 0.2f) {
+        colorSwitch = (colorSwitch + 1) % 3;
+        if (ColorChanger* cc = ColorChanger::instance())
+            cc->colorC = cc->GetColor(cc->colorMaxLength, cc->colorAngleNow + 120.0f * static_cast<float>(colorSwitch));
+    }
+    // 6-7.
+    strengh = 0.0f;
+    for (int i = 0; i < 48; ++i) strengh += spectrum[static_cast<size_t>(i)];
+    beat = spectrum[0];
+    // 8. The camera pulse.
+    mainCam = Camera::main();
+    if (Camera* cam = mainCam; cam && cam->orthographic) {
+        const float t = PulseSize(strengh);
+        const float k = Mathf::Clamp01(1.0f - std::pow(0.95f, 60.0f * dt));
+        if (cam->orthographicSize > t) {
+            cam->orthographicSize = t;
+        } else {
+            float size = cam->orthographicSize;
+            size += (4.0f - size) * k;
+            size += (t - size) * k;
+            cam->orthographicSize = size;
+        }
+    }
+}
+
+void AudioEffectBehavior::Awake() {
+    spriteRenderer = GetComponent<SpriteRenderer>();
+    if (spriteRenderer) spriteRenderer->color = Color(1, 1, 1, 0.2f);
+}
+
+void AudioEffectBehavior::Update() {
+    Music* m = Music::player;
+    if (!m) return;
+    const float v = m->spectrum[static_cast<size_t>(std::clamp(feq, 0, 63))];
+    const float ratio = ThemeManager::script ? ThemeManager::script->spectrumRatio : 1.0f;
+    const Vector3 target(1.5625f, 28.25f - std::pow(v * 5000.0f * ratio, 0.2f + 0.02f * static_cast<float>(feq)), 1.0f);
+    const float f = Mathf::Clamp01(m->smooth);
+    Vector3 s = transform()->localScale();
+    transform()->SetLocalScale(s + (target - s) * f);
+}
+
+}  // namespace game
