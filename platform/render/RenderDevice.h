@@ -43,7 +43,7 @@ enum class DeviceProgram : uint8_t {
     Copy,            // texture(0) * color
     BloomPrefilter,  // bright part of texture(0) above params.x (threshold), soft knee params.y
     Blur,            // 9-tap Gaussian along params.xy (texel step), scaled by params.z
-    BloomComposite,  // texture(0) scene + texture(1) bloom * params.x, params.y = 1 for screen blend
+    BloomComposite,  // unused by the renderer; kept for backends that composite in one pass
     Count
 };
 
@@ -53,6 +53,8 @@ enum class BlendMode : uint8_t {
     Additive,  // src * a + dst
     Invert,    // src * (1 - dst) + dst * (1 - a): at colour (1,1,1,1) the frame is inverted
     Multiply,  // src * dst
+    Add,       // src + dst (colour only; destination alpha kept)
+    Screen,    // src * (1 - dst) + dst (colour only)
 };
 
 struct Vertex {

@@ -20,6 +20,8 @@ struct RenderConfig {
     int height = 960;
     bool fullscreen = false;
     int vsync = 1;            // 0 off, 1 on, -1 adaptive where supported
+    // Keep a copy of each frame for Screenshot/ReadFrame (a cheap copy; off saves it).
+    bool keepLastFrame = true;
     std::string title = "Pulsehop";
 };
 

@@ -50,7 +50,15 @@ void PostEffectPass::Blit(TargetId target, int w, int h, DeviceProgram program, 
     device.DrawFullscreen(program, blend, t0, t1, u);
 }
 
-void PostEffectPass::SwapFrame() { std::swap(frame_, spare_); }
+TextureId PostEffectPass::frameTexture() {
+    if (frame_ != 0) return device.TargetTexture(frame_);
+    if (!copied_) {
+        device.SetTarget(0, {0, 0, width_, height_});
+        device.CopyToTexture({0, 0, width_, height_}, copy_);
+        copied_ = true;
+    }
+    return copy_;
+}
 
 void Bloom::Render(PostEffectPass& pass) {
     int div = quality == BloomQuality::High ? 2 : 4;
@@ -68,10 +76,12 @@ void Bloom::Render(PostEffectPass& pass) {
         u.params = {0, spread / bh, 1, 0};
         pass.Blit(a, bw, bh, DeviceProgram::Blur, BlendMode::Opaque, d.TargetTexture(b), 0, u);
     }
-    u.params = {std::max(0.0f, intensity), screenBlendMode == BloomScreenBlendMode::Screen ? 1.0f : 0.0f, 0, 0};
-    pass.Blit(pass.spare(), pass.width(), pass.height(), DeviceProgram::BloomComposite, BlendMode::Opaque,
-              pass.frameTexture(), d.TargetTexture(a), u);
-    pass.SwapFrame();
+    // The glow is blended onto the frame in place: one full-resolution pass, no frame copy.
+    u = DeviceUniforms{};
+    float k = std::max(0.0f, intensity);
+    u.color = {k, k, k, 1};
+    pass.Blit(pass.frame(), pass.width(), pass.height(), DeviceProgram::Copy,
+              screenBlendMode == BloomScreenBlendMode::Screen ? BlendMode::Screen : BlendMode::Add, d.TargetTexture(a), 0, u);
 }
 
 void Blur::Render(PostEffectPass& pass) {
@@ -95,18 +105,32 @@ void Blur::Render(PostEffectPass& pass) {
 SceneRenderer::SceneRenderer(RenderDevice& device) : device_(device) {}
 
 SceneRenderer::~SceneRenderer() {
-    for (TargetId t : {frame_, spare_, capture_})
+    for (TargetId t : {frame_, capture_})
         if (t) device_.DestroyTarget(t);
+    for (TextureId t : {windowCopy_, last_})
+        if (t) device_.DestroyTexture(t);
     for (auto& [k, t] : pool_) device_.DestroyTarget(t);
     if (grab_) device_.DestroyTexture(grab_);
 }
 
+TextureId SceneRenderer::EnsureTexture(TextureId& tex, int& w, int& h, int wantW, int wantH) {
+    if (!tex || w != wantW || h != wantH) {
+        if (tex) device_.DestroyTexture(tex);
+        tex = device_.CreateTexture(wantW, wantH, TextureFormat::RGBA8, nullptr, FilterMode::Bilinear, TextureWrapMode::Clamp);
+        w = wantW, h = wantH;
+    }
+    return tex;
+}
+
 void SceneRenderer::EnsureTargets(int w, int h) {
-    if (w == rw_ && h == rh_ && frame_) return;
-    if (frame_) device_.DestroyTarget(frame_);
-    if (spare_) device_.DestroyTarget(spare_);
-    frame_ = device_.CreateTarget(w, h);
-    spare_ = device_.CreateTarget(w, h);
+    if (direct_) {
+        if (frame_) device_.DestroyTarget(frame_);
+        frame_ = 0;
+    } else if (!frame_ || frameW_ != w || frameH_ != h) {
+        if (frame_) device_.DestroyTarget(frame_);
+        frame_ = device_.CreateTarget(w, h);
+        frameW_ = w, frameH_ = h;
+    }
     rw_ = w, rh_ = h;
 }
 
@@ -193,21 +217,26 @@ void SceneRenderer::RunEffects(Camera& cam) {
         if (auto* e = dynamic_cast<PostEffect*>(c.get()); e && e->IsEnabled()) effects.push_back(e);
     if (effects.empty()) return;
     PostEffectPass pass(device_);
-    pass.width_ = rw_, pass.height_ = rh_, pass.frame_ = frame_, pass.spare_ = spare_, pass.pool_ = &pool_;
+    pass.width_ = rw_, pass.height_ = rh_, pass.frame_ = frame_, pass.pool_ = &pool_;
+    if (direct_) pass.copy_ = EnsureTexture(windowCopy_, windowCopyW_, windowCopyH_, rw_, rh_);
     for (PostEffect* e : effects) {
+        pass.copied_ = false;
         e->Render(pass);
         for (auto& [k, t] : pass.taken_) pool_.emplace(k, t);
         pass.taken_.clear();
     }
-    frame_ = pass.frame_, spare_ = pass.spare_;
 }
 
-void SceneRenderer::RenderFrame() {
+void SceneRenderer::RenderFrame(bool keepLastFrame) {
     time_ = Time::time;
     device_.BeginFrame();
-    int W = std::max(1, device_.drawableWidth()), H = std::max(1, device_.drawableHeight());
+    W_ = std::max(1, device_.drawableWidth()), H_ = std::max(1, device_.drawableHeight());
     float scale = std::clamp(RenderSettings::resolutionScale, 0.1f, 1.0f);
-    EnsureTargets(std::max(1, static_cast<int>(std::lround(W * scale))), std::max(1, static_cast<int>(std::lround(H * scale))));
+    // At full resolution the cameras draw straight into the window (no extra full-screen copy);
+    // below it they draw into a smaller target that is scaled up at the end.
+    direct_ = scale >= 0.999f;
+    EnsureTargets(direct_ ? W_ : std::max(1, static_cast<int>(std::lround(W_ * scale))),
+                  direct_ ? H_ : std::max(1, static_cast<int>(std::lround(H_ * scale))));
     device_.SetTarget(frame_, {0, 0, rw_, rh_});
     device_.Clear(Color::black());
     for (Camera* cam : Camera::allCameras()) {
@@ -224,17 +253,25 @@ void SceneRenderer::RenderFrame() {
         DrawCamera(*cam, vp);
         RunEffects(*cam);
     }
-    device_.SetTarget(0, {0, 0, W, H});
-    DeviceUniforms u;
-    device_.DrawFullscreen(DeviceProgram::Copy, BlendMode::Opaque, device_.TargetTexture(frame_), 0, u);
+    if (!direct_) {
+        device_.SetTarget(0, {0, 0, W_, H_});
+        DeviceUniforms u;
+        device_.DrawFullscreen(DeviceProgram::Copy, BlendMode::Opaque, device_.TargetTexture(frame_), 0, u);
+    }
+    lastKept_ = false;
+    if (direct_ && keepLastFrame) {
+        device_.SetTarget(0, {0, 0, W_, H_});
+        device_.CopyToTexture({0, 0, W_, H_}, EnsureTexture(last_, lastW_, lastH_, W_, H_));
+        lastKept_ = true;
+    }
     lastDrawCalls_ = device_.drawCallsThisFrame();
     device_.Present();
-    hasFrame_ = true;
+    hasFrame_ = direct_ ? lastKept_ : true;
 }
 
 bool SceneRenderer::ReadLastFrame(Image& out) {
     if (!hasFrame_) return false;
-    int W = std::max(1, device_.drawableWidth()), H = std::max(1, device_.drawableHeight());
+    int W = W_, H = H_;
     if (!capture_ || captureW_ != W || captureH_ != H) {
         if (capture_) device_.DestroyTarget(capture_);
         capture_ = device_.CreateTarget(W, H);
@@ -242,7 +279,7 @@ bool SceneRenderer::ReadLastFrame(Image& out) {
     }
     device_.SetTarget(capture_, {0, 0, W, H});
     DeviceUniforms u;
-    device_.DrawFullscreen(DeviceProgram::Copy, BlendMode::Opaque, device_.TargetTexture(frame_), 0, u);
+    device_.DrawFullscreen(DeviceProgram::Copy, BlendMode::Opaque, direct_ ? last_ : device_.TargetTexture(frame_), 0, u);
     std::vector<uint8_t> bottomUp(static_cast<size_t>(W) * H * 4);
     if (!device_.ReadPixels(capture_, {0, 0, W, H}, bottomUp.data())) return false;
     out.width = W, out.height = H;

@@ -16,28 +16,30 @@ namespace platform {
 class Camera;
 class Renderer;
 
-// What a post effect sees: the frame so far and scratch targets.
+// What a post effect sees: the frame so far (as a texture it may read) and scratch targets.
+// Effects write their result back into frame() with Blit.
 class PostEffectPass {
 public:
     RenderDevice& device;
     int width() const { return width_; }
     int height() const { return height_; }
+    // The target the frame is drawn in (0 when drawing straight to the window).
     TargetId frame() const { return frame_; }
-    TextureId frameTexture() const { return device.TargetTexture(frame_); }
+    // The frame so far as a texture. Drawing into frame() afterwards does not change it.
+    TextureId frameTexture();
     // A scratch target valid until the effect returns.
     TargetId Temp(int width, int height);
     // Runs a full-screen program into `target` (its whole area).
     void Blit(TargetId target, int width, int height, DeviceProgram program, BlendMode blend, TextureId t0,
               TextureId t1, DeviceUniforms uniforms);
-    // A target of the frame's size to write a new frame into; becomes the frame on Swap().
-    TargetId spare() const { return spare_; }
-    void SwapFrame();
 
 private:
     friend class SceneRenderer;
     PostEffectPass(RenderDevice& d) : device(d) {}
     int width_ = 0, height_ = 0;
-    TargetId frame_ = 0, spare_ = 0;
+    TargetId frame_ = 0;
+    TextureId copy_ = 0;      // direct mode: the texture the window is copied into
+    bool copied_ = false;
     std::multimap<std::pair<int, int>, TargetId>* pool_ = nullptr;
     std::vector<std::pair<std::pair<int, int>, TargetId>> taken_;
 };
@@ -49,7 +51,9 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    void RenderFrame();
+    // keepLastFrame: copy each frame aside before presenting so that ReadLastFrame works when
+    // drawing straight to the window (whose contents are gone after the swap).
+    void RenderFrame(bool keepLastFrame = true);
     // The last frame as shown on the window (window size). False before the first frame.
     bool ReadLastFrame(Image& out);
 
@@ -72,7 +76,15 @@ private:
 
     RenderDevice& device_;
     int rw_ = 0, rh_ = 0;
-    TargetId frame_ = 0, spare_ = 0, capture_ = 0;
+    TextureId EnsureTexture(TextureId& tex, int& w, int& h, int wantW, int wantH);
+    TargetId frame_ = 0, capture_ = 0;
+    int W_ = 0, H_ = 0, frameW_ = 0, frameH_ = 0;
+    bool direct_ = false;        // cameras draw straight into the window
+    TextureId windowCopy_ = 0;   // frame copy for effects in direct mode
+    int windowCopyW_ = 0, windowCopyH_ = 0;
+    TextureId last_ = 0;         // the kept last frame in direct mode
+    int lastW_ = 0, lastH_ = 0;
+    bool lastKept_ = false;
     int captureW_ = 0, captureH_ = 0;
     TextureId grab_ = 0;
     int grabW_ = 0, grabH_ = 0;

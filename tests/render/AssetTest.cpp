@@ -57,7 +57,7 @@ TEST_F(AssetTest, AtlasSpritesKeepTheirRectsAndPivotsAndDraw) {
     EXPECT_TRUE(Near(img.PixelAt(Px(-1), Py(4)), Color::red()));
     EXPECT_TRUE(Near(img.PixelAt(Px(1.5f), Py(4.5f)), Color::blue()));
     EXPECT_TRUE(Near(img.PixelAt(Px(0.8f), Py(4.5f)), Color::black()));
-    EXPECT_EQ(RenderSystem::lastDrawCalls(), 2) << "one atlas, one material: one call";
+    EXPECT_EQ(RenderSystem::lastDrawCalls(), 1) << "one atlas, one material: one call";
 }
 
 TEST_F(AssetTest, BadAtlasesFailWithAClearMessage) {

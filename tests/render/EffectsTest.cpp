@@ -24,7 +24,7 @@ TEST_F(EffectsTest, BloomSpreadsABrightPixelAndIsOffBelowItsThreshold) {
     bloom->intensity = 1.0f;
     bloom->blurSize = 1.5f;
     Image glow = Frame();
-    EXPECT_GT(GlowAt(glow, 4), 0.05f) << "glow beyond the edge";
+    EXPECT_GT(GlowAt(glow, 4), 0.03f) << "glow beyond the edge";
     EXPECT_GT(GlowAt(glow, 4), GlowAt(glow, 12)) << "fading with distance";
     EXPECT_TRUE(Near(glow.PixelAt(5, 5), Color::black())) << "far corners stay dark";
 

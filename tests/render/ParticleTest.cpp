@@ -93,11 +93,11 @@ TEST_F(ParticleTest, DrawsOneCallPerSystemAndShowsItsColour) {
     Image img = Frame();
     EXPECT_TRUE(Near(img.PixelAt(Px(0), Py(4)), Color::red())) << img.PixelAt(Px(0), Py(4));
     EXPECT_TRUE(Near(img.PixelAt(Px(1), Py(4)), Color::white())) << img.PixelAt(Px(1), Py(4));
-    // the two systems share the default material and texture: one call, plus presenting
-    EXPECT_EQ(RenderSystem::lastDrawCalls(), 2);
+    // the two systems share the default material and texture: one call
+    EXPECT_EQ(RenderSystem::lastDrawCalls(), 1);
     a->SetSharedMaterial(Material::Create("Particles/Alpha Blended"));
     Frame();
-    EXPECT_EQ(RenderSystem::lastDrawCalls(), 3);
+    EXPECT_EQ(RenderSystem::lastDrawCalls(), 2);
 }
 
 TEST_F(ParticleTest, TrailFollowsAndFades) {

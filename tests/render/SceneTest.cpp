@@ -107,8 +107,8 @@ TEST_F(SceneTest, SharedMaterialChangeReachesEverySpriteInTheSameFrame) {
     EXPECT_TRUE(Near(img.PixelAt(Px(0), Py(6)), Color::green()));
     EXPECT_EQ(sprites[0]->sharedMaterial(), shared.get());
     EXPECT_NE(own->sharedMaterial(), shared.get());
-    // the three shared sprites batch: one draw for them, one for the instance, one to present
-    EXPECT_EQ(RenderSystem::lastDrawCalls(), 3);
+    // the three shared sprites batch: one draw for them, one for the instance
+    EXPECT_EQ(RenderSystem::lastDrawCalls(), 2);
 
     shared->SetColor(Shader::PropertyToID("_Color"), Color::red());
     img = Frame();
@@ -123,13 +123,13 @@ TEST_F(SceneTest, SpritesOfOneAtlasAndMaterialDrawInOneCallWhateverTheirOrderOfC
         if (i % 2) sr->SetSharedMaterial(other);
     }
     Frame();
-    EXPECT_EQ(RenderSystem::lastDrawCalls(), 3);  // two materials + present
+    EXPECT_EQ(RenderSystem::lastDrawCalls(), 2);  // one per material
 
     // sortingOrder wins over batching: interleaved orders split the batches
     int i = 0;
     for (Renderer* r : Renderer::Enabled()) r->sortingOrder = (i++ % 4);
     Frame();
-    EXPECT_EQ(RenderSystem::lastDrawCalls(), 5);
+    EXPECT_EQ(RenderSystem::lastDrawCalls(), 4);
 }
 
 TEST_F(SceneTest, SortingOrderAndDistanceDecideWhatIsOnTop) {

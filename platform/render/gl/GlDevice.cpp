@@ -106,13 +106,14 @@ const char* FragmentBody(DeviceProgram p) {
     o_color = vec4(c, 1.0);
 })";
     case DeviceProgram::Blur:
+        // The 9-tap Gaussian in five fetches: each off-centre fetch lands between two taps
+        // so that bilinear filtering weighs them (fill rate is what software and mobile GPUs
+        // lack most).
         return R"(void main() {
     vec2 step = u_params.xy;
     vec4 s = texture(u_tex0, v_uv) * 0.2270270270;
-    s += (texture(u_tex0, v_uv + step) + texture(u_tex0, v_uv - step)) * 0.1945945946;
-    s += (texture(u_tex0, v_uv + step * 2.0) + texture(u_tex0, v_uv - step * 2.0)) * 0.1216216216;
-    s += (texture(u_tex0, v_uv + step * 3.0) + texture(u_tex0, v_uv - step * 3.0)) * 0.0540540541;
-    s += (texture(u_tex0, v_uv + step * 4.0) + texture(u_tex0, v_uv - step * 4.0)) * 0.0162162162;
+    s += (texture(u_tex0, v_uv + step * 1.3846153846) + texture(u_tex0, v_uv - step * 1.3846153846)) * 0.3162162162;
+    s += (texture(u_tex0, v_uv + step * 3.2307692308) + texture(u_tex0, v_uv - step * 3.2307692308)) * 0.0702702703;
     o_color = s;
 })";
     case DeviceProgram::BloomComposite:
@@ -351,6 +352,14 @@ void GlDevice::ApplyBlend(BlendMode b) {
     case BlendMode::Invert:
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        break;
+    case BlendMode::Add:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+        break;
+    case BlendMode::Screen:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_ONE_MINUS_DST_COLOR, GL_ONE, GL_ZERO, GL_ONE);
         break;
     case BlendMode::Multiply:
         glEnable(GL_BLEND);

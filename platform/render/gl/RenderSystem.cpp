@@ -37,6 +37,7 @@ struct State {
     RenderEngineSystem system;
     std::vector<float> frameMs;
     int maxDraws = 0;
+    bool keepLastFrame = true;
 };
 State& S() {
     static State s;
@@ -50,7 +51,7 @@ void Frame() {
     // current since the last frame.
     if (s.context && SDL_GL_GetCurrentContext() != s.context) SDL_GL_MakeCurrent(s.window, s.context);
     auto t0 = std::chrono::steady_clock::now();
-    s.scene->RenderFrame();
+    s.scene->RenderFrame(s.keepLastFrame);
     auto t1 = std::chrono::steady_clock::now();
     s.frameMs.push_back(std::chrono::duration<float, std::milli>(t1 - t0).count());
     s.maxDraws = std::max(s.maxDraws, s.scene->lastDrawCalls());
@@ -113,11 +114,13 @@ bool RenderSystem::Start(const RenderConfig& c) {
             }
             s.ownsVideo = true;
         }
-        bool es = true;
-        if (!MakeContext(c, true)) {
+        // PULSEHOP_GL=core asks for the desktop profile first (driver comparisons).
+        const char* want = std::getenv("PULSEHOP_GL");
+        bool es = !(want && std::string(want) == "core");
+        if (!MakeContext(c, es)) {
             std::string esError = SDL_GetError();
-            es = false;
-            if (!MakeContext(c, false)) {
+            es = !es;
+            if (!MakeContext(c, es)) {
                 Debug::LogError("renderer: no OpenGL ES 3.0 context (" + esError + ") and no OpenGL 3.3 context (" +
                                 SDL_GetError() + ")");
                 if (s.ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -145,6 +148,7 @@ bool RenderSystem::Start(const RenderConfig& c) {
     RenderContext::SetDevice(s.device.get());
     s.scene = std::make_unique<SceneRenderer>(*s.device);
     s.frameMs.clear();
+    s.keepLastFrame = c.keepLastFrame;
     s.maxDraws = 0;
     Engine::Instance().AddSystem(&s.system);
     Stats::SetProvider("draw_calls_max", [] { return nlohmann::json(S().maxDraws); });
