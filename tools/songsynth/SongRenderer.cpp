@@ -163,7 +163,9 @@ void SongRenderer::Arrange() {
     const int arpOct = int(Get(snd.value("arp", nlohmann::json::object()), "octave", 4));
     const int padOct = int(Get(snd.value("pad", nlohmann::json::object()), "octave", 3));
     const int leadOct = int(Get(snd.value("lead", nlohmann::json::object()), "octave", 4));
-    const int rootBass = 12 * (bassOct + 1) + score_.rootPitchClass;
+    // Bass roots sit from E to D# of the bass octave (41-78 Hz for octave 1): low enough to
+    // carry the track, high enough that small speakers still play its harmonics.
+    const int rootBass = 12 * (bassOct + 1) + 4 + (score_.rootPitchClass + 8) % 12;
     const double bar = StepSeconds() * 16.0;
 
     long barIndex = 0;
