@@ -54,6 +54,7 @@ const std::map<std::string, std::vector<std::string>>& Expected() {
                     "cover_level_four"}},
         {"logo", {"quokil_logo"}},
         {"tutorial", {"tap_0", "tap_1", "tap_2", "tap_3"}},
+        {"backdrop", {"bg_grid", "bg_hex", "bg_skyline", "bg_equaliser", "bg_glow"}},
     };
     return expected;
 }
@@ -100,7 +101,7 @@ TEST_P(AtlasCheck, HoldsEveryNamedSpriteLaidOutCleanly) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, AtlasCheck, ::testing::Values("gameplay", "ui", "covers", "logo", "tutorial"));
+INSTANTIATE_TEST_SUITE_P(All, AtlasCheck, ::testing::Values("gameplay", "ui", "covers", "logo", "tutorial", "backdrop"));
 
 TEST(Manifest, EveryEntryNamesAnExistingFile) {
     const nlohmann::json& m = Manifest();
@@ -116,7 +117,7 @@ TEST(Manifest, EveryEntryNamesAnExistingFile) {
         }
     }
     EXPECT_EQ(kinds["song"], 9);
-    EXPECT_EQ(kinds["atlas"], 5);
+    EXPECT_EQ(kinds["atlas"], 6);
     EXPECT_GE(kinds["sprite"], 60);
     EXPECT_GE(kinds["sfx"], 20);
     EXPECT_GE(kinds["voice"], 80);
