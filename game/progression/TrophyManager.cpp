@@ -1,11 +1,12 @@
 #include "game/progression/TrophyManager.h"
 
+#include "game/gameplay/GameController.h"
+#include "game/gameplay/LevelDesign.h"
 #include "game/progression/AdsFlags.h"
 #include "game/progression/GlobalDefine.h"
 #include "game/progression/LocalGameServices.h"
 #include "game/progression/ServiceHelper.h"
 #include "game/progression/TrophyHintBridge.h"
-#include "platform/core/SceneManager.h"
 #include "platform/core/Stats.h"
 #include "platform/store/PlayerPrefs.h"
 
@@ -234,17 +235,23 @@ void TrophyManager::UnlockSteps(int playTimes) {
     SetDataValue(DT::HotSpotsInOneGame, 5);
     SetDataValue(DT::WithOutBoost, 50);
 
-    if (setLevelScore) setLevelScore(100);
+    auto setScore = [](int score) {
+        if (setLevelScore)
+            setLevelScore(score);
+        else
+            LevelDesign::score = score;
+    };
+    setScore(100);
     CheckTrophyAll(false);
 
-    if (setLevelScore) setLevelScore(200);
+    setScore(200);
     SetDataValue(DT::ScoreInOneGame, 200);
     CheckTrophyAll(false);
 
     if (loadScene)
         loadScene("Title", true);
-    else if (platform::SceneManager::Has("Title"))
-        platform::SceneManager::LoadScene("Title");
+    else
+        ScenePreloader::LoadScene("Title", true);
 }
 
 void TrophyManager::UnlockAll() {

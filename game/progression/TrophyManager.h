@@ -87,8 +87,8 @@ class TrophyManager {
     // The achievement reported when the trophy is earned, or nullptr.
     static const char* AchievementOf(TrophyGift id);
 
-    // Seams for the debug unlocks, connected by the play scene's pacing and the scene
-    // preloader. Without them the run score is left alone and the title is loaded directly.
+    // What the debug unlocks do to the run's score and to load the title; unset, they set
+    // LevelDesign::score and go through ScenePreloader. Tests and tools may replace them.
     static inline std::function<void(int score)> setLevelScore;
     static inline std::function<void(const std::string& sceneName, bool isAutoLoad)> loadScene;
 

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "game/gameplay/GameController.h"
+#include "game/gameplay/LevelDesign.h"
 #include "game/progression/GlobalDefine.h"
 #include "game/progression/LocalGameServices.h"
 #include "tests/gameplay_progression/ProgressionFixture.h"
@@ -315,7 +317,14 @@ TEST_F(Trophies, UnlockAllHoldsEverythingInMemoryAndTheReloadedTitleStoresItSile
 
 TEST_F(Trophies, UnlockNearAllEarnsAllButWhoYouAreAndLevelFourWithHints) {
     TrophyManager::Initialize();
+    game::LevelDesign::score = 0;
+    game::ScenePreloader::async.reset();
     TrophyManager::UnlockNearAll();
+    EXPECT_EQ(game::LevelDesign::score, 200);
+    EXPECT_TRUE(game::ScenePreloader::async) << "the title is loaded through the preloader";
+    game::LevelDesign::score = 0;
+    game::ScenePreloader::async.reset();
+
     EXPECT_EQ(Held(TG::WhoYouAre), 0);
     EXPECT_EQ(Held(TG::LevelFour), 0);
     EXPECT_EQ(Stored("TotalPlayTimes"), 99);
