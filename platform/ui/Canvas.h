@@ -8,7 +8,7 @@ namespace platform::ui {
 enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 
 class Canvas : public UIBehaviour {
-public:
+  public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;  // higher canvases are drawn and hit on top
 };

@@ -34,7 +34,8 @@ void CanvasGroup::SetIgnoreParentGroups(bool v) {
 
 void CanvasGroup::NotifyChanged() {
     if (!gameObject()) return;
-    for (UIBehaviour* b : gameObject()->GetComponentsInChildren<UIBehaviour>(true)) b->OnCanvasGroupChanged();
+    for (UIBehaviour* b : gameObject()->GetComponentsInChildren<UIBehaviour>(true))
+        b->OnCanvasGroupChanged();
 }
 
 bool CanvasGroup::GroupsAllowInteraction(const GameObject* go) {

@@ -6,7 +6,7 @@
 namespace platform::ui {
 
 class CanvasGroup : public UIBehaviour {
-public:
+  public:
     float alpha() const { return alpha_; }
     void SetAlpha(float a);
     bool interactable() const { return interactable_; }
@@ -28,7 +28,7 @@ public:
     // The product of the alphas of the enabled groups around `go`, up to one ignoring parents.
     static float GroupAlpha(const GameObject* go);
 
-private:
+  private:
     void NotifyChanged();
     float alpha_ = 1.0f;
     bool interactable_ = true;

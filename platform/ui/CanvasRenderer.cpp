@@ -23,8 +23,8 @@ constexpr float kCornerY[4] = {1, 1, 0, 0};
 // The glyph's own quad inside the cell, for the corner the vertex stands for.
 Vector3 GlyphCorner(const Font::Glyph& g, Vector3 cellCorner, int corner, float em) {
     const float advance = em * 0.6f;
-    const Vector3 cellBottomLeft{cellCorner.x - kCornerX[corner] * advance, cellCorner.y - kCornerY[corner] * em,
-                                 cellCorner.z};
+    const Vector3 cellBottomLeft{cellCorner.x - kCornerX[corner] * advance,
+                                 cellCorner.y - kCornerY[corner] * em, cellCorner.z};
     const float penX = cellBottomLeft.x + (advance - g.advance * em) * 0.5f;
     const float baseline = cellBottomLeft.y + 0.22f * em;
     const float x = penX + (g.left + kCornerX[corner] * g.width) * em;
@@ -33,7 +33,9 @@ Vector3 GlyphCorner(const Font::Glyph& g, Vector3 cellCorner, int corner, float 
 }
 }  // namespace
 
-Material* CanvasRenderer::DefaultMaterial() const { return DefaultMaterials::Sprite(); }
+Material* CanvasRenderer::DefaultMaterial() const {
+    return DefaultMaterials::Sprite();
+}
 
 void CanvasRenderer::Emit(GeometrySink& sink, const Camera& camera) {
     lastQuads_ = 0;
@@ -80,7 +82,8 @@ void CanvasRenderer::Emit(GeometrySink& sink, const Camera& camera) {
                 vv = kCornerY[corner] > 0 ? g.v0 : g.v1;
             }
             Vector3 world = toWorld.MultiplyPoint3x4(local);
-            if (overlay) world = camera.ScreenToWorldPoint({world.x, world.y, camera.nearClipPlane + 1.0f});
+            if (overlay)
+                world = camera.ScreenToWorldPoint({world.x, world.y, camera.nearClipPlane + 1.0f});
             const Color c = v.color.ToColor();
             out[i] = Vertex{world.x, world.y, world.z, u, vv, c.r, c.g, c.b, c.a * alpha};
         }

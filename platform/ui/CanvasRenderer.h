@@ -8,13 +8,13 @@
 namespace platform::ui {
 
 class CanvasRenderer : public Renderer {
-public:
+  public:
     void Emit(GeometrySink& sink, const Camera& camera) override;
     Material* DefaultMaterial() const override;
     // Quads written in the last Emit (tests and stats).
     int lastQuadCount() const { return lastQuads_; }
 
-private:
+  private:
     int lastQuads_ = 0;
 };
 

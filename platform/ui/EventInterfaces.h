@@ -22,42 +22,42 @@ struct BaseEventData {
 };
 
 class IPointerEnterHandler {
-public:
+  public:
     virtual ~IPointerEnterHandler() = default;
     virtual void OnPointerEnter(const PointerEventData& eventData) = 0;
 };
 class IPointerExitHandler {
-public:
+  public:
     virtual ~IPointerExitHandler() = default;
     virtual void OnPointerExit(const PointerEventData& eventData) = 0;
 };
 class IPointerDownHandler {
-public:
+  public:
     virtual ~IPointerDownHandler() = default;
     virtual void OnPointerDown(const PointerEventData& eventData) = 0;
 };
 class IPointerUpHandler {
-public:
+  public:
     virtual ~IPointerUpHandler() = default;
     virtual void OnPointerUp(const PointerEventData& eventData) = 0;
 };
 class IPointerClickHandler {
-public:
+  public:
     virtual ~IPointerClickHandler() = default;
     virtual void OnPointerClick(const PointerEventData& eventData) = 0;
 };
 class IScrollHandler {
-public:
+  public:
     virtual ~IScrollHandler() = default;
     virtual void OnScroll(const PointerEventData& eventData) = 0;
 };
 class ISelectHandler {
-public:
+  public:
     virtual ~ISelectHandler() = default;
     virtual void OnSelect(const BaseEventData& eventData) = 0;
 };
 class IDeselectHandler {
-public:
+  public:
     virtual ~IDeselectHandler() = default;
     virtual void OnDeselect(const BaseEventData& eventData) = 0;
 };

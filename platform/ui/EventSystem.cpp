@@ -56,7 +56,9 @@ void EventSystem::Ensure() {
     }
 }
 
-GameObject* EventSystem::currentSelectedGameObject() { return System().selected_.get(); }
+GameObject* EventSystem::currentSelectedGameObject() {
+    return System().selected_.get();
+}
 
 void EventSystem::SetSelectedGameObject(GameObject* go) {
     EventSystem& s = System();
@@ -65,8 +67,10 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
     data.selectedObject = go;
     GameObject* old = s.selected_.get();
     s.selected_ = go;
-    Send<IDeselectHandler>(old, data, [](IDeselectHandler* h, const BaseEventData& d) { h->OnDeselect(d); });
-    Send<ISelectHandler>(go, data, [](ISelectHandler* h, const BaseEventData& d) { h->OnSelect(d); });
+    Send<IDeselectHandler>(old, data,
+                           [](IDeselectHandler* h, const BaseEventData& d) { h->OnDeselect(d); });
+    Send<ISelectHandler>(go, data,
+                         [](ISelectHandler* h, const BaseEventData& d) { h->OnSelect(d); });
 }
 
 GameObject* EventSystem::hovered() {
@@ -79,12 +83,13 @@ GameObject* EventSystem::RaycastTop(Vector2 screenPoint) {
     for (Canvas* c : FindObjectsOfType<Canvas>())
         if (!c->transform()->parent() || !ParentOf(c->gameObject())->GetComponentInParent<Canvas>())
             if (c->IsEnabled()) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     GameObject* top = nullptr;
     for (Canvas* canvas : roots)
         for (Graphic* g : canvas->gameObject()->GetComponentsInChildren<Graphic>())
-            if (g->IsActive() && g->raycastTarget && CanvasGroup::GroupsAllowRaycasts(g->gameObject()) &&
-                g->Raycast(screenPoint))
+            if (g->IsActive() && g->raycastTarget &&
+                CanvasGroup::GroupsAllowRaycasts(g->gameObject()) && g->Raycast(screenPoint))
                 top = g->gameObject();
     return top;
 }
@@ -99,7 +104,9 @@ void EventSystem::Scroll(Vector2 delta) {
                          [](IScrollHandler* h, const PointerEventData& d) { h->OnScroll(d); });
 }
 
-void EventSystem::OnBeginFrame() { Dispatch(); }
+void EventSystem::OnBeginFrame() {
+    Dispatch();
+}
 
 void EventSystem::OnShutdown() {
     hoverChain_.clear();
@@ -114,16 +121,21 @@ void EventSystem::UpdateHover(GameObject* hit, const PointerEventData& data) {
     std::vector<Ref<GameObject>> chain;
     for (GameObject* level = hit; level; level = ParentOf(level)) chain.emplace_back(level);
     auto contains = [](const std::vector<Ref<GameObject>>& list, GameObject* go) {
-        return std::any_of(list.begin(), list.end(), [&](const Ref<GameObject>& r) { return r.get() == go; });
+        return std::any_of(list.begin(), list.end(),
+                           [&](const Ref<GameObject>& r) { return r.get() == go; });
     };
     const std::vector<Ref<GameObject>> old = hoverChain_;
     hoverChain_ = chain;
     for (const Ref<GameObject>& r : old)
         if (GameObject* go = r.get(); go && !contains(chain, go))
-            Send<IPointerExitHandler>(go, data, [](IPointerExitHandler* h, const PointerEventData& d) { h->OnPointerExit(d); });
+            Send<IPointerExitHandler>(
+                go, data,
+                [](IPointerExitHandler* h, const PointerEventData& d) { h->OnPointerExit(d); });
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         if (GameObject* go = it->get(); go && !contains(old, go))
-            Send<IPointerEnterHandler>(go, data, [](IPointerEnterHandler* h, const PointerEventData& d) { h->OnPointerEnter(d); });
+            Send<IPointerEnterHandler>(
+                go, data,
+                [](IPointerEnterHandler* h, const PointerEventData& d) { h->OnPointerEnter(d); });
 }
 
 void EventSystem::Dispatch() {
@@ -146,13 +158,20 @@ void EventSystem::Dispatch() {
         pressed_ = target;
         clickTarget_ = HandlerObject<IPointerClickHandler>(hit);
         data.pointerPress = target;
-        Send<IPointerDownHandler>(target, data, [](IPointerDownHandler* h, const PointerEventData& d) { h->OnPointerDown(d); });
+        Send<IPointerDownHandler>(
+            target, data,
+            [](IPointerDownHandler* h, const PointerEventData& d) { h->OnPointerDown(d); });
     }
     if (up) {
         data.pointerPress = pressed_.get();
-        Send<IPointerUpHandler>(pressed_.get(), data, [](IPointerUpHandler* h, const PointerEventData& d) { h->OnPointerUp(d); });
-        if (GameObject* click = clickTarget_.get(); click && HandlerObject<IPointerClickHandler>(hit) == click)
-            Send<IPointerClickHandler>(click, data, [](IPointerClickHandler* h, const PointerEventData& d) { h->OnPointerClick(d); });
+        Send<IPointerUpHandler>(
+            pressed_.get(), data,
+            [](IPointerUpHandler* h, const PointerEventData& d) { h->OnPointerUp(d); });
+        if (GameObject* click = clickTarget_.get();
+            click && HandlerObject<IPointerClickHandler>(hit) == click)
+            Send<IPointerClickHandler>(
+                click, data,
+                [](IPointerClickHandler* h, const PointerEventData& d) { h->OnPointerClick(d); });
         pressed_ = nullptr;
         clickTarget_ = nullptr;
     }

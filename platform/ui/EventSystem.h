@@ -13,7 +13,7 @@
 namespace platform::ui {
 
 class EventSystem : public EngineSystem {
-public:
+  public:
     // Registers the system with the engine once (UI components call it when enabled).
     static void Ensure();
 
@@ -31,7 +31,7 @@ public:
     void OnBeginFrame() override;
     void OnShutdown() override;
 
-private:
+  private:
     void Dispatch();
     void UpdateHover(GameObject* hit, const PointerEventData& data);
     std::vector<Ref<GameObject>> hoverChain_;

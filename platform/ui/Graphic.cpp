@@ -21,7 +21,9 @@ void Graphic::SetVerticesDirty() {
     ++dirtyCount_;
 }
 
-void Graphic::SetMaterialDirty() { ++dirtyCount_; }
+void Graphic::SetMaterialDirty() {
+    ++dirtyCount_;
+}
 
 void Graphic::SetAllDirty() {
     SetMaterialDirty();
@@ -55,7 +57,8 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) {
 }
 
 bool Graphic::Raycast(Vector2 screenPoint) const {
-    const Vector3 local = transform()->InverseTransformPoint({screenPoint.x, screenPoint.y, transform()->position().z});
+    const Vector3 local = transform()->InverseTransformPoint(
+        {screenPoint.x, screenPoint.y, transform()->position().z});
     const Rect r = rect();
     return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
 }

@@ -9,7 +9,7 @@
 namespace platform::ui {
 
 class Graphic : public UIBehaviour {
-public:
+  public:
     Color color() const { return color_; }
     // Marks the vertices dirty only when the colour really changes.
     void SetColor(Color c);
@@ -38,11 +38,11 @@ public:
     void OnEnable() override { SetAllDirty(); }
     void OnDisable() override { SetAllDirty(); }
 
-protected:
+  protected:
     // Fills the mesh; the default is one quad of the rectangle in the graphic's colour.
     virtual void OnPopulateMesh(VertexHelper& vh);
 
-private:
+  private:
     Color color_ = Color::white();
     VertexHelper mesh_;
     bool verticesDirty_ = true;
@@ -52,7 +52,7 @@ private:
 
 // A component that changes the mesh of the graphic on its object.
 class BaseMeshEffect : public UIBehaviour {
-public:
+  public:
     virtual void ModifyMesh(VertexHelper& vh) = 0;
     Graphic* graphic() const { return GetComponent<Graphic>(); }
 

@@ -11,7 +11,7 @@ class Sprite;
 namespace platform::ui {
 
 class Image : public Graphic {
-public:
+  public:
     Sprite* sprite() const { return sprite_; }
     void SetSprite(Sprite* s) {
         if (s == sprite_) return;
@@ -19,7 +19,7 @@ public:
         SetAllDirty();
     }
 
-private:
+  private:
     Sprite* sprite_ = nullptr;
 };
 

@@ -7,7 +7,7 @@
 namespace platform::ui {
 
 class RectTransform : public Component {
-public:
+  public:
     Vector2 sizeDelta{100.0f, 100.0f};
     Vector2 pivot{0.5f, 0.5f};
 

@@ -13,17 +13,29 @@ SelectionState Selectable::currentSelectionState() const {
     return SelectionState::Normal;
 }
 
-void Selectable::Select() { EventSystem::SetSelectedGameObject(gameObject()); }
+void Selectable::Select() {
+    EventSystem::SetSelectedGameObject(gameObject());
+}
 
-void Selectable::OnPointerEnter(const PointerEventData&) { isPointerInside_ = true; }
-void Selectable::OnPointerExit(const PointerEventData&) { isPointerInside_ = false; }
+void Selectable::OnPointerEnter(const PointerEventData&) {
+    isPointerInside_ = true;
+}
+void Selectable::OnPointerExit(const PointerEventData&) {
+    isPointerInside_ = false;
+}
 void Selectable::OnPointerDown(const PointerEventData&) {
     if (IsInteractable()) Select();
     isPointerDown_ = true;
 }
-void Selectable::OnPointerUp(const PointerEventData&) { isPointerDown_ = false; }
-void Selectable::OnSelect(const BaseEventData&) { hasSelection_ = true; }
-void Selectable::OnDeselect(const BaseEventData&) { hasSelection_ = false; }
+void Selectable::OnPointerUp(const PointerEventData&) {
+    isPointerDown_ = false;
+}
+void Selectable::OnSelect(const BaseEventData&) {
+    hasSelection_ = true;
+}
+void Selectable::OnDeselect(const BaseEventData&) {
+    hasSelection_ = false;
+}
 
 void Selectable::OnCanvasGroupChanged() {
     m_GroupsAllowInteraction = CanvasGroup::GroupsAllowInteraction(gameObject());
@@ -37,7 +49,8 @@ void Selectable::OnEnable() {
 
 void Selectable::OnDisable() {
     isPointerInside_ = isPointerDown_ = hasSelection_ = false;
-    if (EventSystem::currentSelectedGameObject() == gameObject()) EventSystem::SetSelectedGameObject(nullptr);
+    if (EventSystem::currentSelectedGameObject() == gameObject())
+        EventSystem::SetSelectedGameObject(nullptr);
 }
 
 }  // namespace platform::ui

@@ -16,7 +16,7 @@ class Selectable : public UIBehaviour,
                    public IPointerUpHandler,
                    public ISelectHandler,
                    public IDeselectHandler {
-public:
+  public:
     bool interactable() const { return m_Interactable; }
     void SetInteractable(bool v) { m_Interactable = v; }
     // Its own switch and the canvas groups around it.
@@ -41,7 +41,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     bool m_Interactable = true;
     bool m_GroupsAllowInteraction = true;
     bool isPointerInside_ = false;

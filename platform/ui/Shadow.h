@@ -7,7 +7,7 @@
 namespace platform::ui {
 
 class Shadow : public BaseMeshEffect {
-public:
+  public:
     Color effectColor() const { return effectColor_; }
     void SetEffectColor(Color c);
     Vector2 effectDistance() const { return effectDistance_; }
@@ -16,7 +16,7 @@ public:
 
     void ModifyMesh(VertexHelper& vh) override;
 
-private:
+  private:
     Color effectColor_{0.0f, 0.0f, 0.0f, 0.5f};
     Vector2 effectDistance_{1.0f, -1.0f};
 };

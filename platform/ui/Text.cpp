@@ -10,7 +10,11 @@ std::vector<uint32_t> DecodeUtf8(const std::string& s) {
     std::vector<uint32_t> out;
     for (size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 0;
+        int extra = c < 0x80           ? 0
+                    : (c >> 5) == 0x6  ? 1
+                    : (c >> 4) == 0xE  ? 2
+                    : (c >> 3) == 0x1E ? 3
+                                       : 0;
         uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
         size_t j = 1;
         for (; j <= static_cast<size_t>(extra) && i + j < s.size(); ++j)
@@ -49,7 +53,9 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     const Rect r = rect();
     const int column = static_cast<int>(alignment) % 3;
     const int row = static_cast<int>(alignment) / 3;
-    const float x0 = column == 0 ? r.xMin() : column == 1 ? r.center().x - width / 2 : r.xMax() - width;
+    const float x0 = column == 0   ? r.xMin()
+                     : column == 1 ? r.center().x - width / 2
+                                   : r.xMax() - width;
     const float y0 = row == 0 ? r.yMax() - height : row == 1 ? r.center().y - height / 2 : r.yMin();
     const Color32 c = Color32::From(color());
     for (size_t i = 0; i < chars.size(); ++i) {

@@ -8,10 +8,20 @@
 
 namespace platform::ui {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 class Text : public Graphic {
-public:
+  public:
     const std::string& text() const { return text_; }
     void SetText(std::string t);
     int fontSize() const { return fontSize_; }
@@ -21,10 +31,10 @@ public:
     // Characters of the text (UTF-8 decoded), without spaces: one quad each.
     static int VisibleCharacters(const std::string& text);
 
-protected:
+  protected:
     void OnPopulateMesh(VertexHelper& vh) override;
 
-private:
+  private:
     std::string text_;
     int fontSize_ = 14;
 };

@@ -6,7 +6,7 @@
 namespace platform::ui {
 
 class UIBehaviour : public Component {
-public:
+  public:
     // Active in the hierarchy and enabled.
     bool IsActive() const { return isActiveAndEnabled(); }
     // Called when a canvas group on this object or above it changes.

@@ -10,7 +10,9 @@ uint8_t Channel(float v) {
 }
 }  // namespace
 
-Color32 Color32::From(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+Color32 Color32::From(Color c) {
+    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
 
 bool ColorEquals(Color a, Color b) {
     const Color d = a - b;

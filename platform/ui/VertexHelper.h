@@ -9,7 +9,7 @@
 namespace platform::ui {
 
 class VertexHelper {
-public:
+  public:
     void Clear() {
         vertices_.clear();
         indices_.clear();
@@ -33,7 +33,7 @@ public:
     const std::vector<UIVertex>& vertices() const { return vertices_; }
     const std::vector<uint32_t>& indices() const { return indices_; }
 
-private:
+  private:
     std::vector<UIVertex> vertices_;
     std::vector<uint32_t> indices_;
 };

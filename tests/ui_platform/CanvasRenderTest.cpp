@@ -23,7 +23,7 @@ using namespace platform::ui;
 constexpr int kW = 270, kH = 480;
 
 class CanvasRenderTest : public testing_support::EngineTest {
-protected:
+  protected:
     static void SetUpTestSuite() {
         setenv("LP_NUM_THREADS", "2", 0);
         if (!RenderSystem::running()) {
@@ -76,12 +76,14 @@ TEST_F(CanvasRenderTest, DrawsImagesTextAndGroupAlphaInPixelSpace) {
     platform::Image frame;
     ASSERT_TRUE(RenderSystem::ReadFrame(frame));
     auto near = [](Color a, Color b) {
-        return std::fabs(a.r - b.r) < 0.03f && std::fabs(a.g - b.g) < 0.03f && std::fabs(a.b - b.b) < 0.03f;
+        return std::fabs(a.r - b.r) < 0.03f && std::fabs(a.g - b.g) < 0.03f &&
+               std::fabs(a.b - b.b) < 0.03f;
     };
     EXPECT_TRUE(near(frame.PixelAt(135, 240), {0.2f, 0.2f, 0.6f, 1})) << "panel";
     EXPECT_TRUE(near(frame.PixelAt(135, 120), {1, 0.5f, 0, 1})) << "button over the panel";
     // The default shadow is black at half alpha, over the panel.
-    EXPECT_TRUE(near(frame.PixelAt(135 + 81, 120 - 27), {0.1f, 0.1f, 0.3f, 1})) << "shadow below right";
+    EXPECT_TRUE(near(frame.PixelAt(135 + 81, 120 - 27), {0.1f, 0.1f, 0.3f, 1}))
+        << "shadow below right";
     EXPECT_TRUE(near(frame.PixelAt(40, 440), {0.5f, 0.5f, 0.5f, 1})) << "half alpha over black";
     EXPECT_TRUE(near(frame.PixelAt(5, 5), {0, 0, 0, 1})) << "background";
     // The label's glyphs light some pixels of its row and leave others dark.

@@ -19,7 +19,7 @@ using namespace platform;
 using namespace platform::ui;
 
 class CanvasUiTest : public testing_support::EngineTest {
-protected:
+  protected:
     GameObject* MakeCanvas() {
         GameObject* c = GameObject::Create("Canvas");
         c->AddComponent<Canvas>();

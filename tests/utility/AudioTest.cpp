@@ -32,7 +32,7 @@ std::shared_ptr<AudioClip> Tone(double seconds) {
 }
 
 class AudioTest : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         PlayerPrefs::OpenInMemory();
@@ -141,10 +141,11 @@ TEST_F(AudioTest, OneShotsInTheSameFrameUseTwoSourcesThenReturnToThePool) {
 }
 
 class MusicPickerTest : public AudioTest {
-protected:
+  protected:
     std::string WriteMp3() {
         const std::string path = (std::filesystem::temp_directory_path() /
-                                  ("utility_song_" + std::to_string(getpid()) + ".mp3")).string();
+                                  ("utility_song_" + std::to_string(getpid()) + ".mp3"))
+                                     .string();
         SF_INFO info{};
         info.samplerate = 44100;
         info.channels = 2;
@@ -152,7 +153,8 @@ protected:
         SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
         EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
         std::vector<float> s(44100 * 2);
-        for (size_t i = 0; i < s.size(); ++i) s[i] = 0.3f * static_cast<float>(std::sin((i / 2) * 0.06));
+        for (size_t i = 0; i < s.size(); ++i)
+            s[i] = 0.3f * static_cast<float>(std::sin((i / 2) * 0.06));
         sf_writef_float(f, s.data(), 44100);
         sf_close(f);
         written = path;
@@ -212,7 +214,8 @@ TEST_F(MusicPickerTest, ABadPathGivesOneErrorAndOneCallbackWithoutAClip) {
 }
 
 TEST_F(MusicPickerTest, RequestsRefuseEveryOtherScheme) {
-    for (const char* url : {"http://example.com/a.mp3", "https://example.com/a.mp3", "ftp://x/a.mp3", "/plain/path"}) {
+    for (const char* url : {"http://example.com/a.mp3", "https://example.com/a.mp3",
+                            "ftp://x/a.mp3", "/plain/path"}) {
         auto request = WebRequest::GetAudioClip(url, AudioType::MPEG);
         request->SendWebRequest();
         EXPECT_FALSE(request->isDone());  // results come on a later frame
@@ -227,7 +230,8 @@ TEST_F(MusicPickerTest, RequestsRefuseEveryOtherScheme) {
 TEST_F(MusicPickerTest, StoppingALoadDisposesItsRequest) {
     const std::string path = WriteMp3();
     int calls = 0;
-    platform::Coroutine h = MusicPicker::LoadMusic(path, [&](std::shared_ptr<AudioClip>) { ++calls; });
+    platform::Coroutine h =
+        MusicPicker::LoadMusic(path, [&](std::shared_ptr<AudioClip>) { ++calls; });
     MusicPicker::Instance()->StopCoroutine(h);
     Step(5);
     EXPECT_EQ(calls, 0);

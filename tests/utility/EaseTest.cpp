@@ -18,23 +18,15 @@ TEST(EaseTable, ListedValues) {
         float expected;
     };
     const Case cases[] = {
-        {EaseStyle::ExpoEaseIn, 1.0f, 0.999f},   // the classic offset: never quite reaches 1
-        {EaseStyle::ExpoEaseIn, 0.0f, 0.0f},
-        {EaseStyle::QuadEaseInOut, 0.5f, 0.5f},
-        {EaseStyle::QuadEaseInOut, 0.25f, 0.125f},
-        {EaseStyle::QuadEaseOut, 0.5f, 0.75f},
-        {EaseStyle::QuadEaseIn, 0.5f, 0.25f},
-        {EaseStyle::Linear, 0.3f, 0.3f},
-        {EaseStyle::CubicEaseOut, 0.5f, 0.875f},
-        {EaseStyle::SineEaseInOut, 0.5f, 0.5f},
-        {EaseStyle::CircleEaseOut, 1.0f, 1.0f},
-        {EaseStyle::ExpoEaseOut, 1.0f, 1.0f},
-        {EaseStyle::ExpoEaseInOut, 1.0f, 1.0f},
-        {EaseStyle::BounceEaseOut, 1.0f, 1.0f},
-        {EaseStyle::BounceEaseIn, 0.0f, 0.0f},
-        {EaseStyle::BounceEaseInOut, 0.5f, 0.5f},
-        {EaseStyle::BackEaseIn, 1.0f, 1.0f},
-        {EaseStyle::ElasticEaseIn, 0.0f, 0.0f},
+        {EaseStyle::ExpoEaseIn, 1.0f, 0.999f},  // the classic offset: never quite reaches 1
+        {EaseStyle::ExpoEaseIn, 0.0f, 0.0f},       {EaseStyle::QuadEaseInOut, 0.5f, 0.5f},
+        {EaseStyle::QuadEaseInOut, 0.25f, 0.125f}, {EaseStyle::QuadEaseOut, 0.5f, 0.75f},
+        {EaseStyle::QuadEaseIn, 0.5f, 0.25f},      {EaseStyle::Linear, 0.3f, 0.3f},
+        {EaseStyle::CubicEaseOut, 0.5f, 0.875f},   {EaseStyle::SineEaseInOut, 0.5f, 0.5f},
+        {EaseStyle::CircleEaseOut, 1.0f, 1.0f},    {EaseStyle::ExpoEaseOut, 1.0f, 1.0f},
+        {EaseStyle::ExpoEaseInOut, 1.0f, 1.0f},    {EaseStyle::BounceEaseOut, 1.0f, 1.0f},
+        {EaseStyle::BounceEaseIn, 0.0f, 0.0f},     {EaseStyle::BounceEaseInOut, 0.5f, 0.5f},
+        {EaseStyle::BackEaseIn, 1.0f, 1.0f},       {EaseStyle::ElasticEaseIn, 0.0f, 0.0f},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(EaseUtility::EasedLerp(0, 1, c.t, c.style), c.expected, 1e-6f)
@@ -63,8 +55,10 @@ TEST(EaseTable, EveryStyleMapsToItsEquation) {
 TEST(EaseTable, StrongEqualsQuint) {
     for (float t = -0.25f; t <= 1.25f; t += 0.01f) {
         EXPECT_EQ(EaseImplement::StrongEaseIn(t, 1, 3, 1), EaseImplement::QuintEaseIn(t, 1, 3, 1));
-        EXPECT_EQ(EaseImplement::StrongEaseOut(t, 1, 3, 1), EaseImplement::QuintEaseOut(t, 1, 3, 1));
-        EXPECT_EQ(EaseImplement::StrongEaseInOut(t, 1, 3, 1), EaseImplement::QuintEaseInOut(t, 1, 3, 1));
+        EXPECT_EQ(EaseImplement::StrongEaseOut(t, 1, 3, 1),
+                  EaseImplement::QuintEaseOut(t, 1, 3, 1));
+        EXPECT_EQ(EaseImplement::StrongEaseInOut(t, 1, 3, 1),
+                  EaseImplement::QuintEaseInOut(t, 1, 3, 1));
     }
 }
 
@@ -89,17 +83,18 @@ TEST(EaseTable, ElasticAndBackShapes) {
     EXPECT_NEAR(minBack, -0.1f, 0.005f);
     EXPECT_NEAR(maxBack, 1.1f, 0.005f);
     // The in-out overshoot grows with s x 1.525.
-    EXPECT_LT(EaseImplement::BackEaseInOut(0.1f, 0, 1, 1), EaseImplement::BackEaseInOutFull(0.1f, 0, 1, 1, 1.0f));
+    EXPECT_LT(EaseImplement::BackEaseInOut(0.1f, 0, 1, 1),
+              EaseImplement::BackEaseInOutFull(0.1f, 0, 1, 1, 1.0f));
     // Bounce out touches the ground at the end of each arc.
     EXPECT_NEAR(EaseImplement::BounceEaseOut(1 / 2.75f, 0, 1, 1), 1.0f, 1e-5f);
     EXPECT_NEAR(EaseImplement::BounceEaseOut(2 / 2.75f, 0, 1, 1), 1.0f, 1e-5f);
     EXPECT_NEAR(EaseImplement::BounceEaseOut(1.5f / 2.75f, 0, 1, 1), 0.75f, 1e-5f);
-    EXPECT_NEAR(EaseImplement::BounceEaseIn(0.3f, 0, 1, 1), 1.0f - EaseImplement::BounceEaseOut(0.7f, 0, 1, 1),
-                1e-6f);
+    EXPECT_NEAR(EaseImplement::BounceEaseIn(0.3f, 0, 1, 1),
+                1.0f - EaseImplement::BounceEaseOut(0.7f, 0, 1, 1), 1e-6f);
 }
 
 class EaseSequence : public EngineTest {
-protected:
+  protected:
     struct Host : platform::Component {};
 };
 
@@ -107,8 +102,9 @@ TEST_F(EaseSequence, ToReportsStartThenEasedValuesThenExactEnd) {
     auto* host = platform::GameObject::Create("host")->AddComponent<Host>();
     std::vector<float> seen;
     int completed = 0;
-    host->StartCoroutine(EaseUtility::To(10, 20, 0.1f, EaseStyle::QuadEaseOut,
-                                         [&](float v) { seen.push_back(v); }, [&] { ++completed; }));
+    host->StartCoroutine(EaseUtility::To(
+        10, 20, 0.1f, EaseStyle::QuadEaseOut, [&](float v) { seen.push_back(v); },
+        [&] { ++completed; }));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], 10.0f);  // before any frame time has passed
     Step(10, 1.0 / 40.0);
@@ -123,9 +119,9 @@ TEST_F(EaseSequence, ZeroDurationEndsInFirstStep) {
     auto* host = platform::GameObject::Create("host")->AddComponent<Host>();
     std::vector<float> seen;
     int completed = 0;
-    platform::Coroutine h = host->StartCoroutine(
-        EaseUtility::To(3, 8, 0.0f, EaseStyle::ElasticEaseOut, [&](float v) { seen.push_back(v); },
-                        [&] { ++completed; }));
+    platform::Coroutine h = host->StartCoroutine(EaseUtility::To(
+        3, 8, 0.0f, EaseStyle::ElasticEaseOut, [&](float v) { seen.push_back(v); },
+        [&] { ++completed; }));
     EXPECT_EQ(seen, std::vector<float>{8.0f});
     EXPECT_EQ(completed, 1);
     EXPECT_FALSE(h.IsRunning());
@@ -134,14 +130,16 @@ TEST_F(EaseSequence, ZeroDurationEndsInFirstStep) {
 TEST_F(EaseSequence, ProgressionTaskRunsOnTheHost) {
     // Without a host it starts nothing.
     std::vector<float> seen;
-    EXPECT_FALSE(CoroutineManager::ProgressionTask(1, [&](float p) { seen.push_back(p); }, EaseStyle::Linear));
+    EXPECT_FALSE(CoroutineManager::ProgressionTask(
+        1, [&](float p) { seen.push_back(p); }, EaseStyle::Linear));
     EXPECT_TRUE(seen.empty());
     ASSERT_NE(CoroutineManager::Instance(), nullptr);
-    CoroutineManager::ProgressionTask(0, [&](float p) { seen.push_back(p); }, EaseStyle::Linear);
+    CoroutineManager::ProgressionTask(
+        0, [&](float p) { seen.push_back(p); }, EaseStyle::Linear);
     EXPECT_EQ(seen, std::vector<float>{1.0f});
     seen.clear();
-    platform::Coroutine h =
-        CoroutineManager::ProgressionTask(0.5f, [&](float p) { seen.push_back(p); }, EaseStyle::Linear);
+    platform::Coroutine h = CoroutineManager::ProgressionTask(
+        0.5f, [&](float p) { seen.push_back(p); }, EaseStyle::Linear);
     StepUntil([&] { return !h.IsRunning(); }, 100, 0.125);
     EXPECT_EQ(seen, (std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f, 1.0f}));
 }

@@ -17,7 +17,7 @@ using platform::GameObject;
 using platform::Vector3;
 
 class JuicyTextTest : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         CoroutineManager::Instance();
@@ -77,7 +77,7 @@ TEST_F(JuicyTextTest, SecondPopReplacesTheFirstAndEndsFullyShown) {
     EXPECT_FALSE(first.IsRunning());
     EXPECT_EQ(text->text(), "two");
     EXPECT_GT(juicy->transform()->localScale().x, 1.5f);  // restarted from the large scale
-    juicy->gameObject()->SetActive(false);  // runs on the host: not stopped by this
+    juicy->gameObject()->SetActive(false);                // runs on the host: not stopped by this
     Step(40, 1.0 / 60.0);
     EXPECT_FALSE(juicy->currentTextCoroutine.IsRunning());
     EXPECT_EQ(juicy->transform()->localScale(), Vector3::one());

@@ -30,8 +30,8 @@ TEST_F(MotionTest, RandomVectorsStayInTheirShapes) {
 TEST_F(MotionTest, ShakeStaysOffZAndEndsWhereItStarted) {
     GameObject* go = GameObject::Create("Shaken");
     go->transform()->SetPosition({0, 0, 0});
-    platform::Coroutine h = PerlinShaker::ShakePosition(go->transform(), {1, 1, 0}, 1.0f, 5.0f, false, false,
-                                                        EaseStyle::Linear);
+    platform::Coroutine h = PerlinShaker::ShakePosition(go->transform(), {1, 1, 0}, 1.0f, 5.0f,
+                                                        false, false, EaseStyle::Linear);
     EXPECT_EQ(PerlinShaker::Instance()->gameObject()->name(), "PerlinShaker");
     float maxOffset = 0;
     for (int i = 0; i < 30; ++i) {
@@ -49,8 +49,8 @@ TEST_F(MotionTest, ShakeStaysOffZAndEndsWhereItStarted) {
 TEST_F(MotionTest, ShakeIgnoringTimeScaleRunsInRealTime) {
     GameObject* go = GameObject::Create("Shaken");
     platform::Time::timeScale = 0.0f;
-    platform::Coroutine h = PerlinShaker::ShakePosition(go->transform(), {1, 1, 1}, 0.5f, 2.0f, true, true,
-                                                        EaseStyle::QuadEaseOut);
+    platform::Coroutine h = PerlinShaker::ShakePosition(go->transform(), {1, 1, 1}, 0.5f, 2.0f,
+                                                        true, true, EaseStyle::QuadEaseOut);
     Step(20, 1.0 / 40.0);
     EXPECT_TRUE(h.IsRunning());
     EXPECT_NE(go->transform()->position(), Vector3());
@@ -58,13 +58,14 @@ TEST_F(MotionTest, ShakeIgnoringTimeScaleRunsInRealTime) {
     EXPECT_FALSE(h.IsRunning());
     EXPECT_EQ(go->transform()->position(), Vector3());
     // A shake without time scale independence does not advance while time stands still.
-    h = PerlinShaker::ShakePosition(go->transform(), {1, 1, 1}, 0.5f, 2.0f, true, false, EaseStyle::QuadEaseOut);
+    h = PerlinShaker::ShakePosition(go->transform(), {1, 1, 1}, 0.5f, 2.0f, true, false,
+                                    EaseStyle::QuadEaseOut);
     Step(40, 1.0 / 40.0);
     EXPECT_TRUE(h.IsRunning());
 }
 
 class TraceTest : public testing_support::EngineTest {
-protected:
+  protected:
     TraceBehaviour* MakeTracer(Vector3 at) {
         CoroutineManager::Instance();
         GameObject* go = GameObject::Create("Spark");
@@ -82,11 +83,14 @@ TEST_F(TraceTest, ReachesAFixedPointAndReportsItAFrameLater) {
     t->is2D = true;
     int ends = 0;
     Vector3 reported;
-    t->StartTrace(Vector3(3, 4, 0), [&](GameObject* traced, Vector3 where) {
-        ++ends;
-        EXPECT_EQ(traced, t->gameObject());
-        reported = where;
-    }, false);
+    t->StartTrace(
+        Vector3(3, 4, 0),
+        [&](GameObject* traced, Vector3 where) {
+            ++ends;
+            EXPECT_EQ(traced, t->gameObject());
+            reported = where;
+        },
+        false);
     t->gameObject()->SetActive(false);  // the flight runs on the host, not on the object
     ASSERT_TRUE(StepUntil([&] { return t->transform()->position() == Vector3(3, 4, 0); }, 2000));
     EXPECT_EQ(ends, 0);

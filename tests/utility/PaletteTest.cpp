@@ -48,10 +48,16 @@ TEST(SelectablePaletteTest, ColoursPerState) {
     };
     const Case cases[] = {
         {State::Normal, {0, 0, 0, 0.5f}, {0.2f, 0.4f, 0.95f, 1}, {0.1f, 0.1f, 0.1f, 1}},
-        {State::Highlighted, {0.05f, 0.05f, 0.05f, 0.5f}, {0.25f, 0.45f, 1.0f, 1}, {0.15f, 0.15f, 0.15f, 1}},
+        {State::Highlighted,
+         {0.05f, 0.05f, 0.05f, 0.5f},
+         {0.25f, 0.45f, 1.0f, 1},
+         {0.15f, 0.15f, 0.15f, 1}},
         // Offsets are not clamped: 0.95 + 0.1 stays 1.05 in the palette.
         {State::Pressed, {0.1f, 0.1f, 0.1f, 0.5f}, {0.3f, 0.5f, 1.05f, 1}, {0.2f, 0.2f, 0.2f, 1}},
-        {State::Selected, {0.05f, 0.05f, 0.05f, 0.5f}, {0.25f, 0.45f, 1.0f, 1}, {0.15f, 0.15f, 0.15f, 1}},
+        {State::Selected,
+         {0.05f, 0.05f, 0.05f, 0.5f},
+         {0.25f, 0.45f, 1.0f, 1},
+         {0.15f, 0.15f, 0.15f, 1}},
         {State::Disabled, {0.2f, 0.2f, 0.2f, 0.5f}, {0.5f, 0.5f, 0.5f, 1}, {0.3f, 0.3f, 0.3f, 1}},
         {static_cast<State>(9), {0, 0, 0, 0.5f}, {0.2f, 0.4f, 0.95f, 1}, {0.1f, 0.1f, 0.1f, 1}},
     };
@@ -71,7 +77,7 @@ TEST(GradientCompare, CarefulComparisonThreshold) {
 }
 
 class GradientTest : public testing_support::EngineTest {
-protected:
+  protected:
     // A 100 x 40 image at the origin with a gradient from white (top) to black (bottom).
     std::pair<platform::ui::Image*, Gradient*> Make(Color graphicColor) {
         GameObject* go = GameObject::Create("Img");
@@ -151,7 +157,8 @@ TEST_F(GradientTest, LocalGradientFollowsTheCornerTable) {
         gradient->SetGradientDir(c.dir);
         const auto& v = text->mesh().vertices();
         ASSERT_EQ(v.size(), 8u);
-        for (int i = 0; i < 8; ++i) EXPECT_EQ(v[i].color, c.corner[i % 4]) << int(c.dir) << " vertex " << i;
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(v[i].color, c.corner[i % 4]) << int(c.dir) << " vertex " << i;
     }
     // A single line of text has no height in its first and last vertices: measured over all.
     gradient->SetGradientMode(GradientMode::Global);
@@ -167,7 +174,7 @@ TEST_F(GradientTest, PressedColourAboveOneIsClampedOnTheVertices) {
 }
 
 class PaletteControlTest : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         GameObject* canvas = GameObject::Create("Canvas");

@@ -27,8 +27,10 @@ struct Marker : platform::Component {};
 const platform::Prefab* CoinTemplate() {
     static bool registered = false;
     if (!registered) {
-        platform::Resources::Register("Tests/Coin", [](GameObject& root) { root.AddComponent<Coin>(); });
-        platform::Resources::Register("Tests/Plain", [](GameObject& root) { root.AddComponent<Marker>(); });
+        platform::Resources::Register("Tests/Coin",
+                                      [](GameObject& root) { root.AddComponent<Coin>(); });
+        platform::Resources::Register("Tests/Plain",
+                                      [](GameObject& root) { root.AddComponent<Marker>(); });
         registered = true;
     }
     return platform::Resources::Load("Tests/Coin");
@@ -43,9 +45,12 @@ using PoolTest = testing_support::EngineTest;
 TEST_F(PoolTest, ManagerPoolStartsWithThreeGrowsByOneAndServesFirstInFirstOut) {
     const platform::Prefab* coin = CoinTemplate();
     std::vector<Coin*> out;
-    for (int i = 0; i < 4; ++i) out.push_back(ObjectPoolManager::GetObject<Coin>(coin, {float(i), 0, 0}, {}, nullptr));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(ObjectPoolManager::GetObject<Coin>(coin, {float(i), 0, 0}, {}, nullptr));
     nObjectPool* pool = ObjectPoolManager::GetObjectPool(coin);
-    EXPECT_EQ(CountLogs(LogLevel::Info, "[PoolManager][CreateNewPool] 創建新池: " + std::to_string(pool->poolKey)), 1);
+    EXPECT_EQ(CountLogs(LogLevel::Info,
+                        "[PoolManager][CreateNewPool] 創建新池: " + std::to_string(pool->poolKey)),
+              1);
     EXPECT_EQ(pool->gameObject(), ObjectPoolManager::Instance()->gameObject());
     EXPECT_EQ(pool->poolRoot->name(), "Pool_Coin_" + std::to_string(pool->poolKey));
     EXPECT_EQ(pool->Count(), 0);
@@ -116,7 +121,9 @@ TEST_F(PoolTest, RecoveryAllParksWithoutOnRecoveryAndReportsDestroyedObjects) {
     EXPECT_EQ(a->recovered, 0);
     EXPECT_FALSE(a->gameObject()->activeSelf());
     EXPECT_EQ(pool->Count(), 2);  // the untouched idle one and a
-    EXPECT_EQ(CountLogs(LogLevel::Warning, pool->poolRoot->name() + " 池內物件發生未回收就被刪除的情況"), 1);
+    EXPECT_EQ(
+        CountLogs(LogLevel::Warning, pool->poolRoot->name() + " 池內物件發生未回收就被刪除的情況"),
+        1);
     EXPECT_TRUE(pool->m_pool_using.empty());
 
     auto* plain = GameObject::Create("Host")->AddComponent<ObjectPool>();

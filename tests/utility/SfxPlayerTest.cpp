@@ -19,10 +19,12 @@ using platform::GameObject;
 using Timing = SimpleSFXPlayer::PlayTiming;
 
 class SfxPlayerTest : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
-        SimpleSFXPlayer::OnPlaySfx = [this](std::shared_ptr<AudioClip> clip) { played.push_back(clip.get()); };
+        SimpleSFXPlayer::OnPlaySfx = [this](std::shared_ptr<AudioClip> clip) {
+            played.push_back(clip.get());
+        };
         for (auto& c : clips) c = AudioClip::Create("c", std::vector<float>(4800, 0.0f), 1, 48000);
     }
     void TearDown() override {
@@ -37,8 +39,8 @@ protected:
         go->AddComponent<platform::ui::Image>();
         auto* sfx = go->AddComponent<SimpleSFXPlayer>();
         sfx->playerModules = {{Timing::OnClickDown, clips[0]}, {Timing::OnClickDown, clips[1]},
-                              {Timing::OnClickUp, clips[2]}, {Timing::OnDisable, clips[3]},
-                              {Timing::OnEnable, clips[4]}, {Timing::DontPlay, clips[5]}};
+                              {Timing::OnClickUp, clips[2]},   {Timing::OnDisable, clips[3]},
+                              {Timing::OnEnable, clips[4]},    {Timing::DontPlay, clips[5]}};
         return sfx;
     }
     void Tap() {

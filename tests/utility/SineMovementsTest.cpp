@@ -15,9 +15,10 @@ using platform::GameObject;
 using Wave = SineMovements::Wave;
 
 class SineMovementsTest : public testing_support::EngineTest {
-protected:
-    SineMovements* Make(Wave wave, SineMovements::Movement movement, SineMovements::Direction direction,
-                        float period, float magnitude, float offset = 0.0f) {
+  protected:
+    SineMovements* Make(Wave wave, SineMovements::Movement movement,
+                        SineMovements::Direction direction, float period, float magnitude,
+                        float offset = 0.0f) {
         GameObject* go = GameObject::Create("Mover");
         auto* s = go->AddComponent<SineMovements>();
         s->wave = wave;
@@ -34,7 +35,8 @@ protected:
 };
 
 TEST_F(SineMovementsTest, SineTranslateUpThenBackThenDown) {
-    SineMovements* s = Make(Wave::Sine, SineMovements::Movement::Translate, SineMovements::Direction::YAxis, 2, 1);
+    SineMovements* s =
+        Make(Wave::Sine, SineMovements::Movement::Translate, SineMovements::Direction::YAxis, 2, 1);
     s->transform()->SetPosition({3, 5, 0});
     Run(0.5);
     EXPECT_NEAR(s->transform()->position().y, 6.0f, 1e-4f);
@@ -51,17 +53,20 @@ TEST_F(SineMovementsTest, WaveShapes) {
         float p, value;
     };
     const Case cases[] = {
-        {Wave::Sawtooth, 0.25f, 0.25f}, {Wave::Sawtooth, 1.25f, 0.25f}, {Wave::Triangle, 0.5f, 0.5f},
-        {Wave::Triangle, 1.0f, 1.0f},   {Wave::Triangle, 1.5f, 0.5f},   {Wave::Triangle, 2.0f, 0.0f},
-        {Wave::Square, 0.25f, -1.0f},   {Wave::Square, 0.75f, 1.0f},    {Wave::Square, 1.25f, -1.0f},
-        {Wave::Square, -0.25f, 1.0f},
+        {Wave::Sawtooth, 0.25f, 0.25f}, {Wave::Sawtooth, 1.25f, 0.25f},
+        {Wave::Triangle, 0.5f, 0.5f},   {Wave::Triangle, 1.0f, 1.0f},
+        {Wave::Triangle, 1.5f, 0.5f},   {Wave::Triangle, 2.0f, 0.0f},
+        {Wave::Square, 0.25f, -1.0f},   {Wave::Square, 0.75f, 1.0f},
+        {Wave::Square, 1.25f, -1.0f},   {Wave::Square, -0.25f, 1.0f},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(SineMovements::WaveValue(c.wave, c.p), c.value, 1e-6f) << int(c.wave) << " at " << c.p;
+        EXPECT_NEAR(SineMovements::WaveValue(c.wave, c.p), c.value, 1e-6f)
+            << int(c.wave) << " at " << c.p;
 }
 
 TEST_F(SineMovementsTest, SawtoothRisesSteadilyAndJumpsBackAtEachWrap) {
-    SineMovements* s = Make(Wave::Sawtooth, SineMovements::Movement::Scale, SineMovements::Direction::XAxis, 1, 2);
+    SineMovements* s =
+        Make(Wave::Sawtooth, SineMovements::Movement::Scale, SineMovements::Direction::XAxis, 1, 2);
     Run(0.5);
     EXPECT_NEAR(s->transform()->localScale().x, 2.0f, 1e-4f);  // 1 + 2 x 0.5
     Run(0.48);
@@ -71,30 +76,35 @@ TEST_F(SineMovementsTest, SawtoothRisesSteadilyAndJumpsBackAtEachWrap) {
 }
 
 TEST_F(SineMovementsTest, HalfPeriodOffsetStartsAtTheMidpointGoingDown) {
-    SineMovements* s = Make(Wave::Sine, SineMovements::Movement::Translate, SineMovements::Direction::XAxis, 2, 1, 1);
+    SineMovements* s = Make(Wave::Sine, SineMovements::Movement::Translate,
+                            SineMovements::Direction::XAxis, 2, 1, 1);
     Run(0.5);
     EXPECT_NEAR(s->transform()->position().x, -1.0f, 1e-4f);
     EXPECT_NEAR(s->Progress, 0.75f, 1e-5f);
 }
 
 TEST_F(SineMovementsTest, SquareStepsEveryHalfCycleAndTinyPeriodsAreRaised) {
-    SineMovements* s = Make(Wave::Square, SineMovements::Movement::Translate, SineMovements::Direction::XAxis, 1, 1);
+    SineMovements* s = Make(Wave::Square, SineMovements::Movement::Translate,
+                            SineMovements::Direction::XAxis, 1, 1);
     Run(0.6);
     EXPECT_NEAR(s->transform()->position().x, 2.0f, 1e-5f);
     Run(0.5);
     EXPECT_NEAR(s->transform()->position().x, 0.0f, 1e-5f);
-    SineMovements* fast = Make(Wave::Sine, SineMovements::Movement::Rotate, SineMovements::Direction::ZAxis, 0.0f, 1);
+    SineMovements* fast =
+        Make(Wave::Sine, SineMovements::Movement::Rotate, SineMovements::Direction::ZAxis, 0.0f, 1);
     Run(0.02);
     EXPECT_EQ(fast->ExactPeriod, 0.01f);
 }
 
 TEST_F(SineMovementsTest, OpacityAndBodyFollowTheXPart) {
-    SineMovements* fade = Make(Wave::Sawtooth, SineMovements::Movement::Opacity, SineMovements::Direction::XAxis, 2, -1);
+    SineMovements* fade = Make(Wave::Sawtooth, SineMovements::Movement::Opacity,
+                               SineMovements::Direction::XAxis, 2, -1);
     auto* sprite = fade->gameObject()->AddComponent<platform::SpriteRenderer>();
     Run(1.0);
     EXPECT_NEAR(sprite->color.a, 0.5f, 1e-4f);
 
-    SineMovements* push = Make(Wave::Sine, SineMovements::Movement::Velocity, SineMovements::Direction::XAxis, 2, 1);
+    SineMovements* push =
+        Make(Wave::Sine, SineMovements::Movement::Velocity, SineMovements::Direction::XAxis, 2, 1);
     auto* body = push->gameObject()->AddComponent<platform::Rigidbody2D>();
     body->bodyType = platform::RigidbodyType2D::Kinematic;
     Run(0.5);

@@ -21,7 +21,7 @@ using testing_support::EngineTest;
 class Panel : public SceneSingleton<Panel> {};
 
 class SelfReaching : public SceneSingleton<SelfReaching> {
-public:
+  public:
     int awakeCount = 0;
     void Awake() override {
         ++awakeCount;
@@ -73,7 +73,8 @@ TEST_F(SingletonTest, CoroutineManagerStaysGoneOnceDestroyed) {
     EXPECT_EQ(CoroutineManager::Instance(), nullptr);
     EXPECT_EQ(CoroutineManager::Instance(), nullptr);
     EXPECT_EQ(CountLogs(LogLevel::Warning,
-                        "[Singleton] Instance QuokilGames.CoroutineManager have destroyed (Maybe application quit)"),
+                        "[Singleton] Instance QuokilGames.CoroutineManager have destroyed (Maybe "
+                        "application quit)"),
               2);
 }
 

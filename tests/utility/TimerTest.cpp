@@ -18,7 +18,7 @@ struct FakeClock : ClockBackend {
 };
 
 class TimerTest : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         clock.utc = 1'700'000'000.0;
@@ -49,8 +49,8 @@ TEST_F(TimerTest, PastTimeStampCompletesAtRegistrationAndLeavesAtFrameEnd) {
     const int now = GlobalTimer::CurrentTimeStamp();
     std::vector<int> updates;
     int completed = 0;
-    auto t = GlobalTimer::RegisteTimer("past", now - 5, [&](int left) { updates.push_back(left); },
-                                       [&] { ++completed; }, false);
+    auto t = GlobalTimer::RegisteTimer(
+        "past", now - 5, [&](int left) { updates.push_back(left); }, [&] { ++completed; }, false);
     ASSERT_TRUE(t);
     EXPECT_EQ(updates, std::vector<int>{0});
     EXPECT_EQ(completed, 1);
@@ -65,8 +65,8 @@ TEST_F(TimerTest, CountsDownWithFrameTimeAndCompletesOnce) {
     const int now = GlobalTimer::CurrentTimeStamp();
     std::vector<int> updates;
     int completed = 0;
-    GlobalTimer::RegisteTimer("soon", now + 2, [&](int left) { updates.push_back(left); }, [&] { ++completed; },
-                              false);
+    GlobalTimer::RegisteTimer(
+        "soon", now + 2, [&](int left) { updates.push_back(left); }, [&] { ++completed; }, false);
     EXPECT_EQ(updates.front(), 2);
     Step(100, 0.05);  // 5 s
     EXPECT_EQ(completed, 1);
@@ -78,14 +78,17 @@ TEST_F(TimerTest, CountsDownWithFrameTimeAndCompletesOnce) {
 TEST_F(TimerTest, DuplicateIdsAreRefusedOrRenewed) {
     const int now = GlobalTimer::CurrentTimeStamp();
     int firstDone = 0, secondDone = 0;
-    auto first = GlobalTimer::RegisteTimer("id", now + 100, nullptr, [&] { ++firstDone; }, false);
-    auto refused = GlobalTimer::RegisteTimer("id", now + 5, nullptr, [&] { ++secondDone; }, false);
+    auto first = GlobalTimer::RegisteTimer(
+        "id", now + 100, nullptr, [&] { ++firstDone; }, false);
+    auto refused = GlobalTimer::RegisteTimer(
+        "id", now + 5, nullptr, [&] { ++secondDone; }, false);
     EXPECT_EQ(refused, nullptr);
     EXPECT_EQ(CountLogs(LogLevel::Error, "Counter with given id is already exist!"), 1);
     EXPECT_FALSE(first->Finished);
     EXPECT_EQ(first->completeTimeStamp, now + 100);
 
-    auto renewed = GlobalTimer::RegisteTimer("id", now + 1, nullptr, [&] { ++secondDone; }, true);
+    auto renewed = GlobalTimer::RegisteTimer(
+        "id", now + 1, nullptr, [&] { ++secondDone; }, true);
     ASSERT_TRUE(renewed);
     EXPECT_NE(renewed, first);
     EXPECT_TRUE(first->Finished);
@@ -102,10 +105,13 @@ TEST_F(TimerTest, CallbackRenewingDuringTheWalkIsSafe) {
     const int now = GlobalTimer::CurrentTimeStamp();
     int renewedDone = 0;
     GlobalTimer::RegisteTimer("a", now + 100, nullptr, nullptr, false);
-    GlobalTimer::RegisteTimer("b", now + 1, nullptr, [&] {
-        // Replaces "a" while the timers are being walked.
-        GlobalTimer::RenewTimer("a", now, nullptr, [&] { ++renewedDone; });
-    }, false);
+    GlobalTimer::RegisteTimer(
+        "b", now + 1, nullptr,
+        [&] {
+            // Replaces "a" while the timers are being walked.
+            GlobalTimer::RenewTimer("a", now, nullptr, [&] { ++renewedDone; });
+        },
+        false);
     Step(40, 0.05);
     EXPECT_EQ(renewedDone, 1);
     EXPECT_TRUE(GlobalTimer::Instance()->allTimer.empty());

@@ -20,6 +20,8 @@ std::shared_ptr<platform::AudioMixer> MixerAssets::Load(const std::string& path)
     return it == Table().end() ? nullptr : it->second;
 }
 
-void MixerAssets::Unregister(const std::string& path) { Table().erase(path); }
+void MixerAssets::Unregister(const std::string& path) {
+    Table().erase(path);
+}
 
 }  // namespace QuokilGames

@@ -9,7 +9,7 @@
 namespace QuokilGames {
 
 class MixerAssets {
-public:
+  public:
     static void Register(const std::string& path, std::shared_ptr<platform::AudioMixer> mixer);
     // The mixer at `path`, or null (silently: a missing mixer is a supported set-up).
     static std::shared_ptr<platform::AudioMixer> Load(const std::string& path);

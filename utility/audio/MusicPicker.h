@@ -12,7 +12,7 @@
 namespace QuokilGames {
 
 class MusicPicker : public SceneSingleton<MusicPicker> {
-public:
+  public:
     using ClipAction = std::function<void(std::shared_ptr<platform::AudioClip>)>;
 
     // Starts LoadMusicTask on the singleton; several loads may run at once.

@@ -12,7 +12,8 @@ using platform::AudioSource;
 using platform::PlayerPrefs;
 
 namespace {
-std::shared_ptr<platform::AudioMixerGroup> FirstGroup(platform::AudioMixer& mixer, const char* name) {
+std::shared_ptr<platform::AudioMixerGroup> FirstGroup(platform::AudioMixer& mixer,
+                                                      const char* name) {
     auto groups = mixer.FindMatchingGroups(name);
     return groups.empty() ? nullptr : groups.front();
 }
@@ -48,12 +49,16 @@ void SimpleAudio::Start() {
     ApplySFXState();
 }
 
-bool SimpleAudio::IsMusicMute() { return PlayerPrefs::GetInt(PP_IsMusicMute, 0) == 1; }
+bool SimpleAudio::IsMusicMute() {
+    return PlayerPrefs::GetInt(PP_IsMusicMute, 0) == 1;
+}
 void SimpleAudio::SetIsMusicMute(bool mute) {
     PlayerPrefs::SetInt(PP_IsMusicMute, mute ? 1 : 0);
     ApplyMusicState();
 }
-bool SimpleAudio::IsSfxMute() { return PlayerPrefs::GetInt(PP_IsSfxMute, 0) == 1; }
+bool SimpleAudio::IsSfxMute() {
+    return PlayerPrefs::GetInt(PP_IsSfxMute, 0) == 1;
+}
 void SimpleAudio::SetIsSfxMute(bool mute) {
     PlayerPrefs::SetInt(PP_IsSfxMute, mute ? 1 : 0);
     ApplySFXState();
@@ -79,7 +84,8 @@ void SimpleAudio::ApplySFXState() {
         mixer->SetFloat("Voice", muted ? kMutedDb : oriVolumeVoice);
     } else if (SimpleAudio* self = _instance.get()) {
         for (AudioSource* s : self->gameObject()->GetComponents<AudioSource>())
-            if (s != self->_musicAudioSource.get() && s != self->_lobbyMusicAudioSource.get()) s->mute = muted;
+            if (s != self->_musicAudioSource.get() && s != self->_lobbyMusicAudioSource.get())
+                s->mute = muted;
     }
 }
 
@@ -123,7 +129,8 @@ void SimpleAudio::PlayMusic(std::shared_ptr<AudioClip> clip) {
     music->SetClip(std::move(clip));
     music->SetTime(0.0f);
     music->Play();
-    if (_lobbyMusicAudioSource && _lobbyMusicAudioSource->isPlaying()) _lobbyMusicAudioSource->Stop();
+    if (_lobbyMusicAudioSource && _lobbyMusicAudioSource->isPlaying())
+        _lobbyMusicAudioSource->Stop();
 }
 
 void SimpleAudio::PlayMusicPreview(std::shared_ptr<AudioClip> clip) {
@@ -131,7 +138,8 @@ void SimpleAudio::PlayMusicPreview(std::shared_ptr<AudioClip> clip) {
     music->SetClip(std::move(clip));
     music->SetTime(10.0f);
     music->Play();
-    if (_lobbyMusicAudioSource && _lobbyMusicAudioSource->isPlaying()) _lobbyMusicAudioSource->Stop();
+    if (_lobbyMusicAudioSource && _lobbyMusicAudioSource->isPlaying())
+        _lobbyMusicAudioSource->Stop();
 }
 
 void SimpleAudio::PlayLobbyMusic(std::shared_ptr<AudioClip> clip) {
@@ -140,9 +148,13 @@ void SimpleAudio::PlayLobbyMusic(std::shared_ptr<AudioClip> clip) {
     lobby->Play();
 }
 
-void SimpleAudio::StopMusic() { GetMusicAudioSource()->Stop(); }
+void SimpleAudio::StopMusic() {
+    GetMusicAudioSource()->Stop();
+}
 
-bool SimpleAudio::IsMusicPlaying() { return GetMusicAudioSource()->isPlaying(); }
+bool SimpleAudio::IsMusicPlaying() {
+    return GetMusicAudioSource()->isPlaying();
+}
 
 bool SimpleAudio::IsMusicPlaying(const std::shared_ptr<AudioClip>& clip) {
     AudioSource* music = GetMusicAudioSource();
@@ -155,7 +167,9 @@ float SimpleAudio::GetMusicProgress() {
     return music->time() / music->clip()->length();
 }
 
-float SimpleAudio::GetMusicPlayTime() { return GetMusicAudioSource()->time(); }
+float SimpleAudio::GetMusicPlayTime() {
+    return GetMusicAudioSource()->time();
+}
 
 void SimpleAudio::PlaySFX(std::shared_ptr<AudioClip> clip, AudioOutput output) {
     if (!clip) return;
@@ -167,9 +181,11 @@ void SimpleAudio::PlaySFX(std::shared_ptr<AudioClip> clip, AudioOutput output) {
     StartCoroutine(OneShot(source));
 }
 
-void SimpleAudio::PlaySFX(const std::vector<std::shared_ptr<AudioClip>>& clips, AudioOutput output) {
+void SimpleAudio::PlaySFX(const std::vector<std::shared_ptr<AudioClip>>& clips,
+                          AudioOutput output) {
     if (clips.empty()) return;
-    PlaySFX(clips[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(clips.size())))], output);
+    PlaySFX(clips[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(clips.size())))],
+            output);
 }
 
 platform::Routine SimpleAudio::OneShot(platform::Ref<AudioSource> source) {

@@ -17,7 +17,7 @@
 namespace QuokilGames {
 
 class SimpleAudio : public platform::Component {
-public:
+  public:
     enum class AudioOutput : int { Sfx = 0, Voice = 1 };
 
     static constexpr const char* PP_IsMusicMute = "IsMusicMute";
@@ -45,7 +45,8 @@ public:
     float GetMusicProgress();
     float GetMusicPlayTime();
     void PlaySFX(std::shared_ptr<platform::AudioClip> clip, AudioOutput output);
-    void PlaySFX(const std::vector<std::shared_ptr<platform::AudioClip>>& clips, AudioOutput output);
+    void PlaySFX(const std::vector<std::shared_ptr<platform::AudioClip>>& clips,
+                 AudioOutput output);
 
     platform::AudioSource* GetAvailableSource();
     platform::AudioSource* GetMusicAudioSource();
@@ -54,13 +55,14 @@ public:
     void Start() override;
 
     static inline std::shared_ptr<platform::AudioMixer> mixer;
-    static inline std::shared_ptr<platform::AudioMixerGroup> musicMixerGroup, lobbyMixerGroup, sfxMixerGroup,
-        voiceMixerGroup;
-    static inline float oriVolumeSFX = 0.0f, oriVolumeVoice = 0.0f, oriVolumeMusic = 0.0f, oriVolumeLobby = 0.0f;
+    static inline std::shared_ptr<platform::AudioMixerGroup> musicMixerGroup, lobbyMixerGroup,
+        sfxMixerGroup, voiceMixerGroup;
+    static inline float oriVolumeSFX = 0.0f, oriVolumeVoice = 0.0f, oriVolumeMusic = 0.0f,
+                        oriVolumeLobby = 0.0f;
 
     std::deque<platform::Ref<platform::AudioSource>> sources;  // free one-shot sources
 
-private:
+  private:
     platform::AudioSource* NewSource(const std::shared_ptr<platform::AudioMixerGroup>& group);
     platform::Routine OneShot(platform::Ref<platform::AudioSource> source);
     static void LoadMixer();

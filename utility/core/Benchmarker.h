@@ -9,7 +9,7 @@
 namespace QuokilGames {
 
 class Benchmarker : public SceneSingleton<Benchmarker> {
-public:
+  public:
     // Starts BenchMark on this component; OnComplete receives the average frames per second.
     void StarBenchmark(int sampleTime, std::function<void(float)> OnComplete);
 

@@ -26,10 +26,12 @@ platform::Coroutine CoroutineManager::ProgressionTask(float duration,
                                                       EaseStyle easeType) {
     CoroutineManager* host = instance.get();
     if (!host) {
-        platform::Debug::LogWarning("[CoroutineManager] ProgressionTask without a host: reach Instance first");
+        platform::Debug::LogWarning(
+            "[CoroutineManager] ProgressionTask without a host: reach Instance first");
         return {};
     }
-    return host->StartCoroutine(EaseUtility::To(0.0f, 1.0f, duration, easeType, std::move(progressAction), {}));
+    return host->StartCoroutine(
+        EaseUtility::To(0.0f, 1.0f, duration, easeType, std::move(progressAction), {}));
 }
 
 void CoroutineManager::OnDestroy() {

@@ -14,21 +14,22 @@
 namespace QuokilGames {
 
 class CoroutineManager : public platform::Component {
-public:
+  public:
     // The host, or null (with a warning) once it has been destroyed.
     static CoroutineManager* Instance();
 
     // Runs EaseUtility::To(0, 1, duration, easeType, progressAction) on the host: the eased
     // progress once a frame, exactly 1 at the end. Uses the host Instance() already made and
     // does not make one; without a host it returns an empty handle.
-    static platform::Coroutine ProgressionTask(float duration, std::function<void(float)> progressAction,
+    static platform::Coroutine ProgressionTask(float duration,
+                                               std::function<void(float)> progressAction,
                                                EaseStyle easeType);
 
     void OnDestroy() override;
 
     static inline bool applicationIsQuitting = false;
 
-private:
+  private:
     static inline platform::Ref<CoroutineManager> instance;
     static inline std::recursive_mutex lockObj;
 };

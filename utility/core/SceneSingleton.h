@@ -49,7 +49,7 @@ T* FindOrCreateSingleton(platform::Ref<T>& instance) {
 
 template <class T>
 class SceneSingleton : public platform::Component {
-public:
+  public:
     // The one instance, found or created on demand. The pointer is valid for the frame; keep a
     // Ref<T> to hold it longer.
     static T* Instance() {
@@ -59,7 +59,7 @@ public:
         return detail::FindOrCreateSingleton<T>(instance);
     }
 
-protected:
+  protected:
     static inline platform::Ref<T> instance;
     // Recursive: building the instance may reach Instance() again on the same thread.
     static inline std::recursive_mutex lockObj;

@@ -9,6 +9,8 @@ platform::Sprite* SpriteList::Get(int index) const {
     return spriteList[static_cast<size_t>(index)];
 }
 
-platform::Sprite* SpriteList::GetRandom() const { return Get(platform::Random::Range(0, Count())); }
+platform::Sprite* SpriteList::GetRandom() const {
+    return Get(platform::Random::Range(0, Count()));
+}
 
 }  // namespace QuokilGames

@@ -16,7 +16,8 @@ std::string FullTypeName(const std::type_info& type) {
     std::string name = status == 0 && demangled ? demangled.get() : type.name();
     if (name.rfind("game::", 0) == 0) name.erase(0, 6);
     // Types local to one source file (tests, tools) read as their plain names.
-    for (const std::string local = "(anonymous namespace)::"; name.find(local) != std::string::npos;)
+    for (const std::string local = "(anonymous namespace)::";
+         name.find(local) != std::string::npos;)
         name.erase(name.find(local), local.size());
     for (size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at))
         name.replace(at, 2, ".");

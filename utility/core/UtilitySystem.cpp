@@ -45,6 +45,8 @@ void UtilitySystem::OnBeginFrame() {
     if (resetPending_) RunResetActions();
 }
 
-void UtilitySystem::OnShutdown() { resetPending_ = true; }
+void UtilitySystem::OnShutdown() {
+    resetPending_ = true;
+}
 
 }  // namespace QuokilGames

@@ -9,7 +9,7 @@
 namespace QuokilGames {
 
 class UtilitySystem : public platform::EngineSystem {
-public:
+  public:
     // Registers the system with the engine once.
     static void Ensure();
     // Registers the system and, when the engine has been reset since the library's state was
@@ -23,7 +23,7 @@ public:
     void OnBeginFrame() override;
     void OnShutdown() override;
 
-private:
+  private:
     static void RunResetActions();
     static inline bool resetPending_ = false;
 };

@@ -6,17 +6,35 @@ namespace QuokilGames {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-float Pow(double x, double y) { return static_cast<float>(std::pow(x, y)); }
-float Sin(double x) { return static_cast<float>(std::sin(x)); }
-float Cos(double x) { return static_cast<float>(std::cos(x)); }
-float Asin(double x) { return static_cast<float>(std::asin(x)); }
-float Sqrt(double x) { return static_cast<float>(std::sqrt(x)); }
+float Pow(double x, double y) {
+    return static_cast<float>(std::pow(x, y));
+}
+float Sin(double x) {
+    return static_cast<float>(std::sin(x));
+}
+float Cos(double x) {
+    return static_cast<float>(std::cos(x));
+}
+float Asin(double x) {
+    return static_cast<float>(std::asin(x));
+}
+float Sqrt(double x) {
+    return static_cast<float>(std::sqrt(x));
+}
 }  // namespace
 
-float EaseImplement::LinearEaseNone(float t, float b, float c, float d) { return c * t / d + b; }
-float EaseImplement::LinearEaseIn(float t, float b, float c, float d) { return c * t / d + b; }
-float EaseImplement::LinearEaseOut(float t, float b, float c, float d) { return c * t / d + b; }
-float EaseImplement::LinearEaseInOut(float t, float b, float c, float d) { return c * t / d + b; }
+float EaseImplement::LinearEaseNone(float t, float b, float c, float d) {
+    return c * t / d + b;
+}
+float EaseImplement::LinearEaseIn(float t, float b, float c, float d) {
+    return c * t / d + b;
+}
+float EaseImplement::LinearEaseOut(float t, float b, float c, float d) {
+    return c * t / d + b;
+}
+float EaseImplement::LinearEaseInOut(float t, float b, float c, float d) {
+    return c * t / d + b;
+}
 
 float EaseImplement::QuadEaseIn(float t, float b, float c, float d) {
     t /= d;
@@ -78,8 +96,12 @@ float EaseImplement::QuintEaseInOut(float t, float b, float c, float d) {
     return c / 2.0f * (t * t * t * t * t + 2.0f) + b;
 }
 
-float EaseImplement::StrongEaseIn(float t, float b, float c, float d) { return QuintEaseIn(t, b, c, d); }
-float EaseImplement::StrongEaseOut(float t, float b, float c, float d) { return QuintEaseOut(t, b, c, d); }
+float EaseImplement::StrongEaseIn(float t, float b, float c, float d) {
+    return QuintEaseIn(t, b, c, d);
+}
+float EaseImplement::StrongEaseOut(float t, float b, float c, float d) {
+    return QuintEaseOut(t, b, c, d);
+}
 float EaseImplement::StrongEaseInOut(float t, float b, float c, float d) {
     return QuintEaseInOut(t, b, c, d);
 }

@@ -9,18 +9,18 @@ namespace QuokilGames {
 namespace {
 // In the enumeration's order; the table is what fixes the mapping from value to equation.
 constexpr std::array<EaseDelegate, 37> kByStyle = {
-    &EaseImplement::LinearEaseNone,   &EaseImplement::LinearEaseIn,     &EaseImplement::LinearEaseOut,
-    &EaseImplement::LinearEaseInOut,  &EaseImplement::QuadEaseIn,       &EaseImplement::QuadEaseInOut,
-    &EaseImplement::QuadEaseOut,      &EaseImplement::BounceEaseIn,     &EaseImplement::BounceEaseOut,
-    &EaseImplement::BounceEaseInOut,  &EaseImplement::CircleEaseIn,     &EaseImplement::CircleEaseOut,
-    &EaseImplement::CircleEaseInOut,  &EaseImplement::CubicEaseIn,      &EaseImplement::CubicEaseOut,
-    &EaseImplement::CubicEaseInOut,   &EaseImplement::ElasticEaseIn,    &EaseImplement::ElasticEaseOut,
-    &EaseImplement::ElasticEaseInOut, &EaseImplement::ExpoEaseIn,       &EaseImplement::ExpoEaseOut,
-    &EaseImplement::ExpoEaseInOut,    &EaseImplement::BackEaseIn,       &EaseImplement::BackEaseOut,
-    &EaseImplement::BackEaseInOut,    &EaseImplement::QuartEaseIn,      &EaseImplement::QuartEaseOut,
-    &EaseImplement::QuartEaseInOut,   &EaseImplement::QuintEaseIn,      &EaseImplement::QuintEaseOut,
-    &EaseImplement::QuintEaseInOut,   &EaseImplement::SineEaseIn,       &EaseImplement::SineEaseOut,
-    &EaseImplement::SineEaseInOut,    &EaseImplement::StrongEaseIn,     &EaseImplement::StrongEaseOut,
+    &EaseImplement::LinearEaseNone,   &EaseImplement::LinearEaseIn,  &EaseImplement::LinearEaseOut,
+    &EaseImplement::LinearEaseInOut,  &EaseImplement::QuadEaseIn,    &EaseImplement::QuadEaseInOut,
+    &EaseImplement::QuadEaseOut,      &EaseImplement::BounceEaseIn,  &EaseImplement::BounceEaseOut,
+    &EaseImplement::BounceEaseInOut,  &EaseImplement::CircleEaseIn,  &EaseImplement::CircleEaseOut,
+    &EaseImplement::CircleEaseInOut,  &EaseImplement::CubicEaseIn,   &EaseImplement::CubicEaseOut,
+    &EaseImplement::CubicEaseInOut,   &EaseImplement::ElasticEaseIn, &EaseImplement::ElasticEaseOut,
+    &EaseImplement::ElasticEaseInOut, &EaseImplement::ExpoEaseIn,    &EaseImplement::ExpoEaseOut,
+    &EaseImplement::ExpoEaseInOut,    &EaseImplement::BackEaseIn,    &EaseImplement::BackEaseOut,
+    &EaseImplement::BackEaseInOut,    &EaseImplement::QuartEaseIn,   &EaseImplement::QuartEaseOut,
+    &EaseImplement::QuartEaseInOut,   &EaseImplement::QuintEaseIn,   &EaseImplement::QuintEaseOut,
+    &EaseImplement::QuintEaseInOut,   &EaseImplement::SineEaseIn,    &EaseImplement::SineEaseOut,
+    &EaseImplement::SineEaseInOut,    &EaseImplement::StrongEaseIn,  &EaseImplement::StrongEaseOut,
     &EaseImplement::StrongEaseInOut,
 };
 }  // namespace
@@ -39,7 +39,8 @@ float EaseUtility::EasedLerp(float from, float to, float t, EaseStyle easeStyle)
 }
 
 platform::Routine EaseUtility::To(float start, float end, float dur, EaseStyle ease,
-                                  std::function<void(float)> OnUpdate, std::function<void()> OnComplete) {
+                                  std::function<void(float)> OnUpdate,
+                                  std::function<void()> OnComplete) {
     float elapsed = 0.0f;
     while (elapsed < dur) {
         if (OnUpdate) OnUpdate(EasedLerp(start, end, elapsed / dur, ease));

@@ -10,7 +10,8 @@
 namespace QuokilGames {
 
 // (t, b, c, d) -> eased value; null means none.
-using EaseDelegate = float (*)(float current, float initialValue, float totalChange, float duration);
+using EaseDelegate = float (*)(float current, float initialValue, float totalChange,
+                               float duration);
 
 struct EaseUtility {
     // The equation of `style`, or null for a value outside the enumeration.
@@ -23,7 +24,8 @@ struct EaseUtility {
     // A sequence: each frame OnUpdate receives the eased value for the scaled time elapsed so
     // far (the start value in its first step), then exactly `end`, then OnComplete runs.
     static platform::Routine To(float start, float end, float dur, EaseStyle ease,
-                                std::function<void(float)> OnUpdate, std::function<void()> OnComplete);
+                                std::function<void(float)> OnUpdate,
+                                std::function<void()> OnComplete);
 
     // One accessor per equation.
     static EaseDelegate LinearEaseNone() { return &EaseImplement::LinearEaseNone; }

@@ -18,17 +18,18 @@ PerlinShaker* PerlinShaker::Instance() {
     return _instance.get();
 }
 
-platform::Coroutine PerlinShaker::ShakePosition(platform::Transform* transform, Vector3 magnetude, float duration,
-                                                float motion, bool isSexy, bool isIgnoreTimeScale,
-                                                EaseStyle easeStyle) {
+platform::Coroutine PerlinShaker::ShakePosition(platform::Transform* transform, Vector3 magnetude,
+                                                float duration, float motion, bool isSexy,
+                                                bool isIgnoreTimeScale, EaseStyle easeStyle) {
     if (!transform) return {};
     PerlinShaker* shaker = Instance();
-    return shaker->StartCoroutine(shaker->Shake(transform->gameObject(), magnetude, duration, motion, isSexy,
-                                                isIgnoreTimeScale, easeStyle));
+    return shaker->StartCoroutine(shaker->Shake(transform->gameObject(), magnetude, duration,
+                                                motion, isSexy, isIgnoreTimeScale, easeStyle));
 }
 
-platform::Routine PerlinShaker::Shake(platform::Ref<platform::GameObject> target, Vector3 magnetude, float duration,
-                                      float motion, bool isSexy, bool isIgnoreTimeScale, EaseStyle easeStyle) {
+platform::Routine PerlinShaker::Shake(platform::Ref<platform::GameObject> target, Vector3 magnetude,
+                                      float duration, float motion, bool isSexy,
+                                      bool isIgnoreTimeScale, EaseStyle easeStyle) {
     const float lifeTime = duration;
     float age = duration;
     Vector3 offset;
@@ -38,12 +39,15 @@ platform::Routine PerlinShaker::Shake(platform::Ref<platform::GameObject> target
     const Vector2 motionVectX = Vector2Extension::RandomOnCircle() * motion;
     const Vector2 motionVectY = Vector2Extension::RandomOnCircle() * motion;
     const Vector2 motionVectZ = Vector2Extension::RandomOnCircle() * motion;
-    auto noise = [](Vector2 seed) { return 2.0f * (platform::Mathf::PerlinNoise(seed.x, seed.y) - 0.5f); };
+    auto noise = [](Vector2 seed) {
+        return 2.0f * (platform::Mathf::PerlinNoise(seed.x, seed.y) - 0.5f);
+    };
 
     while (target && age > 0.0f) {
         platform::Transform* t = target->transform();
         t->SetPosition(t->position() - offset);
-        const float dt = isIgnoreTimeScale ? platform::Time::unscaledDeltaTime : platform::Time::deltaTime;
+        const float dt =
+            isIgnoreTimeScale ? platform::Time::unscaledDeltaTime : platform::Time::deltaTime;
         age -= dt;
         const float fraction = age / lifeTime;
         const float k = fraction * EaseUtility::EasedLerp(0.0f, 1.0f, fraction, easeStyle);

@@ -11,19 +11,21 @@
 namespace QuokilGames {
 
 class PerlinShaker : public platform::Component {
-public:
+  public:
     // The shaker, created on first use on an object "PerlinShaker" that survives scene loads.
     static PerlinShaker* Instance();
 
     // `magnetude` per axis, `duration` seconds (real ones with isIgnoreTimeScale), `motion` the
     // speed of the noise; isSexy slows the noise down as the shake fades.
-    static platform::Coroutine ShakePosition(platform::Transform* transform, platform::Vector3 magnetude,
-                                             float duration, float motion, bool isSexy, bool isIgnoreTimeScale,
+    static platform::Coroutine ShakePosition(platform::Transform* transform,
+                                             platform::Vector3 magnetude, float duration,
+                                             float motion, bool isSexy, bool isIgnoreTimeScale,
                                              EaseStyle easeStyle);
 
-private:
+  private:
     platform::Routine Shake(platform::Ref<platform::GameObject> target, platform::Vector3 magnetude,
-                            float duration, float motion, bool isSexy, bool isIgnoreTimeScale, EaseStyle easeStyle);
+                            float duration, float motion, bool isSexy, bool isIgnoreTimeScale,
+                            EaseStyle easeStyle);
     static inline platform::Ref<PerlinShaker> _instance;
 };
 

@@ -14,9 +14,12 @@ using platform::Vector3;
 
 float SineMovements::WaveValue(Wave wave, float p) {
     switch (wave) {
-        case Wave::Sine: return static_cast<float>(std::sin(2.0 * platform::Mathf::PI * p));
-        case Wave::Sawtooth: return std::fmod(p, 1.0f);
-        case Wave::Triangle: return 1.0f - std::fabs(std::fmod(p, 2.0f) - 1.0f);
+        case Wave::Sine:
+            return static_cast<float>(std::sin(2.0 * platform::Mathf::PI * p));
+        case Wave::Sawtooth:
+            return std::fmod(p, 1.0f);
+        case Wave::Triangle:
+            return 1.0f - std::fabs(std::fmod(p, 2.0f) - 1.0f);
         case Wave::Square: {
             // Per cycle; a negative phase (a negative offset) counts from its own cycle start.
             float cycle = std::fmod(p, 1.0f);
@@ -29,9 +32,12 @@ float SineMovements::WaveValue(Wave wave, float p) {
 
 Vector3 SineMovements::AxisVector(Direction direction) {
     switch (direction) {
-        case Direction::XAxis: return {1, 0, 0};
-        case Direction::YAxis: return {0, 1, 0};
-        case Direction::ZAxis: return {0, 0, 1};
+        case Direction::XAxis:
+            return {1, 0, 0};
+        case Direction::YAxis:
+            return {0, 1, 0};
+        case Direction::ZAxis:
+            return {0, 0, 1};
     }
     return {};
 }
@@ -47,14 +53,22 @@ void SineMovements::Start() {
 void SineMovements::FixedUpdate() {
     const float a = Progress;
     Progress = a + platform::Time::deltaTime / ExactPeriod;  // the physics step
-    DirectVector = AxisVector(direction) * ((WaveValue(wave, Progress) - WaveValue(wave, a)) * ExactMagnitude);
+    DirectVector =
+        AxisVector(direction) * ((WaveValue(wave, Progress) - WaveValue(wave, a)) * ExactMagnitude);
     platform::Transform* t = transform();
     switch (movement) {
-        case Movement::Translate: t->Translate(DirectVector, platform::Space::Self); break;
-        case Movement::Rotate: t->Rotate(DirectVector, platform::Space::Self); break;
-        case Movement::Scale: t->SetLocalScale(t->localScale() + DirectVector); break;
+        case Movement::Translate:
+            t->Translate(DirectVector, platform::Space::Self);
+            break;
+        case Movement::Rotate:
+            t->Rotate(DirectVector, platform::Space::Self);
+            break;
+        case Movement::Scale:
+            t->SetLocalScale(t->localScale() + DirectVector);
+            break;
         case Movement::Opacity:
-            if (platform::SpriteRenderer* sprite = thisSprite.get()) sprite->color.a += DirectVector.x;
+            if (platform::SpriteRenderer* sprite = thisSprite.get())
+                sprite->color.a += DirectVector.x;
             break;
         case Movement::Velocity:
             if (auto* body = GetComponent<platform::Rigidbody2D>())

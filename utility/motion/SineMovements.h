@@ -14,7 +14,7 @@ class SpriteRenderer;
 namespace QuokilGames {
 
 class SineMovements : public platform::Component {
-public:
+  public:
     enum class Wave : int { Sine = 0, Sawtooth = 1, Triangle = 2, Square = 3 };
     enum class Movement : int { Translate = 0, Rotate = 1, Scale = 2, Opacity = 3, Velocity = 4 };
     enum class Direction : int { XAxis = 0, YAxis = 1, ZAxis = 2 };

@@ -26,7 +26,8 @@ void Steer(Vector3& v, Vector3 delta, float dt, float currentAcc, float smoothFa
 platform::Coroutine TraceBehaviour::StartTrace(platform::Transform* target, OnEnd onEnd) {
     CoroutineManager* host = CoroutineManager::Instance();
     if (!host) return {};
-    return host->StartCoroutine(TraceToTransform(this, target ? target->gameObject() : nullptr, std::move(onEnd)));
+    return host->StartCoroutine(
+        TraceToTransform(this, target ? target->gameObject() : nullptr, std::move(onEnd)));
 }
 
 platform::Coroutine TraceBehaviour::StartTrace(Vector3 target, OnEnd onEnd, bool isRelitiveSpeed) {
@@ -35,14 +36,15 @@ platform::Coroutine TraceBehaviour::StartTrace(Vector3 target, OnEnd onEnd, bool
     return host->StartCoroutine(TraceToPoint(this, target, std::move(onEnd), isRelitiveSpeed));
 }
 
-platform::Routine TraceBehaviour::TraceToPoint(platform::Ref<TraceBehaviour> self, Vector3 target, OnEnd onEnd,
-                                               bool isRelitiveSpeed) {
+platform::Routine TraceBehaviour::TraceToPoint(platform::Ref<TraceBehaviour> self, Vector3 target,
+                                               OnEnd onEnd, bool isRelitiveSpeed) {
     const float l = isRelitiveSpeed ? static_cast<float>(platform::Screen::height) : 1.0f;
     const Vector3 r = platform::Random::onUnitSphere();
     const float s = platform::Random::Range(explodeForceRandomRange.x, explodeForceRandomRange.y);
     Vector3 v = r * s * l;
     if (is2D) {
-        const float s2 = platform::Random::Range(explodeForceRandomRange.x, explodeForceRandomRange.y);
+        const float s2 =
+            platform::Random::Range(explodeForceRandomRange.x, explodeForceRandomRange.y);
         const platform::Vector2 d = Vector2Extension::RandomOnCircle() * (s2 * l);
         v = Vector3(d.x, d.y, 0.0f);
     }
@@ -52,7 +54,8 @@ platform::Routine TraceBehaviour::TraceToPoint(platform::Ref<TraceBehaviour> sel
     bool first = true;
     for (;;) {
         if (!self) co_return;  // the object itself went away: nothing left to move
-        if (!first && (delta.magnitude() <= v.magnitude() || delta.magnitude() <= destroyRange)) break;
+        if (!first && (delta.magnitude() <= v.magnitude() || delta.magnitude() <= destroyRange))
+            break;
         first = false;
         const float dt = platform::Time::deltaTime;
         platform::Transform* t = transformCache();
@@ -76,7 +79,8 @@ platform::Routine TraceBehaviour::TraceToPoint(platform::Ref<TraceBehaviour> sel
 }
 
 platform::Routine TraceBehaviour::TraceToTransform(platform::Ref<TraceBehaviour> self,
-                                                   platform::Ref<platform::GameObject> target, OnEnd onEnd) {
+                                                   platform::Ref<platform::GameObject> target,
+                                                   OnEnd onEnd) {
     const Vector3 r = platform::Random::onUnitSphere();
     const float s = platform::Random::Range(explodeForceRandomRange.x, explodeForceRandomRange.y);
     Vector3 v(r.x * s, r.y * s, 0.0f);
@@ -92,7 +96,8 @@ platform::Routine TraceBehaviour::TraceToTransform(platform::Ref<TraceBehaviour>
             lost = true;
             break;
         }
-        if (!first && (delta.magnitude() <= v.magnitude() || delta.magnitude() <= destroyRange)) break;
+        if (!first && (delta.magnitude() <= v.magnitude() || delta.magnitude() <= destroyRange))
+            break;
         first = false;
         const float dt = platform::Time::deltaTime;
         platform::Transform* t = transformCache();

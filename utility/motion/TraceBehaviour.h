@@ -13,7 +13,7 @@
 namespace QuokilGames {
 
 class TraceBehaviour : public PoolableObject {
-public:
+  public:
     using OnEnd = std::function<void(platform::GameObject* traced, platform::Vector3 target)>;
 
     // Towards a moving transform. If it is destroyed during the flight, the trace ends where
@@ -31,9 +31,9 @@ public:
     float destroyRange = 0.5f;
     float smoothFactor = 0.1f;
 
-private:
-    platform::Routine TraceToPoint(platform::Ref<TraceBehaviour> self, platform::Vector3 target, OnEnd onEnd,
-                                   bool isRelitiveSpeed);
+  private:
+    platform::Routine TraceToPoint(platform::Ref<TraceBehaviour> self, platform::Vector3 target,
+                                   OnEnd onEnd, bool isRelitiveSpeed);
     platform::Routine TraceToTransform(platform::Ref<TraceBehaviour> self,
                                        platform::Ref<platform::GameObject> target, OnEnd onEnd);
 };

@@ -22,7 +22,8 @@ void ObjectPool::Init(const platform::Prefab* obj, int size) {
 
 void ObjectPool::Init() {
     if (!objectTemplate) {
-        platform::Debug::LogError("[ObjectPool] Init without an object template on " + gameObject()->name());
+        platform::Debug::LogError("[ObjectPool] Init without an object template on " +
+                                  gameObject()->name());
         return;
     }
     GameObject* root = GameObject::Create("Pool_" + objectTemplate->name());
@@ -66,13 +67,15 @@ void ObjectPool::Recovery(GameObject* recovery) {
     if (!recovery) return;
     // Returning an object that is already idle would queue it twice, and two later callers
     // would then be handed the same object; the second return is refused instead.
-    if (std::any_of(m_pool.begin(), m_pool.end(), [&](const Ref<GameObject>& r) { return r.get() == recovery; })) {
+    if (std::any_of(m_pool.begin(), m_pool.end(),
+                    [&](const Ref<GameObject>& r) { return r.get() == recovery; })) {
         platform::Debug::LogWarning("[ObjectPool] " + recovery->name() + " is already in " +
                                     (poolRoot ? poolRoot->name() : std::string("the pool")));
         return;
     }
     Park(recovery);
-    std::erase_if(m_pool_using, [&](const Ref<GameObject>& r) { return r.get() == recovery || !r; });
+    std::erase_if(m_pool_using,
+                  [&](const Ref<GameObject>& r) { return r.get() == recovery || !r; });
 }
 
 void ObjectPool::Recovery(GameObject* recovery, float sec) {

@@ -15,7 +15,7 @@
 namespace QuokilGames {
 
 class ObjectPool : public platform::Component {
-public:
+  public:
     void Init(const platform::Prefab* obj, int size);
     void Init();
 
@@ -44,7 +44,7 @@ public:
     std::deque<platform::Ref<platform::GameObject>> m_pool;
     std::vector<platform::Ref<platform::GameObject>> m_pool_using;
 
-private:
+  private:
     platform::GameObject* Make();
     void Park(platform::GameObject* go);
     platform::Routine DelayedRecovery(platform::Ref<platform::GameObject> target, float sec);

@@ -20,7 +20,8 @@ std::map<int, platform::Ref<nObjectPool>>& ObjectPoolManager::PoolDict() {
 
 nObjectPool* ObjectPoolManager::PoolForKey(int key, const platform::Prefab* objectTemplate) {
     UtilitySystem::Sync();
-    if (auto it = PoolDict().find(key); it != PoolDict().end() && it->second) return it->second.get();
+    if (auto it = PoolDict().find(key); it != PoolDict().end() && it->second)
+        return it->second.get();
     return CreateNewObjectPool(objectTemplate, DEFAULT_POOL_SIZE);
 }
 
@@ -36,15 +37,17 @@ nObjectPool* ObjectPoolManager::GetObjectPool(PoolableObject* poolableObject) {
     const int key = poolableObject ? poolableObject->poolKey : 0;
     const platform::Prefab* objectTemplate = TemplateOfPoolKey(key);
     if (!objectTemplate) {
-        platform::Debug::LogError("[PoolManager] " +
-                                  (poolableObject ? poolableObject->gameObject()->name() : std::string("null")) +
-                                  " was not made by a pool");
+        platform::Debug::LogError(
+            "[PoolManager] " +
+            (poolableObject ? poolableObject->gameObject()->name() : std::string("null")) +
+            " was not made by a pool");
         return nullptr;
     }
     return PoolForKey(key, objectTemplate);
 }
 
-nObjectPool* ObjectPoolManager::CreateNewObjectPool(const platform::Prefab* refIPoolable, int size) {
+nObjectPool* ObjectPoolManager::CreateNewObjectPool(const platform::Prefab* refIPoolable,
+                                                    int size) {
     UtilitySystem::Sync();
     ObjectPoolManager* manager = Instance();
     nObjectPool* pool = manager->gameObject()->AddComponent<nObjectPool>();
@@ -54,8 +57,9 @@ nObjectPool* ObjectPoolManager::CreateNewObjectPool(const platform::Prefab* refI
     return pool;
 }
 
-PoolableObject* ObjectPoolManager::GetObject(const platform::Prefab* poolableObject, platform::Vector3 pos,
-                                             platform::Quaternion rot, platform::Transform* parent) {
+PoolableObject* ObjectPoolManager::GetObject(const platform::Prefab* poolableObject,
+                                             platform::Vector3 pos, platform::Quaternion rot,
+                                             platform::Transform* parent) {
     nObjectPool* pool = GetObjectPool(poolableObject);
     return pool ? pool->ReUse(pos, rot, parent) : nullptr;
 }

@@ -11,7 +11,7 @@
 namespace QuokilGames {
 
 class ObjectPoolManager : public SceneSingleton<ObjectPoolManager> {
-public:
+  public:
     static constexpr int DEFAULT_POOL_SIZE = 3;
 
     // The pool of a template, or of the template an object was made from; made when missing.
@@ -23,8 +23,8 @@ public:
     static PoolableObject* GetObject(const platform::Prefab* poolableObject, platform::Vector3 pos,
                                      platform::Quaternion rot, platform::Transform* parent);
     template <class T>
-    static T* GetObject(const platform::Prefab* poolableObject, platform::Vector3 pos, platform::Quaternion rot,
-                        platform::Transform* parent) {
+    static T* GetObject(const platform::Prefab* poolableObject, platform::Vector3 pos,
+                        platform::Quaternion rot, platform::Transform* parent) {
         nObjectPool* pool = GetObjectPool(poolableObject);
         return pool ? pool->ReUse<T>(pos, rot, parent) : nullptr;
     }
@@ -33,7 +33,7 @@ public:
     // placed in a scene that unloaded) is replaced by a new one when next asked for.
     static std::map<int, platform::Ref<nObjectPool>>& PoolDict();
 
-private:
+  private:
     static nObjectPool* PoolForKey(int key, const platform::Prefab* objectTemplate);
 };
 

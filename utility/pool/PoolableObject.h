@@ -6,7 +6,7 @@
 namespace QuokilGames {
 
 class PoolableObject : public TransformCacheBase {
-public:
+  public:
     // Back to its pool now, or after `delay` seconds of game time.
     virtual void RecoverSelf();
     virtual void RecoverSelf(float delay);

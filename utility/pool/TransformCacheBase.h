@@ -6,7 +6,7 @@
 namespace QuokilGames {
 
 class TransformCacheBase : public platform::Component {
-public:
+  public:
     // The component's transform, looked up on first use and again whenever the cached one is
     // gone (a transform lives exactly as long as its object, so this is always the current one).
     platform::Transform* transformCache() {
@@ -14,7 +14,7 @@ public:
         return _transformCache;
     }
 
-private:
+  private:
     platform::Transform* _transformCache = nullptr;
 };
 

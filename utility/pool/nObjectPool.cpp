@@ -23,11 +23,13 @@ void nObjectPool::Init(const platform::Prefab* obj, int size) {
 
 void nObjectPool::Init() {
     if (!poolableObject) {
-        platform::Debug::LogError("[nObjectPool] Init without an object template on " + gameObject()->name());
+        platform::Debug::LogError("[nObjectPool] Init without an object template on " +
+                                  gameObject()->name());
         return;
     }
     poolKey = PoolKeyOf(poolableObject);
-    GameObject* root = GameObject::Create("Pool_" + poolableObject->name() + "_" + std::to_string(poolKey));
+    GameObject* root =
+        GameObject::Create("Pool_" + poolableObject->name() + "_" + std::to_string(poolKey));
     root->transform()->SetParent(transform(), stayTransform);
     poolRoot = root;
     for (int i = 0; i < initailSize; ++i) {
@@ -42,7 +44,8 @@ PoolableObject* nObjectPool::NewOne() {
     if (!go) return nullptr;
     PoolableObject* p = go->GetComponent<PoolableObject>();
     if (!p) {
-        platform::Debug::LogError("[nObjectPool] " + poolableObject->name() + " has no PoolableObject component");
+        platform::Debug::LogError("[nObjectPool] " + poolableObject->name() +
+                                  " has no PoolableObject component");
         platform::Destroy(go);
         return nullptr;
     }
@@ -76,14 +79,17 @@ PoolableObject* nObjectPool::ReUse(platform::Vector3 position, platform::Quatern
 
 void nObjectPool::Recovery(PoolableObject* obj) {
     if (!obj) return;
-    if (std::any_of(m_pool.begin(), m_pool.end(), [&](const Ref<PoolableObject>& r) { return r.get() == obj; }))
+    if (std::any_of(m_pool.begin(), m_pool.end(),
+                    [&](const Ref<PoolableObject>& r) { return r.get() == obj; }))
         return;
     Park(obj);
     std::erase_if(m_pool_using, [&](const Ref<PoolableObject>& r) { return r.get() == obj || !r; });
     obj->OnRecovery();
 }
 
-void nObjectPool::Recovery(PoolableObject* obj, float sec) { StartCoroutine(DelayedRecovery(obj, sec)); }
+void nObjectPool::Recovery(PoolableObject* obj, float sec) {
+    StartCoroutine(DelayedRecovery(obj, sec));
+}
 
 platform::Routine nObjectPool::DelayedRecovery(Ref<PoolableObject> target, float sec) {
     co_await platform::WaitForSeconds(sec);

@@ -15,7 +15,7 @@
 namespace QuokilGames {
 
 class nObjectPool : public platform::Component {
-public:
+  public:
     void Init(const platform::Prefab* obj, int size);
     void Init();
     PoolableObject* NewOne();
@@ -23,7 +23,8 @@ public:
     PoolableObject* ReUse(platform::Vector3 position, platform::Quaternion rotation,
                           platform::Transform* parent);
     template <class T>
-    T* ReUse(platform::Vector3 position, platform::Quaternion rotation, platform::Transform* parent) {
+    T* ReUse(platform::Vector3 position, platform::Quaternion rotation,
+             platform::Transform* parent) {
         PoolableObject* p = ReUse(position, rotation, parent);
         return p ? p->GetComponent<T>() : nullptr;
     }
@@ -48,7 +49,7 @@ public:
     std::deque<platform::Ref<PoolableObject>> m_pool;
     std::vector<platform::Ref<PoolableObject>> m_pool_using;
 
-private:
+  private:
     void Park(PoolableObject* p);
     platform::Routine DelayedRecovery(platform::Ref<PoolableObject> target, float sec);
 };

@@ -4,14 +4,14 @@
 namespace QuokilGames {
 
 class ClockBackend {
-public:
+  public:
     virtual ~ClockBackend() = default;
     // Seconds since 1970-01-01 00:00 UTC, with fractions.
     virtual double UtcSecondsSinceEpoch() const = 0;
 };
 
 class SystemClock : public ClockBackend {
-public:
+  public:
     double UtcSecondsSinceEpoch() const override;
 };
 

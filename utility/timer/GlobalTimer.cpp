@@ -17,8 +17,12 @@ const bool kResetHook = [] {
 }();
 }  // namespace
 
-float GlobalTimer::deltaTime() { return Instance()->_deltaTime; }
-float GlobalTimer::fixedDeltaTime() { return Instance()->_fixedDeltaTime; }
+float GlobalTimer::deltaTime() {
+    return Instance()->_deltaTime;
+}
+float GlobalTimer::fixedDeltaTime() {
+    return Instance()->_fixedDeltaTime;
+}
 
 int GlobalTimer::CurrentTimeStamp() {
     UtilitySystem::Sync();
@@ -32,7 +36,9 @@ void GlobalTimer::Awake() {
     UpdateTimeStampToSystemTime();
 }
 
-void GlobalTimer::UpdateTimeStampToSystemTime() { _currentTimeStamp = Utility::GetTimeStamp(); }
+void GlobalTimer::UpdateTimeStampToSystemTime() {
+    _currentTimeStamp = Utility::GetTimeStamp();
+}
 
 void GlobalTimer::Update() {
     _deltaTime = platform::Time::deltaTime;
@@ -55,7 +61,9 @@ void GlobalTimer::LateUpdate() {
     std::erase_if(allTimer, [](const std::shared_ptr<Timer>& t) { return t->Finished; });
 }
 
-void GlobalTimer::FixedUpdate() { _fixedDeltaTime = platform::Time::fixedDeltaTime; }
+void GlobalTimer::FixedUpdate() {
+    _fixedDeltaTime = platform::Time::fixedDeltaTime;
+}
 
 void GlobalTimer::OnApplicationFocus(bool hasFocus) {
     if (!hasFocus) return;
@@ -70,11 +78,13 @@ std::shared_ptr<Timer> GlobalTimer::RegisteTimer(const std::string& id, int comp
     const bool exists = std::any_of(timer->allTimer.begin(), timer->allTimer.end(),
                                     [&](const std::shared_ptr<Timer>& t) { return t->id == id; });
     if (exists) {
-        if (AutoRenew) return RenewTimer(id, completeTimeStamp, std::move(OnUpdate), std::move(OnComplete));
+        if (AutoRenew)
+            return RenewTimer(id, completeTimeStamp, std::move(OnUpdate), std::move(OnComplete));
         platform::Debug::LogError("Counter with given id is already exist!");
         return nullptr;
     }
-    auto created = std::make_shared<Timer>(id, completeTimeStamp, std::move(OnUpdate), std::move(OnComplete));
+    auto created =
+        std::make_shared<Timer>(id, completeTimeStamp, std::move(OnUpdate), std::move(OnComplete));
     timer->allTimer.push_back(created);
     created->Update();
     return created;
@@ -94,7 +104,8 @@ std::shared_ptr<Timer> GlobalTimer::RenewTimer(const std::string& id, int comple
     return RegisteTimer(id, completeTimeStamp, std::move(OnUpdate), std::move(OnComplete), true);
 }
 
-std::shared_ptr<Timer> GlobalTimer::RenewTimer(const std::shared_ptr<Timer>& counter, int completeTimeStamp,
+std::shared_ptr<Timer> GlobalTimer::RenewTimer(const std::shared_ptr<Timer>& counter,
+                                               int completeTimeStamp,
                                                std::function<void(int)> OnUpdate,
                                                std::function<void()> OnComplete) {
     return RenewTimer(counter ? counter->id : std::string(), completeTimeStamp, std::move(OnUpdate),

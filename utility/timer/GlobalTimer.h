@@ -14,7 +14,7 @@
 namespace QuokilGames {
 
 class GlobalTimer : public SceneSingleton<GlobalTimer> {
-public:
+  public:
     // The engine's scaled frame time and physics step, as last copied by the timer.
     static float deltaTime();
     static float fixedDeltaTime();
@@ -31,7 +31,8 @@ public:
     static std::shared_ptr<Timer> RenewTimer(const std::string& id, int completeTimeStamp,
                                              std::function<void(int)> OnUpdate,
                                              std::function<void()> OnComplete);
-    static std::shared_ptr<Timer> RenewTimer(const std::shared_ptr<Timer>& counter, int completeTimeStamp,
+    static std::shared_ptr<Timer> RenewTimer(const std::shared_ptr<Timer>& counter,
+                                             int completeTimeStamp,
                                              std::function<void(int)> OnUpdate,
                                              std::function<void()> OnComplete);
 
@@ -50,7 +51,7 @@ public:
 
     static inline double _currentTimeStamp = 0.0;
 
-private:
+  private:
     float _deltaTime = 0.0f;
     float _fixedDeltaTime = 0.0f;
 };

@@ -28,14 +28,16 @@ GlobalTimerSetting GlobalTimerSetting::Load() {
     std::ifstream in(platform::Assets::Path(relative));
     nlohmann::json data = nlohmann::json::parse(in, nullptr, false);
     if (data.is_discarded() || !data.is_object()) {
-        platform::Debug::LogWarning("GlobalTimerSetting: " + relative + " is not a JSON object; using defaults");
+        platform::Debug::LogWarning("GlobalTimerSetting: " + relative +
+                                    " is not a JSON object; using defaults");
         return setting;
     }
     if (auto it = data.find("RegulateRateIfDelta"); it != data.end() && it->is_number_integer())
         setting.RegulateRateIfDelta = it->get<int>();
     if (auto it = data.find("refreshTimeMethod"); it != data.end() && it->is_number_integer()) {
         const int method = it->get<int>();
-        if (method == 0 || method == 1) setting.refreshTimeMethod = static_cast<RefreshTimeMethod>(method);
+        if (method == 0 || method == 1)
+            setting.refreshTimeMethod = static_cast<RefreshTimeMethod>(method);
     }
     return setting;
 }

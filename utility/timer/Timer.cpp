@@ -11,7 +11,9 @@ Timer::Timer(std::string id_, int completeTimeStamp_, std::function<void(int)> o
       OnUpdate(std::move(onUpdate)),
       OnComplete(std::move(onComplete)) {}
 
-Timer::~Timer() { disposed_ = true; }
+Timer::~Timer() {
+    disposed_ = true;
+}
 
 int Timer::LeftTime() const {
     const int now = GlobalTimer::CurrentTimeStamp();

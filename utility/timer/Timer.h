@@ -6,7 +6,7 @@
 namespace QuokilGames {
 
 class Timer {
-public:
+  public:
     Timer(std::string id, int completeTimeStamp, std::function<void(int)> OnUpdate,
           std::function<void()> OnComplete);
     ~Timer();
@@ -28,7 +28,7 @@ public:
     void Dispose();
     bool disposed() const { return disposed_; }
 
-private:
+  private:
     bool disposed_ = false;
 };
 

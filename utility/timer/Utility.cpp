@@ -14,7 +14,9 @@ double SystemClock::UtcSecondsSinceEpoch() const {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-void Utility::SetClockBackend(const ClockBackend* clock) { gClock = clock; }
+void Utility::SetClockBackend(const ClockBackend* clock) {
+    gClock = clock;
+}
 
 const ClockBackend& Utility::Clock() {
     static const SystemClock system;
@@ -23,7 +25,8 @@ const ClockBackend& Utility::Clock() {
 
 int Utility::GetTimeStamp() {
     // nearbyint rounds halves to even under the default rounding mode.
-    return static_cast<int>(std::nearbyint(Clock().UtcSecondsSinceEpoch() + kTimeZoneOffsetSeconds));
+    return static_cast<int>(
+        std::nearbyint(Clock().UtcSecondsSinceEpoch() + kTimeZoneOffsetSeconds));
 }
 
 }  // namespace QuokilGames

@@ -11,10 +11,14 @@ using platform::ui::Color32;
 using platform::ui::UIVertex;
 
 namespace {
-Color32 Tint(Color32 vertex, Color tint) { return Color32::From(vertex.ToColor() * tint); }
+Color32 Tint(Color32 vertex, Color tint) {
+    return Color32::From(vertex.ToColor() * tint);
+}
 }  // namespace
 
-void Gradient::Awake() { targetGraphic = GetComponent<platform::ui::Graphic>(); }
+void Gradient::Awake() {
+    targetGraphic = GetComponent<platform::ui::Graphic>();
+}
 
 void Gradient::SetGradientMode(QuokilGames::GradientMode mode) {
     _gradientMode = mode;
@@ -72,9 +76,9 @@ void Gradient::ModifyGlobal(platform::ui::VertexHelper& vh) {
     if (height == 0.0f) {
         // The list of a single quad (a plain image) or of one line of text begins and ends on
         // the same corner; measure the graphic's extent over all its vertices instead.
-        auto [lo, hi] = std::minmax_element(stream.begin(), stream.end(), [&](const UIVertex& a, const UIVertex& b) {
-            return coordinate(a) < coordinate(b);
-        });
+        auto [lo, hi] = std::minmax_element(
+            stream.begin(), stream.end(),
+            [&](const UIVertex& a, const UIVertex& b) { return coordinate(a) < coordinate(b); });
         bottom = coordinate(*lo);
         top = coordinate(*hi);
         height = top - bottom;
@@ -83,9 +87,11 @@ void Gradient::ModifyGlobal(platform::ui::VertexHelper& vh) {
     for (int i = 0; i < vh.currentVertCount(); ++i) {
         UIVertex v;
         vh.PopulateUIVertex(v, i);
-        if (!_overwriteAllColor && !platform::ui::ColorEquals(v.color.ToColor(), graphicColor)) continue;
+        if (!_overwriteAllColor && !platform::ui::ColorEquals(v.color.ToColor(), graphicColor))
+            continue;
         // A graphic without extent (all vertices on one line) takes the middle of the gradient.
-        const float t = height == 0.0f ? 0.5f : platform::Mathf::Clamp01((coordinate(v) - bottom) / height);
+        const float t =
+            height == 0.0f ? 0.5f : platform::Mathf::Clamp01((coordinate(v) - bottom) / height);
         const Color tint = _vertex2 + (_vertex1 - _vertex2) * t;
         v.color = Tint(v.color, tint);
         vh.SetUIVertex(v, i);
@@ -102,15 +108,20 @@ void Gradient::ModifyLocal(platform::ui::VertexHelper& vh) {
         const int corner = i % 4;
         Color tint;
         switch (_gradientDir) {
-            case QuokilGames::GradientDir::Vertical: tint = corner < 2 ? _vertex1 : _vertex2; break;
-            case QuokilGames::GradientDir::Horizontal: tint = corner == 0 || corner == 3 ? _vertex1 : _vertex2; break;
+            case QuokilGames::GradientDir::Vertical:
+                tint = corner < 2 ? _vertex1 : _vertex2;
+                break;
+            case QuokilGames::GradientDir::Horizontal:
+                tint = corner == 0 || corner == 3 ? _vertex1 : _vertex2;
+                break;
             case QuokilGames::GradientDir::DiagonalLeftToRight:
                 tint = corner == 0 ? _vertex1 : corner == 2 ? _vertex2 : middle;
                 break;
             case QuokilGames::GradientDir::DiagonalRightToLeft:
                 tint = corner == 1 ? _vertex1 : corner == 3 ? _vertex2 : middle;
                 break;
-            default: continue;  // not a direction: the colour stays as it is
+            default:
+                continue;  // not a direction: the colour stays as it is
         }
         v.color = Tint(v.color, tint);
         vh.SetUIVertex(v, i);

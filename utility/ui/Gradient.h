@@ -10,10 +10,15 @@
 namespace QuokilGames {
 
 enum class GradientMode : int { Global = 0, Local = 1 };
-enum class GradientDir : int { Vertical = 0, Horizontal = 1, DiagonalLeftToRight = 2, DiagonalRightToLeft = 3 };
+enum class GradientDir : int {
+    Vertical = 0,
+    Horizontal = 1,
+    DiagonalLeftToRight = 2,
+    DiagonalRightToLeft = 3
+};
 
 class Gradient : public platform::ui::BaseMeshEffect {
-public:
+  public:
     // Each setter stores the value and has the graphic rebuilt (the colours ask for a full
     // refresh, the rest for new vertices).
     QuokilGames::GradientMode GetGradientMode() const { return _gradientMode; }
@@ -37,7 +42,7 @@ public:
 
     platform::Ref<platform::ui::Graphic> targetGraphic;
 
-private:
+  private:
     void ModifyGlobal(platform::ui::VertexHelper& vh);
     void ModifyLocal(platform::ui::VertexHelper& vh);
 

@@ -1,8 +1,8 @@
 #include "utility/ui/JuicyText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Time.h"
@@ -51,7 +51,9 @@ void JuicyText::SetTextColor(platform::Color color) {
     if (platform::ui::Text* t = textComponent()) t->SetColor(color);
 }
 
-void JuicyText::SetTextLerpView(float param) { LerpView(param, startScale, animationEaseType); }
+void JuicyText::SetTextLerpView(float param) {
+    LerpView(param, startScale, animationEaseType);
+}
 
 void JuicyText::LerpView(float param, Vector3 fromScale, EaseStyle ease) {
     const float e = EaseUtility::EasedLerp(0.0f, 1.0f, param, ease);
@@ -64,7 +66,8 @@ void JuicyText::LerpView(float param, Vector3 fromScale, EaseStyle ease) {
     if (shadow) {
         platform::Color c = initShadowColor;
         // The text fades with the eased value, the shadow with the plain fraction.
-        c.a = isChangeOpacity ? platform::Mathf::Clamp01(param) * initShadowColor.a : initShadowColor.a;
+        c.a = isChangeOpacity ? platform::Mathf::Clamp01(param) * initShadowColor.a
+                              : initShadowColor.a;
         shadow->SetEffectColor(c);
     }
 }
@@ -73,8 +76,9 @@ platform::Coroutine JuicyText::SetTextAnimation(const std::string& text, bool is
     return SetTextAnimation(text, startScale, animationDuration, animationEaseType, isPlayParticle);
 }
 
-platform::Coroutine JuicyText::SetTextAnimation(const std::string& text, Vector3 fromScale, float duration,
-                                                EaseStyle ease, bool isPlayParticle) {
+platform::Coroutine JuicyText::SetTextAnimation(const std::string& text, Vector3 fromScale,
+                                                float duration, EaseStyle ease,
+                                                bool isPlayParticle) {
     CoroutineManager* host = CoroutineManager::Instance();
     if (!host) return {};
     if (currentTextCoroutine.IsRunning()) host->StopCoroutine(currentTextCoroutine);
@@ -83,13 +87,15 @@ platform::Coroutine JuicyText::SetTextAnimation(const std::string& text, Vector3
     return currentTextCoroutine;
 }
 
-platform::Coroutine JuicyText::PlayAnimation(Vector3 fromScale, float duration, EaseStyle ease, bool isPlayParticle) {
+platform::Coroutine JuicyText::PlayAnimation(Vector3 fromScale, float duration, EaseStyle ease,
+                                             bool isPlayParticle) {
     platform::ui::Text* t = textComponent();
-    return SetTextAnimation(t ? t->text() : std::string(), fromScale, duration, ease, isPlayParticle);
+    return SetTextAnimation(t ? t->text() : std::string(), fromScale, duration, ease,
+                            isPlayParticle);
 }
 
-platform::Routine JuicyText::TextPop(platform::Ref<JuicyText> self, std::string text, Vector3 fromScale,
-                                     float duration, EaseStyle ease) {
+platform::Routine JuicyText::TextPop(platform::Ref<JuicyText> self, std::string text,
+                                     Vector3 fromScale, float duration, EaseStyle ease) {
     if (platform::ui::Text* t = textComponent()) {
         t->SetText(text);
         platform::Color c = t->color();
@@ -110,18 +116,20 @@ platform::Routine JuicyText::TextPop(platform::Ref<JuicyText> self, std::string 
     }
 }
 
-platform::Coroutine JuicyText::SetNumberAnimation(int number, float numberDuration, const std::string& extraTextInFront,
+platform::Coroutine JuicyText::SetNumberAnimation(int number, float numberDuration,
+                                                  const std::string& extraTextInFront,
                                                   const std::string& extraTextInEnd, float delay) {
     CoroutineManager* host = CoroutineManager::Instance();
     if (!host) return {};
     if (currentNumberCoroutune.IsRunning()) host->StopCoroutine(currentNumberCoroutune);
-    currentNumberCoroutune =
-        host->StartCoroutine(NumberCount(this, number, numberDuration, extraTextInFront, extraTextInEnd, delay));
+    currentNumberCoroutune = host->StartCoroutine(
+        NumberCount(this, number, numberDuration, extraTextInFront, extraTextInEnd, delay));
     return currentNumberCoroutune;
 }
 
-platform::Routine JuicyText::NumberCount(platform::Ref<JuicyText> self, int number, float numberDuration,
-                                         std::string front, std::string end, float delay) {
+platform::Routine JuicyText::NumberCount(platform::Ref<JuicyText> self, int number,
+                                         float numberDuration, std::string front, std::string end,
+                                         float delay) {
     if (delay != 0.0f) {
         co_await platform::WaitForSeconds(delay);
         if (!self) co_return;
@@ -140,8 +148,9 @@ platform::Routine JuicyText::NumberCount(platform::Ref<JuicyText> self, int numb
         progress += rate * platform::Time::deltaTime;
         // Past the end the curve is not extrapolated: a long frame must not show a number
         // beyond the target.
-        const float value = EaseUtility::EasedLerp(static_cast<float>(start), static_cast<float>(number),
-                                                   std::min(progress, 1.0f), numberEaseType);
+        const float value =
+            EaseUtility::EasedLerp(static_cast<float>(start), static_cast<float>(number),
+                                   std::min(progress, 1.0f), numberEaseType);
         const int shown = static_cast<int>(std::floor(value));
         if (shown != lastShown) {
             lastShown = shown;

@@ -16,7 +16,7 @@
 namespace QuokilGames {
 
 class JuicyText : public platform::Component {
-public:
+  public:
     enum class ScaleTarget { Self = 0, Parent = 1 };
 
     void SetTextInstant(const std::string& text);
@@ -27,13 +27,15 @@ public:
     platform::Coroutine SetTextAnimation(const std::string& text, bool isPlayParticle);
     // The same with the given start scale, duration and curve, which drive the whole pop.
     platform::Coroutine SetTextAnimation(const std::string& text, platform::Vector3 startScale,
-                                         float animationDuration, EaseStyle animationEaseType, bool isPlayParticle);
+                                         float animationDuration, EaseStyle animationEaseType,
+                                         bool isPlayParticle);
     // Pops the current text again.
     platform::Coroutine PlayAnimation(platform::Vector3 startScale, float animationDuration,
                                       EaseStyle animationEaseType, bool isPlayParticle);
     // Counts from the number now shown (0 when the text is not a plain integer) to `number`
     // over `numberDuration` seconds, after `delay` seconds.
-    platform::Coroutine SetNumberAnimation(int number, float numberDuration, const std::string& extraTextInFront,
+    platform::Coroutine SetNumberAnimation(int number, float numberDuration,
+                                           const std::string& extraTextInFront,
                                            const std::string& extraTextInEnd, float delay);
     // Shows the pop at fraction `param` (0 start, 1 done).
     void SetTextLerpView(float param);
@@ -57,11 +59,11 @@ public:
     platform::Coroutine currentTextCoroutine;
     platform::Coroutine currentNumberCoroutune;
 
-private:
+  private:
     platform::Transform* ScaleTargetTransform();
     void LerpView(float param, platform::Vector3 fromScale, EaseStyle ease);
-    platform::Routine TextPop(platform::Ref<JuicyText> self, std::string text, platform::Vector3 fromScale,
-                              float duration, EaseStyle ease);
+    platform::Routine TextPop(platform::Ref<JuicyText> self, std::string text,
+                              platform::Vector3 fromScale, float duration, EaseStyle ease);
     platform::Routine NumberCount(platform::Ref<JuicyText> self, int number, float numberDuration,
                                   std::string front, std::string end, float delay);
     platform::Ref<platform::ui::Text> textComponent_;

@@ -21,20 +21,28 @@ PaletteControl::SelectionState PaletteControl::currentSelectionState() const {
 
 PaletteSet PaletteControl::SetFor(const SelectablePalette& p, SelectionState state) {
     switch (state) {
-        case SelectionState::Highlighted: return p.GetHighlightedColor();
-        case SelectionState::Pressed: return p.GetPressedColor();
-        case SelectionState::Selected: return p.GetSelectedColor();
-        case SelectionState::Disabled: return p.GetDisabledColor();
-        default: return p.GetNormalColor();
+        case SelectionState::Highlighted:
+            return p.GetHighlightedColor();
+        case SelectionState::Pressed:
+            return p.GetPressedColor();
+        case SelectionState::Selected:
+            return p.GetSelectedColor();
+        case SelectionState::Disabled:
+            return p.GetDisabledColor();
+        default:
+            return p.GetNormalColor();
     }
 }
 
 void PaletteControl::OnSelectionStateChagne(SelectionState state) {
     if (!palette) return;
-    SelectablePalette::ChangeColor(SetFor(*palette, state), shadowImage.get(), shadowComponent.get(), gradient.get());
+    SelectablePalette::ChangeColor(SetFor(*palette, state), shadowImage.get(),
+                                   shadowComponent.get(), gradient.get());
 }
 
-void PaletteControl::InstantClearState() { isPointerInside = isPointerDown = hasSelection = false; }
+void PaletteControl::InstantClearState() {
+    isPointerInside = isPointerDown = hasSelection = false;
+}
 
 void PaletteControl::Update() {
     const SelectionState state = currentSelectionState();
@@ -49,13 +57,27 @@ void PaletteControl::OnEnable() {
     OnSelectionStateChagne(lastSelectionState);
 }
 
-void PaletteControl::OnDisable() { InstantClearState(); }
+void PaletteControl::OnDisable() {
+    InstantClearState();
+}
 
-void PaletteControl::OnPointerDown(const platform::ui::PointerEventData&) { isPointerDown = true; }
-void PaletteControl::OnPointerUp(const platform::ui::PointerEventData&) { isPointerDown = false; }
-void PaletteControl::OnPointerExit(const platform::ui::PointerEventData&) { isPointerInside = false; }
-void PaletteControl::OnSelect(const platform::ui::BaseEventData&) { hasSelection = true; }
-void PaletteControl::OnDeselect(const platform::ui::BaseEventData&) { hasSelection = false; }
-void PaletteControl::OnPointerEnter(const platform::ui::PointerEventData&) { isPointerInside = true; }
+void PaletteControl::OnPointerDown(const platform::ui::PointerEventData&) {
+    isPointerDown = true;
+}
+void PaletteControl::OnPointerUp(const platform::ui::PointerEventData&) {
+    isPointerDown = false;
+}
+void PaletteControl::OnPointerExit(const platform::ui::PointerEventData&) {
+    isPointerInside = false;
+}
+void PaletteControl::OnSelect(const platform::ui::BaseEventData&) {
+    hasSelection = true;
+}
+void PaletteControl::OnDeselect(const platform::ui::BaseEventData&) {
+    hasSelection = false;
+}
+void PaletteControl::OnPointerEnter(const platform::ui::PointerEventData&) {
+    isPointerInside = true;
+}
 
 }  // namespace QuokilGames

@@ -21,8 +21,14 @@ class PaletteControl : public platform::ui::UIBehaviour,
                        public platform::ui::ISelectHandler,
                        public platform::ui::IDeselectHandler,
                        public platform::ui::IPointerEnterHandler {
-public:
-    enum class SelectionState { Normal = 0, Highlighted = 1, Pressed = 2, Selected = 3, Disabled = 4 };
+  public:
+    enum class SelectionState {
+        Normal = 0,
+        Highlighted = 1,
+        Pressed = 2,
+        Selected = 3,
+        Disabled = 4
+    };
 
     void SetPalette(std::shared_ptr<const SelectablePalette> _palette);
     // Disabled when the selectable is not interactable, else pressed, selected, highlighted or

@@ -5,7 +5,8 @@ namespace QuokilGames {
 void SelectablePalette::ChangeColor(const PaletteSet& set, platform::ui::Image* shadowImage,
                                     platform::ui::Shadow* shadowComponent, Gradient* gradient) {
     using platform::ui::ColorEquals;
-    if (shadowImage && !ColorEquals(shadowImage->color(), set.shadowColor)) shadowImage->SetColor(set.shadowColor);
+    if (shadowImage && !ColorEquals(shadowImage->color(), set.shadowColor))
+        shadowImage->SetColor(set.shadowColor);
     if (shadowComponent && !ColorEquals(shadowComponent->effectColor(), set.shadowColor))
         shadowComponent->SetEffectColor(set.shadowColor);
     if (gradient) {

@@ -27,7 +27,9 @@ struct SelectablePalette {
     // Selected looks like highlighted.
     platform::Color selectedColorV1() const { return normalColorV1 + addHighlightedColor; }
     platform::Color selectedColorV2() const { return normalColorV2 + addHighlightedColor; }
-    platform::Color shadowHighlightedColor() const { return shadowNormalColor + addHighlightedColor; }
+    platform::Color shadowHighlightedColor() const {
+        return shadowNormalColor + addHighlightedColor;
+    }
     platform::Color shadowPressedColor() const { return shadowNormalColor + addPressedColor; }
     platform::Color shadowSelectedColor() const { return shadowNormalColor + addHighlightedColor; }
 
@@ -35,9 +37,15 @@ struct SelectablePalette {
     PaletteSet GetHighlightedColor() const {
         return {shadowHighlightedColor(), highlightedColorV1(), highlightedColorV2()};
     }
-    PaletteSet GetPressedColor() const { return {shadowPressedColor(), pressedColorV1(), pressedColorV2()}; }
-    PaletteSet GetSelectedColor() const { return {shadowSelectedColor(), selectedColorV1(), selectedColorV2()}; }
-    PaletteSet GetDisabledColor() const { return {shadowDisabledColor, disabledColorV1, disabledColorV2}; }
+    PaletteSet GetPressedColor() const {
+        return {shadowPressedColor(), pressedColorV1(), pressedColorV2()};
+    }
+    PaletteSet GetSelectedColor() const {
+        return {shadowSelectedColor(), selectedColorV1(), selectedColorV2()};
+    }
+    PaletteSet GetDisabledColor() const {
+        return {shadowDisabledColor, disabledColorV1, disabledColorV2};
+    }
 
     // Applies a set to whichever targets are present, each only when its colour differs (so an
     // unchanged state marks nothing for rebuilding).

@@ -16,7 +16,8 @@ void SimpleSFXPlayer::OnCanvasGroupChanged() {
 
 void SimpleSFXPlayer::Play() {
     if (!IsInteractable() || !playOnAwake) return;
-    if (_currentPlayerModule < 0 || _currentPlayerModule >= static_cast<int>(playerModules.size())) return;
+    if (_currentPlayerModule < 0 || _currentPlayerModule >= static_cast<int>(playerModules.size()))
+        return;
     if (OnPlaySfx) OnPlaySfx(playerModules[static_cast<size_t>(_currentPlayerModule)].clip);
     _currentPlayerModule = -1;
 }
@@ -43,11 +44,23 @@ void SimpleSFXPlayer::OnEnable() {
     PlayFor(PlayTiming::OnEnable);
 }
 
-void SimpleSFXPlayer::OnDisable() { PlayFor(PlayTiming::OnDisable); }
-void SimpleSFXPlayer::OnPointerEnter(const platform::ui::PointerEventData&) { PlayFor(PlayTiming::OnHoverEnter); }
-void SimpleSFXPlayer::OnPointerExit(const platform::ui::PointerEventData&) { PlayFor(PlayTiming::OnHoverExit); }
-void SimpleSFXPlayer::OnPointerDown(const platform::ui::PointerEventData&) { PlayFor(PlayTiming::OnClickDown); }
-void SimpleSFXPlayer::OnPointerUp(const platform::ui::PointerEventData&) { PlayFor(PlayTiming::OnClickUp); }
-void SimpleSFXPlayer::OnScroll(const platform::ui::PointerEventData&) { PlayFor(PlayTiming::OnScroll); }
+void SimpleSFXPlayer::OnDisable() {
+    PlayFor(PlayTiming::OnDisable);
+}
+void SimpleSFXPlayer::OnPointerEnter(const platform::ui::PointerEventData&) {
+    PlayFor(PlayTiming::OnHoverEnter);
+}
+void SimpleSFXPlayer::OnPointerExit(const platform::ui::PointerEventData&) {
+    PlayFor(PlayTiming::OnHoverExit);
+}
+void SimpleSFXPlayer::OnPointerDown(const platform::ui::PointerEventData&) {
+    PlayFor(PlayTiming::OnClickDown);
+}
+void SimpleSFXPlayer::OnPointerUp(const platform::ui::PointerEventData&) {
+    PlayFor(PlayTiming::OnClickUp);
+}
+void SimpleSFXPlayer::OnScroll(const platform::ui::PointerEventData&) {
+    PlayFor(PlayTiming::OnScroll);
+}
 
 }  // namespace QuokilGames

@@ -23,7 +23,7 @@ class SimpleSFXPlayer : public platform::ui::UIBehaviour,
                         public platform::ui::IPointerDownHandler,
                         public platform::ui::IPointerUpHandler,
                         public platform::ui::IScrollHandler {
-public:
+  public:
     enum class PlayTiming : int {
         OnEnable = 0,
         OnDisable = 1,
@@ -61,7 +61,7 @@ public:
     bool m_GroupsAllowInteraction = true;
     platform::Ref<platform::ui::Selectable> m_SelectableCache;
 
-private:
+  private:
     void PlayFor(PlayTiming timing);
     int _currentPlayerModule = -1;  // index into playerModules, -1 for none
 };

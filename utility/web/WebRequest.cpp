@@ -23,7 +23,9 @@ struct WebRequest::Shared {
     std::shared_ptr<platform::AudioClip> clip;
 };
 
-void WebRequest::SetRepeatableArrival(bool repeatable) { gRepeatable = repeatable; }
+void WebRequest::SetRepeatableArrival(bool repeatable) {
+    gRepeatable = repeatable;
+}
 
 std::shared_ptr<WebRequest> WebRequest::GetAudioClip(std::string uri, AudioType audioType) {
     return std::shared_ptr<WebRequest>(new WebRequest(std::move(uri), audioType));
@@ -32,7 +34,9 @@ std::shared_ptr<WebRequest> WebRequest::GetAudioClip(std::string uri, AudioType 
 WebRequest::WebRequest(std::string uri, AudioType audioType)
     : url_(std::move(uri)), audioType_(audioType), shared_(std::make_shared<Shared>()) {}
 
-WebRequest::~WebRequest() { Dispose(); }
+WebRequest::~WebRequest() {
+    Dispose();
+}
 
 void WebRequest::SendWebRequest() {
     if (sentFrame_ >= 0 || disposed_) return;
@@ -55,7 +59,8 @@ void WebRequest::SendWebRequest() {
             shared->data = std::move(data);
             if (!shared->data) {
                 shared->networkError = true;
-                shared->error = "Cannot load " + path + ": " + (error.empty() ? "unknown error" : error);
+                shared->error =
+                    "Cannot load " + path + ": " + (error.empty() ? "unknown error" : error);
             }
         }
         shared->finished = true;
@@ -75,14 +80,18 @@ bool WebRequest::isDone() {
     return true;
 }
 
-bool WebRequest::isNetworkError() { return isDone() && shared_->networkError; }
+bool WebRequest::isNetworkError() {
+    return isDone() && shared_->networkError;
+}
 
 const std::string& WebRequest::error() {
     static const std::string none;
     return isDone() ? shared_->error : none;
 }
 
-std::shared_ptr<platform::AudioClip> WebRequest::audioClip() { return isDone() ? shared_->clip : nullptr; }
+std::shared_ptr<platform::AudioClip> WebRequest::audioClip() {
+    return isDone() ? shared_->clip : nullptr;
+}
 
 void WebRequest::Dispose() {
     if (disposed_) return;

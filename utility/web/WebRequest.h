@@ -7,8 +7,8 @@
 //   auto request = WebRequest::GetAudioClip("file:///music/a.mp3", AudioType::MPEG);
 //   request->SendWebRequest();
 //   co_await WaitUntil([&] { return request->isDone(); });
-//   if (request->isNetworkError()) Debug::LogError(request->error()); else clip = request->audioClip();
-//   request->Dispose();
+//   if (request->isNetworkError()) Debug::LogError(request->error()); else clip =
+//   request->audioClip(); request->Dispose();
 #include <memory>
 #include <string>
 
@@ -18,7 +18,7 @@
 namespace QuokilGames {
 
 class WebRequest {
-public:
+  public:
     static std::shared_ptr<WebRequest> GetAudioClip(std::string uri, AudioType audioType);
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
@@ -43,7 +43,7 @@ public:
 
     static constexpr const char* kFileScheme = "file://";
 
-private:
+  private:
     WebRequest(std::string uri, AudioType audioType);
     struct Shared;
     std::string url_;
