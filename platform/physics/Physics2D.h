@@ -2,7 +2,12 @@
 // World settings and queries of the 2D physics. The simulation steps in the engine's fixed
 // step (Time::fixedDeltaTime, which game code may change every frame); contact callbacks
 // (OnCollisionEnter2D/Stay2D/Exit2D) are delivered after each step, outside the solver, so
-// they may freely move, disable, create or destroy objects.
+// they may freely move, disable, create or destroy objects. Enter comes on the first step
+// of a contact, Stay on every later step while it lasts, Exit on the first step without it
+// (a disabled collider or a deactivated object ends its contacts). Callbacks reach every
+// component of both objects (and of a parent carrying the Rigidbody2D) that overrides them,
+// disabled components included, as in the common component engines. Trigger shapes
+// (isTrigger) are passed through and found by queries, but send no callbacks.
 #include <cstdint>
 #include <vector>
 
