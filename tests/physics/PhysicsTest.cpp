@@ -341,4 +341,31 @@ TEST_F(PhysicsTest, BodiesAndTransformsFollowEachOther) {
     EXPECT_LT(ball->transform()->position().y, 0.5f);
 }
 
+// A collider on a child object hangs on the parent's body, at the child's place, and its
+// contacts reach the body's object as well.
+TEST_F(PhysicsTest, ChildColliderMovesWithTheParentBody) {
+    Physics2D::gravity = {0.0f, -10.0f};
+    Time::fixedDeltaTime = 0.02f;
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetLocalScale({20.0f, 1.0f, 1.0f});  // top face at y 0.5
+    ground->AddComponent<BoxCollider2D>();
+    GameObject* body = GameObject::Create("Body");
+    body->transform()->SetPosition({0.0f, 3.0f, 0.0f});
+    body->AddComponent<Rigidbody2D>()->freezeRotation = true;
+    auto* bodyRec = body->AddComponent<Recorder>();
+    GameObject* foot = GameObject::Create("Foot");
+    foot->transform()->SetParent(body->transform());
+    foot->transform()->SetLocalPosition({1.0f, -1.0f, 0.0f});
+    foot->transform()->SetLocalScale({0.5f, 0.5f, 1.0f});
+    auto* footCircle = foot->AddComponent<CircleCollider2D>();  // radius 0.25
+    EXPECT_EQ(footCircle->attachedRigidbody(), body->GetComponent<Rigidbody2D>());
+
+    ASSERT_TRUE(StepUntil([&] { return bodyRec->enters > 0; }, 200));
+    Step(20);
+    EXPECT_NEAR(body->transform()->position().y, 0.5f + 0.25f + 1.0f, 0.03f);  // resting on the foot
+    EXPECT_NEAR(foot->transform()->position().x, 1.0f, 1e-4f);
+    EXPECT_EQ(Physics2D::OverlapPoint({1.0f, 0.75f}), footCircle);
+    EXPECT_EQ(Physics2D::OverlapPoint({0.0f, 1.75f}), nullptr);  // the body itself has no shape
+}
+
 }  // namespace
