@@ -1,8 +1,7 @@
 #pragma once
-// The trophy-based ad-free flag, set by the trophy manager when the last trophy is held. The
-// flag lives here so progression does not depend on the run-pacing singleton; that singleton
-// reads `isTrophyVip` or installs `onSetTrophyVip` (e.g. = &AdsManager::SetTrophyVip) to keep
-// its own copy in step.
+// The trophy-based ad-free flag, set by the trophy manager when the last trophy is held. It is
+// passed on to the run-pacing singleton (AdsManager::SetTrophyVip) unless `onSetTrophyVip` is
+// installed in its place, and kept here too so progression can be read on its own.
 #include <functional>
 
 namespace game {
@@ -11,10 +10,7 @@ struct AdsFlags {
     static inline bool isTrophyVip = false;
     static inline std::function<void(bool isVip)> onSetTrophyVip;
 
-    static void SetTrophyVip(bool isVip) {
-        isTrophyVip = isVip;
-        if (onSetTrophyVip) onSetTrophyVip(isVip);
-    }
+    static void SetTrophyVip(bool isVip);
     static void ResetState() {
         isTrophyVip = false;
         onSetTrophyVip = nullptr;

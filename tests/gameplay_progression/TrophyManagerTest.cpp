@@ -4,6 +4,7 @@
 
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
+#include "game/general/AdsManager.h"
 #include "game/progression/GlobalDefine.h"
 #include "game/progression/LocalGameServices.h"
 #include "tests/gameplay_progression/ProgressionFixture.h"
@@ -131,11 +132,14 @@ TEST_F(Trophies, EighthTrophyGrantsLevelFourInTheSamePassAndBothAreQueued) {
 }
 
 TEST_F(Trophies, HeldLevelFourReassertsTheAdFreeFlagOnEveryCheck) {
+    game::AdsManager::IsTrophyVIP = false;
     PlayerPrefs::SetInt("LevelFour", 1);
     TrophyManager::Initialize();
     EXPECT_FALSE(AdsFlags::isTrophyVip);
     TrophyManager::CheckTrophyAll(true);
     EXPECT_TRUE(AdsFlags::isTrophyVip);
+    EXPECT_TRUE(game::AdsManager::IsTrophyVIP) << "passed on to the run pacing";
+    game::AdsManager::IsTrophyVIP = false;
 }
 
 TEST_F(Trophies, CountersAreStoredAtOnceAndSurviveAReopen) {
