@@ -76,12 +76,20 @@ void Bloom::Render(PostEffectPass& pass) {
         u.params = {0, spread / bh, 1, 0};
         pass.Blit(a, bw, bh, DeviceProgram::Blur, BlendMode::Opaque, d.TargetTexture(b), 0, u);
     }
-    // The glow is blended onto the frame in place: one full-resolution pass, no frame copy.
-    u = DeviceUniforms{};
     float k = std::max(0.0f, intensity);
-    u.color = {k, k, k, 1};
-    pass.Blit(pass.frame(), pass.width(), pass.height(), DeviceProgram::Copy,
-              screenBlendMode == BloomScreenBlendMode::Screen ? BlendMode::Screen : BlendMode::Add, d.TargetTexture(a), 0, u);
+    if (pass.outputIsFrame()) {
+        // blended onto the frame in place: one full-resolution pass
+        u = DeviceUniforms{};
+        u.color = {k, k, k, 1};
+        pass.Blit(pass.frame(), pass.width(), pass.height(), DeviceProgram::Copy,
+                  screenBlendMode == BloomScreenBlendMode::Screen ? BlendMode::Screen : BlendMode::Add, d.TargetTexture(a), 0, u);
+    } else {
+        // frame + glow written to the window: the effect and presenting in one pass
+        u = DeviceUniforms{};
+        u.params = {k, screenBlendMode == BloomScreenBlendMode::Screen ? 1.0f : 0.0f, 0, 0};
+        pass.Blit(pass.output(), pass.outputWidth(), pass.outputHeight(), DeviceProgram::BloomComposite, BlendMode::Opaque,
+                  pass.frameTexture(), d.TargetTexture(a), u);
+    }
 }
 
 void Blur::Render(PostEffectPass& pass) {
@@ -99,7 +107,7 @@ void Blur::Render(PostEffectPass& pass) {
         pass.Blit(a, bw, bh, DeviceProgram::Blur, BlendMode::Opaque, d.TargetTexture(b), 0, u);
     }
     u = DeviceUniforms{};
-    pass.Blit(pass.frame(), pass.width(), pass.height(), DeviceProgram::Copy, BlendMode::Opaque, d.TargetTexture(a), 0, u);
+    pass.Blit(pass.output(), pass.outputWidth(), pass.outputHeight(), DeviceProgram::Copy, BlendMode::Opaque, d.TargetTexture(a), 0, u);
 }
 
 SceneRenderer::SceneRenderer(RenderDevice& device) : device_(device) {}
@@ -123,10 +131,9 @@ TextureId SceneRenderer::EnsureTexture(TextureId& tex, int& w, int& h, int wantW
 }
 
 void SceneRenderer::EnsureTargets(int w, int h) {
-    if (direct_) {
-        if (frame_) device_.DestroyTarget(frame_);
-        frame_ = 0;
-    } else if (!frame_ || frameW_ != w || frameH_ != h) {
+    // The frame target is kept while unused so that effects switched on and off do not
+    // reallocate it every frame.
+    if (!frame_ || frameW_ != w || frameH_ != h) {
         if (frame_) device_.DestroyTarget(frame_);
         frame_ = device_.CreateTarget(w, h);
         frameW_ = w, frameH_ = h;
@@ -211,17 +218,24 @@ void SceneRenderer::DrawCamera(Camera& cam, DeviceRect vp) {
     }
 }
 
-void SceneRenderer::RunEffects(Camera& cam) {
+std::vector<PostEffect*> SceneRenderer::EffectsOf(Camera& cam) {
     std::vector<PostEffect*> effects;
     for (auto& c : cam.gameObject()->components())
         if (auto* e = dynamic_cast<PostEffect*>(c.get()); e && e->IsEnabled()) effects.push_back(e);
-    if (effects.empty()) return;
+    return effects;
+}
+
+void SceneRenderer::RunEffects(const std::vector<PostEffect*>& effects, bool finalToWindow) {
     PostEffectPass pass(device_);
     pass.width_ = rw_, pass.height_ = rh_, pass.frame_ = frame_, pass.pool_ = &pool_;
-    if (direct_) pass.copy_ = EnsureTexture(windowCopy_, windowCopyW_, windowCopyH_, rw_, rh_);
-    for (PostEffect* e : effects) {
+    if (frame_ == 0) pass.copy_ = EnsureTexture(windowCopy_, windowCopyW_, windowCopyH_, rw_, rh_);
+    for (size_t i = 0; i < effects.size(); ++i) {
+        bool last = finalToWindow && i + 1 == effects.size();
+        pass.output_ = last ? 0 : frame_;
+        pass.outW_ = last ? W_ : rw_;
+        pass.outH_ = last ? H_ : rh_;
         pass.copied_ = false;
-        e->Render(pass);
+        effects[i]->Render(pass);
         for (auto& [k, t] : pass.taken_) pool_.emplace(k, t);
         pass.taken_.clear();
     }
@@ -232,41 +246,59 @@ void SceneRenderer::RenderFrame(bool keepLastFrame) {
     device_.BeginFrame();
     W_ = std::max(1, device_.drawableWidth()), H_ = std::max(1, device_.drawableHeight());
     float scale = std::clamp(RenderSettings::resolutionScale, 0.1f, 1.0f);
-    // At full resolution the cameras draw straight into the window (no extra full-screen copy);
-    // below it they draw into a smaller target that is scaled up at the end.
-    direct_ = scale >= 0.999f;
-    EnsureTargets(direct_ ? W_ : std::max(1, static_cast<int>(std::lround(W_ * scale))),
-                  direct_ ? H_ : std::max(1, static_cast<int>(std::lround(H_ * scale))));
-    device_.SetTarget(frame_, {0, 0, rw_, rh_});
-    device_.Clear(Color::black());
+    bool scaled = scale < 0.999f;
+    int rw = scaled ? std::max(1, static_cast<int>(std::lround(W_ * scale))) : W_;
+    int rh = scaled ? std::max(1, static_cast<int>(std::lround(H_ * scale))) : H_;
+
+    struct Pass {
+        Camera* cam;
+        DeviceRect vp;
+        std::vector<PostEffect*> effects;
+    };
+    std::vector<Pass> passes;
+    int lastWithEffects = -1;
     for (Camera* cam : Camera::allCameras()) {
         const Rect& r = cam->rect;
         float x0 = std::clamp(r.x, 0.0f, 1.0f), y0 = std::clamp(r.y, 0.0f, 1.0f);
         float x1 = std::clamp(r.x + r.width, 0.0f, 1.0f), y1 = std::clamp(r.y + r.height, 0.0f, 1.0f);
-        DeviceRect vp{static_cast<int>(std::lround(x0 * rw_)), static_cast<int>(std::lround(y0 * rh_)), 0, 0};
-        vp.width = static_cast<int>(std::lround(x1 * rw_)) - vp.x;
-        vp.height = static_cast<int>(std::lround(y1 * rh_)) - vp.y;
+        DeviceRect vp{static_cast<int>(std::lround(x0 * rw)), static_cast<int>(std::lround(y0 * rh)), 0, 0};
+        vp.width = static_cast<int>(std::lround(x1 * rw)) - vp.x;
+        vp.height = static_cast<int>(std::lround(y1 * rh)) - vp.y;
         if (vp.width <= 0 || vp.height <= 0) continue;
-        device_.SetTarget(frame_, vp);
-        if (cam->clearFlags == CameraClearFlags::SolidColor || cam->clearFlags == CameraClearFlags::Skybox)
-            device_.Clear(cam->backgroundColor);
-        DrawCamera(*cam, vp);
-        RunEffects(*cam);
+        passes.push_back({cam, vp, EffectsOf(*cam)});
+        if (!passes.back().effects.empty()) lastWithEffects = static_cast<int>(passes.size()) - 1;
     }
-    if (!direct_) {
+    // Cameras draw into an offscreen frame while something must read the frame (post
+    // effects) or it is drawn below the window's resolution; the rest draw straight into the
+    // window. The last effect writes into the window, so no separate copy presents the frame.
+    int offscreenUntil = scaled ? static_cast<int>(passes.size()) - 1 : lastWithEffects;
+    direct_ = !scaled && lastWithEffects < 0;
+    EnsureTargets(rw, rh);
+    device_.SetTarget(direct_ ? 0 : frame_, {0, 0, rw, rh});
+    device_.Clear(Color::black());
+    for (int i = 0; i < static_cast<int>(passes.size()); ++i) {
+        Pass& p = passes[static_cast<size_t>(i)];
+        TargetId target = i <= offscreenUntil ? frame_ : 0;
+        device_.SetTarget(target, p.vp);
+        if (p.cam->clearFlags == CameraClearFlags::SolidColor || p.cam->clearFlags == CameraClearFlags::Skybox)
+            device_.Clear(p.cam->backgroundColor);
+        DrawCamera(*p.cam, p.vp);
+        if (!p.effects.empty()) RunEffects(p.effects, !scaled && i == lastWithEffects);
+    }
+    if (scaled) {
         device_.SetTarget(0, {0, 0, W_, H_});
         DeviceUniforms u;
         device_.DrawFullscreen(DeviceProgram::Copy, BlendMode::Opaque, device_.TargetTexture(frame_), 0, u);
     }
     lastKept_ = false;
-    if (direct_ && keepLastFrame) {
+    if (keepLastFrame) {
         device_.SetTarget(0, {0, 0, W_, H_});
         device_.CopyToTexture({0, 0, W_, H_}, EnsureTexture(last_, lastW_, lastH_, W_, H_));
         lastKept_ = true;
     }
     lastDrawCalls_ = device_.drawCallsThisFrame();
     device_.Present();
-    hasFrame_ = direct_ ? lastKept_ : true;
+    hasFrame_ = lastKept_;
 }
 
 bool SceneRenderer::ReadLastFrame(Image& out) {
@@ -279,7 +311,7 @@ bool SceneRenderer::ReadLastFrame(Image& out) {
     }
     device_.SetTarget(capture_, {0, 0, W, H});
     DeviceUniforms u;
-    device_.DrawFullscreen(DeviceProgram::Copy, BlendMode::Opaque, direct_ ? last_ : device_.TargetTexture(frame_), 0, u);
+    device_.DrawFullscreen(DeviceProgram::Copy, BlendMode::Opaque, last_, 0, u);
     std::vector<uint8_t> bottomUp(static_cast<size_t>(W) * H * 4);
     if (!device_.ReadPixels(capture_, {0, 0, W, H}, bottomUp.data())) return false;
     out.width = W, out.height = H;

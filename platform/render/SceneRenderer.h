@@ -27,6 +27,12 @@ public:
     TargetId frame() const { return frame_; }
     // The frame so far as a texture. Drawing into frame() afterwards does not change it.
     TextureId frameTexture();
+    // Where the effect's result goes: the frame itself, or (for the frame's last effect) the
+    // window, so that applying the effect and presenting the frame are one pass.
+    TargetId output() const { return output_; }
+    bool outputIsFrame() const { return output_ == frame_; }
+    int outputWidth() const { return outW_; }
+    int outputHeight() const { return outH_; }
     // A scratch target valid until the effect returns.
     TargetId Temp(int width, int height);
     // Runs a full-screen program into `target` (its whole area).
@@ -37,7 +43,8 @@ private:
     friend class SceneRenderer;
     PostEffectPass(RenderDevice& d) : device(d) {}
     int width_ = 0, height_ = 0;
-    TargetId frame_ = 0;
+    TargetId frame_ = 0, output_ = 0;
+    int outW_ = 0, outH_ = 0;
     TextureId copy_ = 0;      // direct mode: the texture the window is copied into
     bool copied_ = false;
     std::multimap<std::pair<int, int>, TargetId>* pool_ = nullptr;
@@ -72,7 +79,9 @@ private:
     };
     void EnsureTargets(int w, int h);
     void DrawCamera(Camera& cam, DeviceRect vp);
-    void RunEffects(Camera& cam);
+    // Returns the enabled post effects of a camera.
+    static std::vector<class PostEffect*> EffectsOf(Camera& cam);
+    void RunEffects(const std::vector<class PostEffect*>& effects, bool finalToWindow);
 
     RenderDevice& device_;
     int rw_ = 0, rh_ = 0;

@@ -63,9 +63,11 @@ DemoScene BuildDemoScene(const DemoOptions& o) {
         bloom->intensity = 1.2f;
         bloom->blurSize = 2.0f;
         bloom->blurIterations = 2;
+        if (o.cheapBloom) bloom->quality = BloomQuality::Cheap;
     }
 
     // a cover gradient behind everything
+    if (o.background) {
     auto* bg = GameObject::Create("background");
     bg->transform()->SetPosition({0, 4, 5});
     bg->AddComponent<MeshFilter>()->mesh = Mesh::Quad(4.6f, 8.2f);
@@ -75,6 +77,7 @@ DemoScene BuildDemoScene(const DemoOptions& o) {
     auto* bgr = bg->AddComponent<MeshRenderer>();
     bgr->SetSharedMaterial(grad);
     bgr->sortingOrder = -10;
+    }
 
     // platforms: rounded bars sharing one material
     auto plat = Material::Create("Unlit/Color");

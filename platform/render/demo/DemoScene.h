@@ -18,6 +18,8 @@ struct DemoOptions {
     int texts = 4;
     int particleSystems = 3;
     bool bloom = true;
+    bool cheapBloom = false;   // quarter-resolution bloom, as the game's themes use it
+    bool background = true;    // a full-screen gradient behind everything
 };
 
 struct DemoScene {
