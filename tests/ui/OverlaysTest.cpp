@@ -1,6 +1,7 @@
 // The continue offer's countdown and buttons, and the pause screen's fade rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/gameplay/GameController.h"
@@ -232,6 +233,29 @@ TEST_F(PauseScreen, PausingAgainDuringTheFadeRestartsItOnce) {
     Time::timeScale = 1.0f;
     Step(2);
     EXPECT_TRUE(Shown(UIType::Play, 0));
+}
+
+TEST_F(PauseScreen, EachOverlayButtonHasItsOwnAppearAnimation) {
+    UIManager::SwitchUI(UIType::Play, 0);
+    EXPECT_EQ(pauseButton->transform()->localScale(), Vector3::one()) << "the pause button shows at once";
+
+    GamePlayPauseFilter::PauseGame();
+    std::vector<float> filterScale, backScale;
+    for (int i = 0; i < 30; ++i) {
+        filterScale.push_back(overlay->transform()->localScale().x);
+        backScale.push_back(back->transform()->localScale().x);
+        Step();
+    }
+    // The overlay grows from 70 % over 0.3 s; the back button pops with a slight overshoot
+    // over 0.5 s. Both then rest at full size.
+    EXPECT_GE(filterScale[0], 0.7f);
+    EXPECT_LT(filterScale[0], 0.8f);
+    for (size_t i = 1; i < 12; ++i) EXPECT_GT(filterScale[i], filterScale[i - 1]) << i;
+    EXPECT_EQ(filterScale[13], 1.0f);
+    EXPECT_LT(backScale[0], 0.3f);
+    EXPECT_GT(*std::max_element(backScale.begin(), backScale.end()), 1.05f);
+    EXPECT_NE(backScale[15], 1.0f);
+    EXPECT_EQ(backScale[22], 1.0f);
 }
 
 TEST_F(PauseScreen, TheBackButtonResumesAndMarksTheRunInterrupted) {
