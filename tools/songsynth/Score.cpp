@@ -113,6 +113,7 @@ bool ParseScore(const nlohmann::json& j, Score& s, std::string& error) {
             sec.lead = js.value("lead", std::string());
             sec.pad = js.value("pad", 0.0f);
             sec.leadDouble = js.value("double", false);
+            sec.harmony = js.value("harmony", false);
             sec.riser = js.value("riser", false);
             sec.crash = js.value("crash", false);
             sec.fill = js.value("fill", false);

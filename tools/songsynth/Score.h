@@ -22,6 +22,7 @@ struct Section {
     std::string drums, bass, arp, lead;  // pattern names; empty = silent
     float pad = 0.0f;                    // pad level 0..1
     bool leadDouble = false;             // lead doubled an octave up
+    bool harmony = false;                // lead harmonised a diatonic third below
     bool riser = false;                  // noise sweep over the last two bars
     bool crash = false;                  // cymbal and sub impact on the first beat
     bool fill = false;                   // snare roll in the second half of the last bar

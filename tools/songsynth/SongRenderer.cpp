@@ -176,10 +176,11 @@ void SongRenderer::Arrange() {
         lowpass_.push_back({secStart, sec.lpFrom});
         lowpass_.push_back({secEnd, sec.lpTo});
         if (sec.riser) risers_.push_back({std::max(secStart, secEnd - 2 * bar), secEnd});
-        if (sec.crash) crashes_.push_back(secStart);
+        if (sec.crash) crashes_.push_back({secStart, true});
 
-        size_t bassOpenIdx = 0, leadOpenIdx = 0;
-        bool hasBassOpen = false, hasLeadOpen = false;
+        size_t bassOpenIdx = 0;
+        bool hasBassOpen = false;
+        std::vector<size_t> leadOpen;  // the sounding lead note and its double and harmony
         for (int b = 0; b < sec.bars; ++b, ++barIndex) {
             const Chord& chord = prog[size_t(b) % prog.size()];
             const int tr = sec.transpose;
@@ -189,6 +190,8 @@ void SongRenderer::Arrange() {
             for (int& m : arpTones) m += tr;
             for (int& m : padTones) m += tr;
             const double barStart = double(barIndex) * bar;
+            // A lighter cymbal marks each later eight-bar phrase of a section that opens on one.
+            if (sec.crash && b > 0 && b % 8 == 0) crashes_.push_back({barStart, false});
 
             // Pad: one sustained chord per bar, tied over while the chord repeats.
             if (sec.pad > 0.0f) {
@@ -286,11 +289,11 @@ void SongRenderer::Arrange() {
                     const double t = StepTime(step);
                     const std::string& tok = toks[k];
                     if (tok == "-") {
-                        if (hasLeadOpen) leadNotes_[leadOpenIdx].length += span * StepSeconds();
+                        for (size_t idx : leadOpen) leadNotes_[idx].length += span * StepSeconds();
                         continue;
                     }
                     if (tok == ".") {
-                        hasLeadOpen = false;
+                        leadOpen.clear();
                         continue;
                     }
                     int acc = 0, ups = 0;
@@ -303,25 +306,25 @@ void SongRenderer::Arrange() {
                     int deg = std::stoi(tok.substr(p, q - p));
                     for (; q < tok.size(); ++q) ups += tok[q] == '\'' ? 1 : tok[q] == ',' ? -1 : 0;
                     int m = 12 * (leadOct + 1) + score_.rootPitchClass + score_.DegreeOffset(deg) + acc + 12 * ups + tr;
+                    leadOpen.clear();
                     leadNotes_.push_back({t, span * StepSeconds(), m, 1.0f});
-                    leadOpenIdx = leadNotes_.size() - 1;
-                    hasLeadOpen = true;
+                    leadOpen.push_back(leadNotes_.size() - 1);
                     if (sec.leadDouble) {
-                        // The double follows the main note's length through its index.
                         leadNotes_.push_back({t, span * StepSeconds(), m + 12, 0.35f});
-                        std::swap(leadNotes_[leadNotes_.size() - 1], leadNotes_[leadNotes_.size() - 2]);
-                        leadOpenIdx = leadNotes_.size() - 1;
+                        leadOpen.push_back(leadNotes_.size() - 1);
+                    }
+                    if (sec.harmony) {
+                        // A diatonic third below, as a backing singer would take it.
+                        const int h = m - (score_.DegreeOffset(deg) - score_.DegreeOffset(deg - 2)) - acc;
+                        leadNotes_.push_back({t, span * StepSeconds(), h, 0.5f});
+                        leadOpen.push_back(leadNotes_.size() - 1);
                     }
                 }
             }
         }
-        hasBassOpen = hasLeadOpen = false;
+        hasBassOpen = false;
+        leadOpen.clear();
     }
-    // Doubles were pushed before their main note; give each double its main note's length.
-    for (size_t i = 0; i + 1 < leadNotes_.size(); ++i)
-        if (leadNotes_[i].velocity < 0.5f && leadNotes_[i + 1].start == leadNotes_[i].start &&
-            leadNotes_[i + 1].midi == leadNotes_[i].midi - 12)
-            leadNotes_[i].length = leadNotes_[i + 1].length;
 
     musicSeconds_ = double(barIndex) * bar;
     length_ = size_t((musicSeconds_ + 3.0) * sr_);
@@ -442,7 +445,7 @@ void SongRenderer::Perc(double t, float vel) {
     }
 }
 
-void SongRenderer::Crash(double t) {
+void SongRenderer::Crash(double t, bool impact) {
     const size_t start = size_t(t * sr_);
     const size_t n = size_t(2.5f * sr_);
     Svf hpL, hpR;
@@ -456,10 +459,10 @@ void SongRenderer::Crash(double t) {
         float hl, hr;
         hpL.Tick(r.Bipolar(), nullptr, &hl);
         hpR.Tick(r.Bipolar(), nullptr, &hr);
-        float env = std::exp(-tt / 0.9f) * gain;
+        float env = std::exp(-tt / 0.9f) * gain * (impact ? 1.0f : 0.6f);
         // Sub drop under the cymbal marks the downbeat of a new section.
         sub += (60.0f - 25.0f * std::min(tt / 0.6f, 1.0f)) / sr_;
-        float boom = std::sin(float(kTwoPi * sub)) * std::exp(-tt / 0.35f) * 0.35f;
+        float boom = impact ? std::sin(float(kTwoPi * sub)) * std::exp(-tt / 0.35f) * 0.35f : 0.0f;
         Add(drums_, start + i, hl * env + boom, hr * env + boom);
         Add(reverbSend_, start + i, hl * env * 0.3f, hr * env * 0.3f);
     }
@@ -499,7 +502,7 @@ void SongRenderer::RenderDrums() {
         default: break;
         }
     }
-    for (double t : crashes_) Crash(t);
+    for (auto [t, impact] : crashes_) Crash(t, impact);
     for (auto [t0, t1] : risers_) Riser(t0, t1 - t0);
 }
 

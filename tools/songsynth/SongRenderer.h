@@ -48,7 +48,7 @@ private:
     void Snare(double t, float vel, bool clap);
     void Hat(double t, float vel, bool open);
     void Perc(double t, float vel);
-    void Crash(double t);
+    void Crash(double t, bool impact);  // impact: with the sub drop of a section start
     void Riser(double t, double length);
 
     void Add(Bus& bus, size_t at, float l, float r) {
@@ -70,7 +70,7 @@ private:
     struct DrumHit { double t; char lane; float vel; };
     std::vector<DrumHit> hits_;
     std::vector<std::pair<double, double>> risers_;
-    std::vector<double> crashes_;
+    std::vector<std::pair<double, bool>> crashes_;
     Rng rng_;
 };
 
