@@ -5,7 +5,7 @@
 namespace game {
 
 class ButtonBlock : public UIButton {
-public:
+  public:
     void Pressed() override;
 };
 

@@ -5,7 +5,7 @@
 namespace game {
 
 class ContinueButton : public UIButton {
-public:
+  public:
     // True on the continue button, false on the speed-up button.
     bool isContinue = false;
     Ref<platform::SpriteRenderer> spriteRenderer;

@@ -12,7 +12,7 @@ namespace game {
 class SimpleScaleTweener;
 
 class ContinuePanel : public QuokilGames::SceneSingleton<ContinuePanel> {
-public:
+  public:
     static constexpr int countDownMax = 5;
     // Seconds left, in real time.
     static inline float countDown = 0.0f;

@@ -5,7 +5,7 @@
 namespace game {
 
 class GamePlayBackButton : public UIButton {
-public:
+  public:
     float StartAnimation(float progress) override;
     void Released() override;
 };

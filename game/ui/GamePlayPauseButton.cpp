@@ -4,6 +4,8 @@
 
 namespace game {
 
-void GamePlayPauseButton::Released() { GamePlayPauseFilter::PauseGame(); }
+void GamePlayPauseButton::Released() {
+    GamePlayPauseFilter::PauseGame();
+}
 
 }  // namespace game

@@ -5,7 +5,7 @@
 namespace game {
 
 class GamePlayPauseButton : public UIButton {
-public:
+  public:
     // Shown at once, with no pop-in.
     float StartAnimation(float progress) override { return 1.0f; }
     void Released() override;

@@ -69,7 +69,8 @@ Routine GamePlayPauseFilter::fadeOut() {
         for (size_t i = 0; i < sprites.size(); ++i) {
             SpriteRenderer* r = sprites[i];
             if (!r) continue;
-            const float alpha = i < spriteDefaultColor.size() ? spriteDefaultColor[i].a : r->color.a;
+            const float alpha =
+                i < spriteDefaultColor.size() ? spriteDefaultColor[i].a : r->color.a;
             r->color = Color::LerpUnclamped(r->color, {c.r, c.g, c.b, alpha}, 0.2f);
         }
         if (SpriteRenderer* f = filter) {
@@ -103,6 +104,8 @@ float GamePlayPauseFilter::StartAnimation(float progress) {
     return r.progress;
 }
 
-void GamePlayPauseFilter::Released() { ResumeGame(); }
+void GamePlayPauseFilter::Released() {
+    ResumeGame();
+}
 
 }  // namespace game

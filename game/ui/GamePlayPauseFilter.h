@@ -8,7 +8,7 @@
 namespace game {
 
 class GamePlayPauseFilter : public UIButton {
-public:
+  public:
     static inline Ref<GamePlayPauseFilter> instance;
 
     Ref<platform::SpriteRenderer> filter;

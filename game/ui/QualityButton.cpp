@@ -15,10 +15,17 @@ void QualityButton::RefreshView() {
     platform::SpriteRenderer* r = spriteRenderer;
     if (!r) return;
     switch (GameQualitySetting::CurrentQuality()) {
-        case GameQualitySetting::Quality::Medium: r->sprite = QMedium; break;
-        case GameQualitySetting::Quality::High: r->sprite = QHigh; break;
-        case GameQualitySetting::Quality::Low: r->sprite = Qlow; break;
-        default: break;
+        case GameQualitySetting::Quality::Medium:
+            r->sprite = QMedium;
+            break;
+        case GameQualitySetting::Quality::High:
+            r->sprite = QHigh;
+            break;
+        case GameQualitySetting::Quality::Low:
+            r->sprite = Qlow;
+            break;
+        default:
+            break;
     }
 }
 

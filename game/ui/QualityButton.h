@@ -5,7 +5,7 @@
 namespace game {
 
 class QualityButton : public UIButton {
-public:
+  public:
     platform::Sprite* QHigh = nullptr;
     platform::Sprite* QMedium = nullptr;
     platform::Sprite* Qlow = nullptr;

@@ -8,7 +8,7 @@
 namespace game {
 
 class SimpleScaleTweener : public platform::Component {
-public:
+  public:
     bool isIgnoreTimeScale = true;
     platform::Vector3 startScale{0, 0, 0};
     platform::Vector3 targetScale{1, 1, 1};

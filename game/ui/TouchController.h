@@ -8,7 +8,7 @@
 namespace game {
 
 class TouchController : public platform::Component {
-public:
+  public:
     // The live instance of the title scene, if any.
     static inline Ref<TouchController> script;
 

@@ -5,7 +5,7 @@
 namespace game {
 
 class TutorialBackButton : public UIButton {
-public:
+  public:
     static void ResumeGame();
     void Released() override;
 };

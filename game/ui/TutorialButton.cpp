@@ -6,7 +6,9 @@
 
 namespace game {
 
-void TutorialButton::ShowTutorial() { PauseGame(); }
+void TutorialButton::ShowTutorial() {
+    PauseGame();
+}
 
 void TutorialButton::PauseGame() {
     UIManager::SwitchUI(UIType::Play, kTutorialPage);

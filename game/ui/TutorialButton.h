@@ -5,7 +5,7 @@
 namespace game {
 
 class TutorialButton : public UIButton {
-public:
+  public:
     static constexpr int kTutorialPage = 4;
 
     Ref<platform::VideoPlayer> videoPlayer;

@@ -13,7 +13,9 @@ namespace game {
 
 using namespace platform;
 
-void TutorialText::Awake() { tap = GetComponent<SpriteRenderer>(); }
+void TutorialText::Awake() {
+    tap = GetComponent<SpriteRenderer>();
+}
 
 void TutorialText::Init() {
     if (PlayerPrefs::GetInt("Score", LevelDesign::score) > kMaxBestScore) {

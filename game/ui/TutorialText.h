@@ -9,7 +9,7 @@ namespace game {
 class PlayerBehavior;
 
 class TutorialText : public platform::Component {
-public:
+  public:
     // Players whose best is above this see no hint.
     static constexpr int kMaxBestScore = 25;
     // The hint ends once the run reaches this many points.
@@ -29,7 +29,7 @@ public:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     void Show(bool shown);
 };
 

@@ -30,8 +30,8 @@ void UIButton::Init() {
     if (isIgnoreScreen) {
         _initPosition = initPosition;
     } else {
-        _initPosition = {CorrectedX(initPosition.x, AssetHolder::screenRatioAdjust()), initPosition.y,
-                         initPosition.z};
+        _initPosition = {CorrectedX(initPosition.x, AssetHolder::screenRatioAdjust()),
+                         initPosition.y, initPosition.z};
     }
     transform()->SetLocalPosition(_initPosition);
     OnInit();
@@ -64,10 +64,14 @@ void UIButton::SetAnimationState(AnimationState state) {
 
 float UIButton::EasingNavigator(float progress) {
     switch (currentAnimationState) {
-        case AnimationState::START: return StartAnimation(progress);
-        case AnimationState::RELEASED: return ReleasedAnimation(progress);
-        case AnimationState::NONE: return 0.0f;
-        default: return 1.0f;
+        case AnimationState::START:
+            return StartAnimation(progress);
+        case AnimationState::RELEASED:
+            return ReleasedAnimation(progress);
+        case AnimationState::NONE:
+            return 0.0f;
+        default:
+            return 1.0f;
     }
 }
 

@@ -9,10 +9,19 @@
 
 namespace game {
 
-enum class AnimationState { IDLE = 0, START = 1, PRESSED = 2, PRESSING = 3, RELEASED = 4, END = 5, NONE = 6, COUNT = 7 };
+enum class AnimationState {
+    IDLE = 0,
+    START = 1,
+    PRESSED = 2,
+    PRESSING = 3,
+    RELEASED = 4,
+    END = 5,
+    NONE = 6,
+    COUNT = 7
+};
 
 class UIButton : public platform::Component {
-public:
+  public:
     // Buttons move outward with the screen's width up to this shape factor (a 3:4 screen).
     static constexpr float kMaxScreenRatio = 1.33481f;
 
@@ -59,7 +68,7 @@ public:
     platform::Routine Delay(float delay, AnimationState state, bool isRelatedToTimeScale);
     platform::Routine EasingFunction(AnimationState state, float delay);
 
-private:
+  private:
     platform::Vector3 _initPosition;
     platform::Coroutine animationCoroutine;
 };

@@ -12,7 +12,8 @@ void UILayerTag::Init() {
         button->layer = layer;
         button->Init();
         // Every show re-initialises the page; a button is registered once.
-        if (std::find(buttons.begin(), buttons.end(), button) == buttons.end()) buttons.emplace_back(button);
+        if (std::find(buttons.begin(), buttons.end(), button) == buttons.end())
+            buttons.emplace_back(button);
     }
 }
 

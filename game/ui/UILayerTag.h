@@ -10,7 +10,7 @@ namespace game {
 class UIButton;
 
 class UILayerTag : public platform::Component {
-public:
+  public:
     int layer = 0;
     std::vector<Ref<UIButton>> buttons;
 

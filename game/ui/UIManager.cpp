@@ -57,7 +57,9 @@ void UIManager::UIStateFlush() {
 void UIManager::AddButton(UIButton* button, UIType type, int layer) {
     if (!button) return;
     const int index = static_cast<int>(type);
-    UITypeTag* tag = index >= 0 && index < static_cast<int>(UIType::COUNT) ? types[static_cast<size_t>(index)].get() : nullptr;
+    UITypeTag* tag = index >= 0 && index < static_cast<int>(UIType::COUNT)
+                         ? types[static_cast<size_t>(index)].get()
+                         : nullptr;
     UILayerTag* page = tag && layer >= 0 && layer < static_cast<int>(tag->layers.size())
                            ? tag->layers[static_cast<size_t>(layer)].get()
                            : nullptr;

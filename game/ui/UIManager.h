@@ -15,7 +15,7 @@ class UITypeTag;
 enum class UIType { Title = 0, Play = 1, Credits = 2, Option = 3, NONE_UI = 4, COUNT = 5 };
 
 class UIManager : public platform::Component {
-public:
+  public:
     static inline UIType currentState = UIType::Title;
     static inline int currentLayer = 0;
     static inline std::array<Ref<UITypeTag>, static_cast<size_t>(UIType::COUNT)> types{};

@@ -11,7 +11,7 @@ namespace game {
 class UILayerTag;
 
 class UITypeTag : public platform::Component {
-public:
+  public:
     UIType state = UIType::Title;
     std::vector<Ref<UILayerTag>> layers;
 

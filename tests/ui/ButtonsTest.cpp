@@ -12,7 +12,7 @@ namespace ui_test {
 namespace {
 
 class TitleButtons : public UIScene {
-protected:
+  protected:
     void SetUp() override {
         UIScene::SetUp();
         MakeStandard();

@@ -20,7 +20,7 @@ namespace {
 constexpr int kPause = 1, kContinue = 2;
 
 class ContinueOffer : public UIScene {
-protected:
+  protected:
     void SetUp() override {
         UIScene::SetUp();
         GameController::isContinue = false;
@@ -85,11 +85,13 @@ TEST_P(Countdown, ShowsFiveToZeroInRealTimeWithATickAtEachChange) {
             EXPECT_TRUE(TickStarted()) << "tick with " << text->text;
             EXPECT_LT(tweener->transform()->localScale().x, 0.2f) << "the tick pulse restarts";
         }
-        if (frame == 12) EXPECT_EQ(panel->transform()->localPosition().y, 0.0f) << "slid in after 0.3 s";
+        if (frame == 12)
+            EXPECT_EQ(panel->transform()->localPosition().y, 0.0f) << "slid in after 0.3 s";
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"4", "3", "2", "1", "0"}));
     ASSERT_EQ(changeFrames.size(), 5u);
-    for (int i = 0; i < 5; ++i) EXPECT_NEAR(changeFrames[static_cast<size_t>(i)] / 40.0, 1.0 + i, 0.03);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(changeFrames[static_cast<size_t>(i)] / 40.0, 1.0 + i, 0.03);
     EXPECT_NEAR(frame / 40.0, 6.0, 0.03) << "ends about 6 s after the start";
     EXPECT_LE(ContinuePanel::countDown, 0.0f);
 }
@@ -101,7 +103,8 @@ TEST_F(ContinueOffer, SkippingWorksFromOneAndAHalfSecondsAndNeverGoesBelowZero) 
     Step(40);  // 1 s
     const float before = ContinuePanel::countDown;
     Tap({2, -3, 0});
-    EXPECT_NEAR(ContinuePanel::countDown, before - 2 / 40.0f, 1e-4f) << "no skip in the first 1.5 s";
+    EXPECT_NEAR(ContinuePanel::countDown, before - 2 / 40.0f, 1e-4f)
+        << "no skip in the first 1.5 s";
     Step(22);  // past 1.5 s
     const float later = ContinuePanel::countDown;
     ContinuePanel::SkipOneSecond();
@@ -141,7 +144,7 @@ TEST_F(ContinueOffer, TheFreeContinueShowsItsPicture) {
 }
 
 class PauseScreen : public UIScene {
-protected:
+  protected:
     void SetUp() override {
         UIScene::SetUp();
         PlayerController::Playable = true;
@@ -237,7 +240,8 @@ TEST_F(PauseScreen, PausingAgainDuringTheFadeRestartsItOnce) {
 
 TEST_F(PauseScreen, EachOverlayButtonHasItsOwnAppearAnimation) {
     UIManager::SwitchUI(UIType::Play, 0);
-    EXPECT_EQ(pauseButton->transform()->localScale(), Vector3::one()) << "the pause button shows at once";
+    EXPECT_EQ(pauseButton->transform()->localScale(), Vector3::one())
+        << "the pause button shows at once";
 
     GamePlayPauseFilter::PauseGame();
     std::vector<float> filterScale, backScale;

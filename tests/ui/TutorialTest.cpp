@@ -16,7 +16,7 @@ namespace {
 constexpr int kTutorial = 4;
 
 class TutorialPage : public UIScene {
-protected:
+  protected:
     void SetUp() override {
         UIScene::SetUp();
         PlayerController::Playable = true;
@@ -50,7 +50,8 @@ TEST_F(TutorialPage, TheButtonOpensThePageWithItsVideoAndTheBackButtonResumes) {
     EXPECT_EQ(ShownPages(), (std::vector<std::pair<UIType, int>>{{UIType::Play, kTutorial}}));
     EXPECT_FALSE(PlayerController::Playable);
     EXPECT_TRUE(video->isPlaying());
-    EXPECT_EQ(backButton->currentAnimationState, AnimationState::START) << "the page's buttons pop in";
+    EXPECT_EQ(backButton->currentAnimationState, AnimationState::START)
+        << "the page's buttons pop in";
     Step(60);
     Tap({0, -6, 0});
     EXPECT_EQ(ShownPages(), (std::vector<std::pair<UIType, int>>{{UIType::Play, 0}}));
@@ -71,7 +72,7 @@ TEST_F(TutorialPage, OpeningByItselfStopsPlayUntilTheBackButton) {
 // The hint over a stand-in avatar whose own behaviour is switched off: the test moves it and
 // sets whether it is in the air.
 class TapHint : public UIScene {
-protected:
+  protected:
     void SetUp() override {
         UIScene::SetUp();
         LevelDesign::score = 0;

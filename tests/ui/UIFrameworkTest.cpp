@@ -147,7 +147,8 @@ TEST_F(UIFramework, ReleaseSoundsDrawFromAllButTheLastClip) {
 }
 
 // Scale of the button's x axis after each frame, from the frame of the switch on.
-std::vector<float> RecordScale(UIScene& scene, std::function<void()> stepFrame, UIButton* b, int frames) {
+std::vector<float> RecordScale(UIScene& scene, std::function<void()> stepFrame, UIButton* b,
+                               int frames) {
     std::vector<float> out;
     for (int i = 0; i < frames; ++i) {
         out.push_back(b->transform()->localScale().x / b->initScale.x);
@@ -167,14 +168,16 @@ TEST_P(PopIn, WaitsItsDelayThenSettlesElasticallyInOneSecond) {
     b->initScale = {2, 2, 1};
     InitManager();
     UIManager::SwitchUI(UIType::Play, 0);
-    auto scales = RecordScale(*this, [this] { Step(); }, b, 80);
+    auto scales = RecordScale(
+        *this, [this] { Step(); }, b, 80);
 
     int firstVisible = -1, settled = -1;
     float peak = 0;
     for (int i = 0; i < static_cast<int>(scales.size()); ++i) {
         if (firstVisible < 0 && scales[i] > 0) firstVisible = i;
         peak = std::max(peak, scales[i]);
-        if (settled < 0 && firstVisible >= 0 && scales[i] == 1.0f && i > firstVisible + 5) settled = i;
+        if (settled < 0 && firstVisible >= 0 && scales[i] == 1.0f && i > firstVisible + 5)
+            settled = i;
     }
     // Frames are 1/40 s: visible from 0.3 s, full size after another second.
     EXPECT_NEAR(firstVisible / 40.0, 0.3, 0.051);
@@ -251,15 +254,13 @@ TEST(UIButtonPosition, ButtonsMoveOutwardWithTheScreenWidthUpToThreeByFour) {
     struct Case {
         float x0, ratio, expected;
     } cases[] = {
-        {2.0f, 1.0f, 2.0f},
-        {2.0f, 1.2f, 2.5f},
-        {2.0f, 1.5f, 2.0f + 2.5f * (1.33481f - 1.0f)},
-        {-1.0f, 1.2f, -1.5f},
-        {0.0f, 1.2f, -0.5f},  // the centre counts as the left side
-        {1.0f, 0.9f, 0.75f},  // narrower screens move buttons inward
+        {2.0f, 1.0f, 2.0f},   {2.0f, 1.2f, 2.5f},  {2.0f, 1.5f, 2.0f + 2.5f * (1.33481f - 1.0f)},
+        {-1.0f, 1.2f, -1.5f}, {0.0f, 1.2f, -0.5f},  // the centre counts as the left side
+        {1.0f, 0.9f, 0.75f},                        // narrower screens move buttons inward
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(UIButton::CorrectedX(c.x0, c.ratio), c.expected, 1e-5f) << c.x0 << " at " << c.ratio;
+        EXPECT_NEAR(UIButton::CorrectedX(c.x0, c.ratio), c.expected, 1e-5f)
+            << c.x0 << " at " << c.ratio;
 }
 
 TEST_F(UIFramework, InitPlacesButtonsForTheScreenShape) {

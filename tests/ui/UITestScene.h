@@ -26,7 +26,7 @@ using namespace game;
 
 // A button that counts what reaches it.
 class ProbeButton : public UIButton {
-public:
+  public:
     int pressed = 0, released = 0, pressing = 0, inits = 0;
     void Pressed() override { ++pressed; }
     void Released() override { ++released; }
@@ -35,7 +35,7 @@ public:
 };
 
 class UIScene : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         PlayerPrefs::OpenInMemory();
