@@ -1,5 +1,9 @@
 #include "game/progression/TrophyManager.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/progression/AdsFlags.h"
@@ -122,7 +126,10 @@ void TrophyManager::SetDataValue(DataType dataType, int value) {
 void TrophyManager::AddDataValue(DataType dataType, int value) {
     if (!ValidCounter(dataType)) return;
     EnsureInitialized();
-    dataCollector[static_cast<int>(dataType)] += value;
+    // Stored values are trusted as they are, so a huge one must not overflow: the total stops
+    // at the ends of int.
+    int& counter = dataCollector[static_cast<int>(dataType)];
+    counter = static_cast<int>(std::clamp<int64_t>(int64_t{counter} + value, INT_MIN, INT_MAX));
     StoreCounter(dataType);
     CheckTrophyAll(false);
 }

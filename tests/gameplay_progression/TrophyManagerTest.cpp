@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <climits>
+
 #include <filesystem>
 
 #include "game/gameplay/GameController.h"
@@ -172,6 +174,14 @@ TEST_F(Trophies, ACounterChangedBeforeInitializeStartsFromTheStoredValue) {
     PlayerPrefs::SetInt("TotalPlayTimes", 41);
     TrophyManager::AddDataValue(DT::TotalPlayTimes, 1);
     EXPECT_EQ(PlayerPrefs::GetInt("TotalPlayTimes"), 42);
+}
+
+TEST_F(Trophies, AHugeStoredCounterStopsAtTheTopInsteadOfWrapping) {
+    PlayerPrefs::SetInt("TotalScores", INT_MAX - 1);
+    TrophyManager::Initialize();
+    TrophyManager::AddDataValue(DT::TotalScores, 1);
+    TrophyManager::AddDataValue(DT::TotalScores, 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("TotalScores"), INT_MAX);
 }
 
 TEST_F(Trophies, QueueKeepsTrophiesAcrossInitializeUntilTheTitleClearsIt) {
