@@ -48,7 +48,6 @@ void OurFrame(benchmark::State& state) {
     platform::Engine::Instance().Reset();
     platform::RenderSystem::Stop();
 }
-BENCHMARK(OurFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // --- SFML peer ---
 const char* kThreshold = R"(uniform sampler2D src; uniform float threshold;
@@ -197,6 +196,8 @@ void SfmlFrame(benchmark::State& state) {
     state.counters["draw_calls"] = kSprites + kTexts + kSystems + 1 + 1 + 4 + 1;
 }
 BENCHMARK(SfmlFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+// SFML runs first: after our SDL video shutdown it cannot open the X display again.
+BENCHMARK(OurFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

@@ -274,8 +274,16 @@ void SceneRenderer::RenderFrame(bool keepLastFrame) {
     int offscreenUntil = scaled ? static_cast<int>(passes.size()) - 1 : lastWithEffects;
     direct_ = !scaled && lastWithEffects < 0;
     EnsureTargets(rw, rh);
-    device_.SetTarget(direct_ ? 0 : frame_, {0, 0, rw, rh});
-    device_.Clear(Color::black());
+    // Start from black unless the first camera clears the whole frame anyway (a full-screen
+    // clear is not free on a software rasteriser).
+    bool firstClearsAll = !passes.empty() && passes[0].vp.x == 0 && passes[0].vp.y == 0 && passes[0].vp.width == rw &&
+                          passes[0].vp.height == rh &&
+                          (passes[0].cam->clearFlags == CameraClearFlags::SolidColor ||
+                           passes[0].cam->clearFlags == CameraClearFlags::Skybox);
+    if (!firstClearsAll) {
+        device_.SetTarget(direct_ ? 0 : frame_, {0, 0, rw, rh});
+        device_.Clear(Color::black());
+    }
     for (int i = 0; i < static_cast<int>(passes.size()); ++i) {
         Pass& p = passes[static_cast<size_t>(i)];
         TargetId target = i <= offscreenUntil ? frame_ : 0;
