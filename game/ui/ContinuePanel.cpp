@@ -18,6 +18,9 @@ namespace game {
 using namespace platform;
 
 void ContinuePanel::Awake() {
+    // Published on creation: the run asks for the panel while its page may still be hidden,
+    // and a hidden panel is not found by a search (which would make an empty one instead).
+    if (!instance) instance = this;
     allTickScaleTweener.clear();
     for (SimpleScaleTweener* t : gameObject()->GetComponentsInChildren<SimpleScaleTweener>())
         allTickScaleTweener.emplace_back(t);

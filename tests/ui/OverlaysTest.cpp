@@ -132,6 +132,12 @@ TEST_F(ContinueOffer, TheContinueButtonRevivesAndStopsTheCountdownWithoutAnother
     EXPECT_FALSE(TickStarted());
 }
 
+TEST_F(ContinueOffer, ThePanelIsFoundWhileItsPageIsHidden) {
+    UIManager::SwitchUI(UIType::Play, 0);
+    EXPECT_EQ(ContinuePanel::Instance(), panel);
+    EXPECT_EQ(CountLogs(LogLevel::Warning, "Singleton"), 0) << "no empty panel made";
+}
+
 TEST_F(ContinueOffer, TheFreeContinueShowsItsPicture) {
     GameObject* go = GameObject::Create("Vip");
     go->SetActive(false);
