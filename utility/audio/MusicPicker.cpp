@@ -14,13 +14,15 @@ platform::Routine MusicPicker::LoadMusicTask(std::string filepath, ClipAction ac
     std::shared_ptr<platform::AudioClip> clip;
     const std::string url = WebRequest::kFileScheme + filepath;  // unescaped, as given
     std::shared_ptr<WebRequest> request = WebRequest::GetAudioClip(url, AudioType::MPEG);
-    // Disposed on every path, also when the sequence is stopped while it waits.
-    struct DisposeGuard {
-        std::shared_ptr<WebRequest> request;
-        ~DisposeGuard() { request->Dispose(); }
-    } guard{request};
+    // A request disposes of itself when the last reference goes, so a sequence stopped while
+    // it waits still releases its request.
     request->SendWebRequest();
-    co_await platform::WaitUntil([request] { return request->isDone(); });
+    // The wait is a named local and sees the request through the frame's own reference: a
+    // temporary holding a reference inside the co_await expression is destroyed twice by
+    // this compiler (g++ 12).
+    WebRequest* pending = request.get();
+    auto wait = platform::WaitUntil([pending] { return pending->isDone(); });
+    co_await wait;
     if (request->isNetworkError())
         platform::Debug::LogError(request->error());
     else
