@@ -22,6 +22,12 @@ float UIButton::CorrectedX(float x0, float ratio) {
 }
 
 void UIButton::Init() {
+    if (!placementChecked_) {
+        placementChecked_ = true;
+        // Untouched defaults mean the template authored no placement: take the one it gave
+        // the object, instead of moving the button to its page's origin at full scale.
+        if (initScale == Vector3::one() && initPosition == Vector3::zero()) GetInitInfo();
+    }
     StopAllCoroutines();
     StartCoroutine(ButtonState());
     // The START animation now runs unrecorded: a later state change does not stop it, it ends

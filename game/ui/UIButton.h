@@ -30,6 +30,8 @@ class UIButton : public platform::Component {
     bool isPressible = true;
     // The page that registered the button; 1000 matches no page.
     int layer = 1000;
+    // The designed local scale and position. A template that leaves both at their defaults
+    // gets the placement it gave the button's object (taken at the first Init).
     platform::Vector3 initScale{1, 1, 1};
     platform::Vector3 initPosition;
     std::vector<Clip> pressedSfx, releasedSfx;
@@ -70,6 +72,7 @@ class UIButton : public platform::Component {
 
   private:
     platform::Vector3 _initPosition;
+    bool placementChecked_ = false;
     platform::Coroutine animationCoroutine;
 };
 

@@ -263,6 +263,22 @@ TEST(UIButtonPosition, ButtonsMoveOutwardWithTheScreenWidthUpToThreeByFour) {
             << c.x0 << " at " << c.ratio;
 }
 
+TEST_F(UIFramework, AButtonWithoutAnAuthoredPlacementKeepsTheOneItsObjectWasGiven) {
+    MakeStandard();
+    GameObject* go = ButtonObject(pages[{UIType::Play, 0}], {2, 3, 0}, "Unplaced");
+    go->transform()->SetLocalScale({0.5f, 0.5f, 1});
+    auto* unplaced = go->AddComponent<ProbeButton>();
+    unplaced->isIgnoreScreen = true;
+    auto* authored = Button(pages[{UIType::Play, 0}], {-2, -3, 0}, "Authored");
+    authored->initPosition = {-1, -1, 0};
+    InitManager();
+    UIManager::SwitchUI(UIType::Play, 0);
+    Step(60);
+    EXPECT_EQ(unplaced->transform()->localPosition(), (Vector3{2, 3, 0}));
+    EXPECT_EQ(unplaced->transform()->localScale(), (Vector3{0.5f, 0.5f, 1}));
+    EXPECT_EQ(authored->transform()->localPosition(), (Vector3{-1, -1, 0}));
+}
+
 TEST_F(UIFramework, InitPlacesButtonsForTheScreenShape) {
     Screen::width = 720;  // 3:4
     AssetHolder::ResetScreenSize();
