@@ -1,7 +1,6 @@
 #include <unistd.h>
 
 #include <climits>
-
 #include <filesystem>
 
 #include "game/gameplay/GameController.h"
