@@ -1,6 +1,7 @@
 #include "game/visual/ThemeManager.h"
 
 #include "game/music/Music.h"
+#include "game/ui/TouchController.h"
 #include "game/visual/ColorChanger.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -101,6 +102,10 @@ void ThemeManager::Initialize() {
     SetAlpha(visualizerMaterial.get(), audioEffectAlpha);
 
     if (PostEffectManager* pem = postEfeectController.get()) pem->Init();
+
+    // On the title the selected theme's decorations gather where the player touches.
+    if (TouchController* touch = TouchController::script.get())
+        transform()->SetPosition(touch->projectPoint);
 }
 
 void ThemeManager::ActiveSprite(bool isActive) {
