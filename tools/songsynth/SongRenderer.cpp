@@ -37,6 +37,7 @@ struct Patch {
     float fmRatio = 0, fmIndex = 0, fmDecay = 0.3f;
     float vibrato = 0, vibratoRate = 5.5f, vibratoDelay = 0.2f;
     float pulseWidth = 0.5f, noise = 0;
+    float glide = 0;  // seconds a legato note takes to slide from the previous pitch
 };
 
 Patch MakePatch(const std::string& kind, const nlohmann::json& cfg) {
@@ -95,6 +96,7 @@ Patch MakePatch(const std::string& kind, const nlohmann::json& cfg) {
     } else {  // lead
         p.attack = 0.01f, p.decay = 0.3f, p.sustain = 0.85f, p.release = 0.12f;
         p.vibrato = 0.2f;
+        p.glide = wave == "bell" || wave == "pluck" ? 0.0f : 0.045f;
         if (wave == "square") {
             p.oscs = {{Wave::Square, -4, 0, 0.6f, -0.1f}, {Wave::Square, 4, 0, 0.6f, 0.1f}};
             p.pulseWidth = 0.35f, p.cutoff = 3000, p.reso = 0.9f;
@@ -127,6 +129,7 @@ Patch MakePatch(const std::string& kind, const nlohmann::json& cfg) {
     p.gain = Get(cfg, "gain", 1.0f);
     p.vibrato = Get(cfg, "vibrato", p.vibrato);
     p.fmIndex = Get(cfg, "fmIndex", p.fmIndex);
+    p.glide = Get(cfg, "glide", p.glide);
     float detune = Get(cfg, "detune", 1.0f);
     for (auto& o : p.oscs) o.cents *= detune;
     return p;
@@ -306,8 +309,10 @@ void SongRenderer::Arrange() {
                     int deg = std::stoi(tok.substr(p, q - p));
                     for (; q < tok.size(); ++q) ups += tok[q] == '\'' ? 1 : tok[q] == ',' ? -1 : 0;
                     int m = 12 * (leadOct + 1) + score_.rootPitchClass + score_.DegreeOffset(deg) + acc + 12 * ups + tr;
+                    // Legato (no rest since the last note): slide into the new pitch.
+                    const int from = !leadOpen.empty() ? leadNotes_[leadOpen.front()].midi : -1;
                     leadOpen.clear();
-                    leadNotes_.push_back({t, span * StepSeconds(), m, 1.0f});
+                    leadNotes_.push_back({t, span * StepSeconds(), m, 1.0f, from});
                     leadOpen.push_back(leadNotes_.size() - 1);
                     if (sec.leadDouble) {
                         leadNotes_.push_back({t, span * StepSeconds(), m + 12, 0.35f});
@@ -521,6 +526,7 @@ void SongRenderer::RenderTonal(const std::vector<Note>& notes, const nlohmann::j
         const float len = float(note.length);
         const size_t n = size_t((len + p.release) * fs) + 1;
         const float hz = MidiToHz(float(note.midi));
+        const float glideSemis = p.glide > 0.0f && note.glideFrom >= 0 ? float(note.glideFrom - note.midi) : 0.0f;
         std::vector<Osc> osc(p.oscs.size());
         Rng r(uint32_t(start) * 747796405u + uint32_t(note.midi));
         for (auto& o : osc) o.phase = r.Uniform();  // free-running phases keep stacks lively
@@ -547,6 +553,7 @@ void SongRenderer::RenderTonal(const std::vector<Note>& notes, const nlohmann::j
             if (p.vibrato > 0.0f && t > p.vibratoDelay)
                 semis = p.vibrato * std::min(1.0f, (t - p.vibratoDelay) / 0.3f) *
                         std::sin(kTwoPi * p.vibratoRate * t);
+            if (glideSemis != 0.0f && t < p.glide) semis += glideSemis * (1.0f - t / p.glide) * (1.0f - t / p.glide);
             const float vib = semis != 0.0f ? std::exp2(semis / 12.0f) : 1.0f;
             float fm = 0.0f;
             if (p.fmRatio > 0.0f) {

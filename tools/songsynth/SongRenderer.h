@@ -32,6 +32,7 @@ private:
         double length;   // seconds
         int midi;
         float velocity;  // 0..1
+        int glideFrom = -1;  // legato: the pitch slides in from this note
     };
 
     double StepSeconds() const { return 60.0 / score_.bpm / 4.0; }
