@@ -196,7 +196,7 @@ bool RenderSystem::ReadFrame(Image& out) { return S().scene && S().scene->ReadLa
 bool RenderSystem::Screenshot(const std::string& path) {
     Image img;
     if (!ReadFrame(img)) {
-        Debug::LogError("screenshot: no frame has been drawn (rendering is off or no frame ran); '" + path + "' not written");
+        Debug::LogError("screenshot: no frame was kept (rendering is off, no frame ran, or keepLastFrame is off); '" + path + "' not written");
         return false;
     }
     return img.WritePng(path);
