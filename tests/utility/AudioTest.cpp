@@ -140,6 +140,41 @@ TEST_F(AudioTest, OneShotsInTheSameFrameUseTwoSourcesThenReturnToThePool) {
     EXPECT_EQ(audio->sources.size(), 1u);
 }
 
+// What a player hears: the mixed output of a run, written to a WAV file and measured.
+TEST_F(AudioTest, MutingSoundEffectsSilencesThemInTheMixedOutput) {
+    platform::AudioSystem::Stop();
+    platform::AudioConfig config;
+    config.wavOut = "utility_simpleaudio.wav";
+    platform::AudioSystem::Start(config);
+    RegisterMixer();
+    SimpleAudio* audio = SimpleAudio::Instance();
+    audio->PlaySFX(Tone(0.5), SimpleAudio::AudioOutput::Sfx);
+    Step(40);  // 1 s: the tone, then silence
+    SimpleAudio::SetIsSfxMute(true);
+    audio->PlaySFX(Tone(0.5), SimpleAudio::AudioOutput::Sfx);
+    Step(40);
+    platform::AudioSystem::Stop();
+
+    SF_INFO info{};
+    SNDFILE* f = sf_open(config.wavOut.c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr);
+    std::vector<float> pcm(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_float(f, pcm.data(), info.frames);
+    sf_close(f);
+    auto rms = [&](double from, double to) {
+        double sum = 0;
+        size_t n = 0;
+        for (auto i = static_cast<size_t>(from * info.samplerate);
+             i < static_cast<size_t>(to * info.samplerate); ++i) {
+            sum += pcm[i * 2] * pcm[i * 2];
+            ++n;
+        }
+        return std::sqrt(sum / std::max<size_t>(n, 1));
+    };
+    EXPECT_GT(rms(0.1, 0.4), 0.05);  // audible: the 0.3 peak tone
+    EXPECT_LT(rms(1.1, 1.4), 1e-4);  // muted: silent
+}
+
 class MusicPickerTest : public AudioTest {
   protected:
     std::string WriteMp3() {
