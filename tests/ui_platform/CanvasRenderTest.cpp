@@ -6,6 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasRenderer.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Shadow.h"
 #include "platform/ui/Text.h"
 #include "tests/support/EngineTest.h"
+#include "utility/ui/Gradient.h"
 
 namespace {
 
@@ -70,6 +72,8 @@ TEST_F(CanvasRenderTest, DrawsImagesTextAndGroupAlphaInPixelSpace) {
     GameObject* faded = Element(canvas, "Faded", {40, 440}, {40, 40});
     faded->AddComponent<ui::Image>()->SetColor(Color::white());
     faded->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    auto* dot = Element(canvas, "Dot", {230, 440}, {40, 40})->AddComponent<ui::Image>();
+    dot->SetSprite(Sprites::SoftCircle());
 
     Step();
     ASSERT_TRUE(RenderSystem::Screenshot("canvas_ui.png"));
@@ -86,12 +90,36 @@ TEST_F(CanvasRenderTest, DrawsImagesTextAndGroupAlphaInPixelSpace) {
         << "shadow below right";
     EXPECT_TRUE(near(frame.PixelAt(40, 440), {0.5f, 0.5f, 0.5f, 1})) << "half alpha over black";
     EXPECT_TRUE(near(frame.PixelAt(5, 5), {0, 0, 0, 1})) << "background";
+    // A sprite image shows its sprite: the soft disc is bright in the middle, dark at a corner.
+    EXPECT_GT(frame.PixelAt(230, 440).r, 0.8f);
+    EXPECT_LT(frame.PixelAt(212, 422).r, 0.2f);
     // The label's glyphs light some pixels of its row and leave others dark.
     int lit = 0;
     for (int x = 60; x < 210; ++x) lit += frame.PixelAt(x, 360).r > 0.5f;
     EXPECT_GT(lit, 10);
     EXPECT_LT(lit, 140);
-    EXPECT_EQ(renderer->lastQuadCount(), 1 + 2 + 4 + 1);
+    EXPECT_EQ(renderer->lastQuadCount(), 1 + 2 + 4 + 1 + 1);
+}
+
+TEST_F(CanvasRenderTest, GradientShadesAButtonFromTopToBottom) {
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<CanvasRenderer>();
+    GameObject* button = Element(canvas, "Button", {135, 240}, {200, 100});
+    button->AddComponent<ui::Image>();
+    auto* gradient = button->AddComponent<QuokilGames::Gradient>();
+    gradient->SetVertex1({1.0f, 0.9f, 0.3f, 1});  // top
+    gradient->SetVertex2({0.8f, 0.2f, 0.1f, 1});  // bottom
+    Step();
+    ASSERT_TRUE(RenderSystem::Screenshot("canvas_gradient.png"));
+    platform::Image frame;
+    ASSERT_TRUE(RenderSystem::ReadFrame(frame));
+    const Color top = frame.PixelAt(135, 285), middle = frame.PixelAt(135, 240),
+                bottom = frame.PixelAt(135, 195);
+    EXPECT_GT(top.g, middle.g);
+    EXPECT_GT(middle.g, bottom.g);
+    EXPECT_NEAR(middle.g, 0.55f, 0.05f);
+    EXPECT_NEAR(top.g, 0.9f - 0.7f * 0.05f, 0.05f);
 }
 
 }  // namespace
