@@ -101,6 +101,26 @@ TEST_F(TraceTest, ReachesAFixedPointAndReportsItAFrameLater) {
     EXPECT_EQ(ends, 1);
 }
 
+TEST_F(TraceTest, CrossingTheTargetsXFarAwayKeepsHoming) {
+    // The target jumps to the other side of the object's x while it is still 3 units away:
+    // the crossing alone must not end the trace.
+    TraceBehaviour* t = MakeTracer({0, 3, 0});
+    t->explodeForceRandomRange = {0, 0};
+    GameObject* target = GameObject::Create("Target");
+    target->transform()->SetPosition({0.5f, 0, 0});
+    int ends = 0;
+    platform::Coroutine h =
+        t->StartTrace(target->transform(), [&](GameObject*, Vector3) { ++ends; });
+    Step();
+    target->transform()->SetPosition({-0.5f, 0, 0});
+    Step(2);
+    EXPECT_TRUE(h.IsRunning());
+    EXPECT_EQ(ends, 0);
+    EXPECT_GT(t->transform()->position().y, 2.0f);
+    ASSERT_TRUE(StepUntil([&] { return ends == 1; }, 2000));
+    EXPECT_EQ(t->transform()->position(), Vector3(-0.5f, 0, 0));
+}
+
 TEST_F(TraceTest, FollowsAMovingTargetAndCopesWithItsDestruction) {
     TraceBehaviour* t = MakeTracer({0, 0, 0});
     GameObject* target = GameObject::Create("Target");
