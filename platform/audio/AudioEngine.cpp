@@ -432,6 +432,7 @@ void AudioEngine::ApplyCommands() {
                 v.filter.g = PrewarpedGain(v.filter.logCutoff);
                 v.filter.q = std::clamp(v.params.resonance, 0.1f, 10.0f);
                 v.filter.wet = v.params.filter ? 1.0f : 0.0f;
+                v.filter.stale = false;
                 v.streamEnd = -1;
                 v.fresh = true;
                 Publish(c.index, v);
@@ -474,6 +475,7 @@ void AudioEngine::ApplyCommands() {
                     v.filter.g = PrewarpedGain(v.filter.logCutoff);
                     v.filter.q = std::clamp(v.params.resonance, 0.1f, 10.0f);
                     v.filter.wet = v.params.filter ? 1.0f : 0.0f;
+                    v.filter.stale = false;
                 }
                 break;
             }
@@ -506,6 +508,17 @@ void AudioEngine::ApplyCommands() {
     }
 }
 
+void AudioEngine::MixInto(float* bus, const float* src, int n, float g0, float g1) {
+    // Volume glides across the block, so a per-frame fade never steps. Each frame's gain is
+    // computed from its index (no running sum), which lets the loop vectorise.
+    const float dg = (g1 - g0) / static_cast<float>(n);
+    for (int k = 0; k < n; ++k) {
+        const float gain = g0 + dg * static_cast<float>(k + 1);
+        bus[2 * k] += src[2 * k] * gain;
+        bus[2 * k + 1] += src[2 * k + 1] * gain;
+    }
+}
+
 bool AudioEngine::RenderVoice(Voice& v, int n, float* dst) {
     const ClipData& clip = *v.clip;
     const int ch = clip.channels;
@@ -528,7 +541,7 @@ bool AudioEngine::RenderVoice(Voice& v, int n, float* dst) {
     if (v.reader) {
         int64_t endFrame = -1;
         if (!v.reader->Gather(v.epoch, base, span, scratch_.data(), endFrame)) {
-            return false;  // still decoding (just after a start or seek): wait, don't skip
+            return false;  // just after a start or seek: wait, don't skip
         }
         v.streamEnd = endFrame;
         in = scratch_.data();
@@ -648,16 +661,20 @@ bool AudioEngine::RenderVoice(Voice& v, int n, float* dst) {
 void AudioEngine::ApplyFilter(Voice& v, float* buf, int n) {
     LowPass& f = v.filter;
     const float wetTarget = v.params.filter ? 1.0f : 0.0f;
+    if (f.wet == 0.0f && wetTarget == 0.0f) {
+        // Off: nothing to compute. Switching on starts from a clear state at the cutoff asked
+        // for by then, faded in from the dry signal.
+        f.stale = true;
+        return;
+    }
     const float target = std::log(std::clamp(v.params.cutoff, kMinCutoff, kMaxCutoff));
     const float q = std::clamp(v.params.resonance, 0.1f, 10.0f);
-    if (f.wet == 0.0f && wetTarget == 0.0f) {
-        // Off: keep the state clear so that switching on starts from silence in the filter,
-        // faded in from the dry signal, at the cutoff asked for by then.
+    if (f.stale) {
         f.Reset();
         f.logCutoff = target;
         f.g = PrewarpedGain(target);
         f.q = q;
-        return;
+        f.stale = false;
     }
     const float glide =
         1.0f - std::exp(-kFilterSubBlock / (kAudioSampleRate * kFilterGlideSeconds));
@@ -712,24 +729,17 @@ void AudioEngine::RenderBlock(float* out, int n) {
             Voice& v = voices_[i];
             if (!v.active || v.params.paused) continue;
             ++active;
-            float g0 = v.gain;
-            float g1 = v.params.mute ? 0.0f : v.params.volume;
-            if (!RenderVoice(v, n, voiceBuf_.data())) continue;
-            ApplyFilter(v, voiceBuf_.data(), n);
+            const float g0 = v.gain;
+            const float g1 = v.params.mute ? 0.0f : v.params.volume;
             float* bus = direct_.data();
             int group = v.params.group;
             if (group >= 0 && group < config_.maxGroups && groups_[group].active) {
                 bus = buses_.data() + static_cast<size_t>(group) * kAudioMaxBlock * 2;
-                groups_[group].touched = true;
             }
-            // Volume glides across the block, so a per-frame fade never steps.
-            float dg = (g1 - g0) / n;
-            float gain = g0;
-            for (int k = 0; k < n; ++k) {
-                gain += dg;
-                bus[2 * k] += voiceBuf_[2 * k] * gain;
-                bus[2 * k + 1] += voiceBuf_[2 * k + 1] * gain;
-            }
+            if (!RenderVoice(v, n, voiceBuf_.data())) continue;
+            if (bus != direct_.data()) groups_[group].touched = true;
+            ApplyFilter(v, voiceBuf_.data(), n);
+            MixInto(bus, voiceBuf_.data(), n, g0, g1);
             v.gain = g1;
             if (!v.active) Publish(static_cast<int>(i), v);
         }
@@ -751,19 +761,14 @@ void AudioEngine::RenderBlock(float* out, int n) {
                 dst = buses_.data() + static_cast<size_t>(grp.parent) * kAudioMaxBlock * 2;
                 groups_[grp.parent].touched = true;
             }
-            float dg = (g1 - g0) / n, gain = g0;
-            for (int k = 0; k < n; ++k) {
-                gain += dg;
-                dst[2 * k] += src[2 * k] * gain;
-                dst[2 * k + 1] += src[2 * k + 1] * gain;
-            }
+            MixInto(dst, src, n, g0, g1);
         }
     }
 
-    float g0 = masterGain_, g1 = paused_ ? 0.0f : masterTarget_;
-    float dg = (g1 - g0) / n, gain = g0;
+    const float g0 = masterGain_, g1 = paused_ ? 0.0f : masterTarget_;
+    const float dg = (g1 - g0) / static_cast<float>(n);
     for (int k = 0; k < n; ++k) {
-        gain += dg;
+        const float gain = g0 + dg * static_cast<float>(k + 1);
         out[2 * k] = direct_[2 * k] * gain;
         out[2 * k + 1] = direct_[2 * k + 1] * gain;
     }

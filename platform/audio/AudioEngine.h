@@ -136,7 +136,8 @@ class AudioEngine {
         float g = 0.0f;          // tan(pi * cutoff / rate), glided
         float logCutoff = 0.0f;  // smoothed, natural log of Hz
         float q = 1.0f;
-        float wet = 0.0f;  // crossfade between dry and filtered
+        float wet = 0.0f;    // crossfade between dry and filtered
+        bool stale = false;  // was off: state and glide start afresh when switched on
         void Reset();
     };
 
@@ -207,7 +208,9 @@ class AudioEngine {
     // Audio thread.
     void ApplyCommands();
     void RenderBlock(float* out, int frames);
+    // Renders a voice's block into `dst`; false while a stream waits for its decoder.
     bool RenderVoice(Voice& v, int frames, float* dst);
+    static void MixInto(float* bus, const float* src, int frames, float g0, float g1);
     void ApplyFilter(Voice& v, float* buf, int frames);
     void Publish(int index, const Voice& v);
     void PushHistory(const float* out, int frames);
