@@ -31,7 +31,7 @@ struct State {
     bool running = false;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    bool ownsVideo = false;
+    bool videoReferenced = false;
     std::unique_ptr<RenderDevice> device;
     std::unique_ptr<SceneRenderer> scene;
     RenderEngineSystem system;
@@ -107,24 +107,29 @@ bool RenderSystem::Start(const RenderConfig& c) {
     } else {
         // Headless runs draw through EGL with no display server at all.
         if (c.headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        // The renderer holds its own reference on SDL's video for the rest of the process
+        // (SDL counts them): the window system and the GL driver then stay loaded across
+        // restarts and past the device layer's shutdown, instead of being torn down and
+        // rebuilt (which also loses driver memory that leak checkers report).
+        if (!s.videoReferenced) {
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
                 Debug::LogError(std::string("renderer: cannot start SDL video: ") + SDL_GetError());
                 return false;
             }
-            s.ownsVideo = true;
+            s.videoReferenced = true;
         }
         // PULSEHOP_GL=core asks for the desktop profile first (driver comparisons).
         const char* want = std::getenv("PULSEHOP_GL");
         bool es = !(want && std::string(want) == "core");
+        // Likewise the GL library: SDL would unload it with the last GL window.
+        static bool pinned = SDL_GL_LoadLibrary(nullptr) == 0;
+        (void)pinned;
         if (!MakeContext(c, es)) {
             std::string esError = SDL_GetError();
             es = !es;
             if (!MakeContext(c, es)) {
                 Debug::LogError("renderer: no OpenGL ES 3.0 context (" + esError + ") and no OpenGL 3.3 context (" +
                                 SDL_GetError() + ")");
-                if (s.ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-                s.ownsVideo = false;
                 return false;
             }
         }
@@ -136,8 +141,6 @@ bool RenderSystem::Start(const RenderConfig& c) {
             SDL_GL_DeleteContext(s.context);
             SDL_DestroyWindow(s.window);
             s.context = nullptr, s.window = nullptr;
-            if (s.ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            s.ownsVideo = false;
             return false;
         }
         s.device = std::move(gl);
@@ -171,8 +174,6 @@ void RenderSystem::Stop() {
     if (s.context) SDL_GL_DeleteContext(s.context);
     if (s.window) SDL_DestroyWindow(s.window);
     s.context = nullptr, s.window = nullptr;
-    if (s.ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    s.ownsVideo = false;
     s.running = false;
 }
 
