@@ -135,7 +135,11 @@ void AudioSource::SetTime(float seconds) {
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale) {
-    if (!clip) return;
+    if (!clip) {
+        // Usually a clip missing from a template's list: worth a line, not a crash.
+        Debug::LogWarning("AudioSource: PlayOneShot was given no clip");
+        return;
+    }
     if (!isActiveAndEnabled()) {
         Debug::LogWarning("AudioSource: cannot play a disabled audio source");
         return;
