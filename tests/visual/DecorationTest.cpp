@@ -22,7 +22,7 @@ namespace {
 
 using namespace platform;
 
-class MotionTest : public visual_test::VisualTest {
+class DecorationTest : public visual_test::VisualTest {
   protected:
     void SetUp() override {
         VisualTest::SetUp();
@@ -44,7 +44,7 @@ class MotionTest : public visual_test::VisualTest {
     }
 };
 
-TEST_F(MotionTest, ScrollParallexFollowsTheScrollRootAndWraps) {
+TEST_F(DecorationTest, ScrollParallexFollowsTheScrollRootAndWraps) {
     MakeScrollRoot(-20);
     struct Case {
         bool wrapped;
@@ -60,7 +60,7 @@ TEST_F(MotionTest, ScrollParallexFollowsTheScrollRootAndWraps) {
     }
 }
 
-TEST_F(MotionTest, SlideHintSwingsJustInsideTheScreenEdge) {
+TEST_F(DecorationTest, SlideHintSwingsJustInsideTheScreenEdge) {
     auto* hint = Make<game::SlideHint>("hint");
     EXPECT_FLOAT_EQ(hint->v, 0.5f);
     float lo = 1e9f, hi = -1e9f;
@@ -87,7 +87,7 @@ TEST_F(MotionTest, SlideHintSwingsJustInsideTheScreenEdge) {
     EXPECT_NEAR(game::SlideHint::PositionX(0.25f, 0.15f, 0.25f, 1.0f), 4.15f, 1e-5f);
 }
 
-TEST_F(MotionTest, CoverMovesLeftAsTheScreenWidensUpToAFourThirdsRatio) {
+TEST_F(DecorationTest, CoverMovesLeftAsTheScreenWidensUpToAFourThirdsRatio) {
     EXPECT_FLOAT_EQ(game::CoverView::PositionX(-1.0f, 1.0f), -1.0f);
     EXPECT_NEAR(game::CoverView::PositionX(0.0f, 1.2f), -0.5f, 1e-5f);
     EXPECT_NEAR(game::CoverView::PositionX(0.0f, 3.0f), 2.5f - 2.5f * 1.33481f, 1e-5f);
@@ -109,7 +109,7 @@ TEST_F(MotionTest, CoverMovesLeftAsTheScreenWidensUpToAFourThirdsRatio) {
     sr->sprite = nullptr;
 }
 
-TEST_F(MotionTest, WawaPlaysItsStripCellByCell) {
+TEST_F(DecorationTest, WawaPlaysItsStripCellByCell) {
     auto* go = GameObject::Create("strip");
     auto* sr = go->AddComponent<SpriteRenderer>();
     auto shared = Mat("Sprites/Default");
@@ -134,7 +134,7 @@ TEST_F(MotionTest, WawaPlaysItsStripCellByCell) {
     EXPECT_EQ(shared->mainTextureOffset(), Vector2(0, 0));  // its own material moves
 }
 
-TEST_F(MotionTest, TweenOutPopsAndRemovesItselfInRealTime) {
+TEST_F(DecorationTest, TweenOutPopsAndRemovesItselfInRealTime) {
     for (float scale : {1.0f, 0.05f}) {
         SCOPED_TRACE(scale);
         Time::timeScale = scale;
@@ -156,7 +156,7 @@ TEST_F(MotionTest, TweenOutPopsAndRemovesItselfInRealTime) {
     }
 }
 
-TEST_F(MotionTest, ParallaxLayersFollowTheirTargets) {
+TEST_F(DecorationTest, ParallaxLayersFollowTheirTargets) {
     auto* target = GameObject::Create("avatar");
     target->transform()->SetPosition({2, 5, 0});
     auto* fake = Make<game::FakeParallax>("layer");
@@ -178,7 +178,7 @@ TEST_F(MotionTest, ParallaxLayersFollowTheirTargets) {
     EXPECT_EQ(layerGo->transform()->position(), Vector3(2, 3, 2));
 }
 
-TEST_F(MotionTest, ChildToScrollJoinsTheScrollRootOnlyDuringARun) {
+TEST_F(DecorationTest, ChildToScrollJoinsTheScrollRootOnlyDuringARun) {
     auto* deco = Make<game::ChildToScroll>("decoration");
     deco->transform()->SetPosition({1, 2, 3});
     Step(1);
@@ -190,7 +190,7 @@ TEST_F(MotionTest, ChildToScrollJoinsTheScrollRootOnlyDuringARun) {
     EXPECT_EQ(deco->transform()->position(), Vector3(1, 2, 3));
 }
 
-TEST_F(MotionTest, RotateInGameOrRealTime) {
+TEST_F(DecorationTest, RotateInGameOrRealTime) {
     auto* game_ = Make<game::Rotate>("game");
     game_->v = 90;
     auto* real = Make<game::Rotate>("real");
