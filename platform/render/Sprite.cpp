@@ -1,5 +1,7 @@
 #include "platform/render/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +19,55 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect re
     s->pivot = pivot;
     s->pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f;
     return s;
+}
+
+const std::vector<Vector2>& Sprite::outline() const {
+    if (!outline_.empty()) return outline_;
+    outline_ = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    if (meshType != MeshType::Tight || !texture || texture->format() != TextureFormat::RGBA8) return outline_;
+    int x0 = static_cast<int>(rect.x), y0 = static_cast<int>(rect.y);
+    int w = static_cast<int>(rect.width), h = static_cast<int>(rect.height);
+    if (w < 8 || h < 8 || x0 < 0 || y0 < 0 || x0 + w > texture->width() || y0 + h > texture->height()) return outline_;
+    // Support of the visible pixels along eight directions; the octagon is where all eight
+    // half-planes meet. Pixel corners count, so no visible texel is ever cut.
+    static const float kDir[8][2] = {{1, 0}, {0.70710678f, 0.70710678f}, {0, 1}, {-0.70710678f, 0.70710678f},
+                                     {-1, 0}, {-0.70710678f, -0.70710678f}, {0, -1}, {0.70710678f, -0.70710678f}};
+    float support[8];
+    for (float& s : support) s = -1e30f;
+    const auto& px = texture->pixels();
+    bool any = false;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = &px[(static_cast<size_t>(y0 + y) * texture->width() + x0) * 4];
+        for (int x = 0; x < w; ++x) {
+            if (row[x * 4 + 3] == 0) continue;
+            any = true;
+            float cx = x + 0.5f, cy = (h - 1 - y) + 0.5f;  // y up from the bottom
+            for (int k = 0; k < 8; ++k)
+                support[k] = std::max(support[k], kDir[k][0] * cx + kDir[k][1] * cy + 0.5f * (std::fabs(kDir[k][0]) + std::fabs(kDir[k][1])));
+        }
+    }
+    if (!any) return outline_;
+    // one pixel of slack against bilinear filtering reaching into neighbours
+    for (int k = 0; k < 8; ++k) support[k] += 1.0f;
+    std::vector<Vector2> poly;
+    float area = 0;
+    for (int k = 0; k < 8; ++k) {
+        int j = (k + 1) % 8;
+        float a1 = kDir[k][0], b1 = kDir[k][1], c1 = support[k];
+        float a2 = kDir[j][0], b2 = kDir[j][1], c2 = support[j];
+        float det = a1 * b2 - a2 * b1;
+        Vector2 p{(c1 * b2 - c2 * b1) / det, (a1 * c2 - a2 * c1) / det};
+        p = {std::clamp(p.x / w, 0.0f, 1.0f), std::clamp(p.y / h, 0.0f, 1.0f)};
+        poly.push_back(p);
+    }
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const Vector2& a = poly[i];
+        const Vector2& b = poly[(i + 1) % poly.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    area *= 0.5f;
+    if (area < 0.85f) outline_ = std::move(poly);  // worth the extra vertices
+    return outline_;
 }
 
 Vector4 Sprite::uv() const {

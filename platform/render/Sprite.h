@@ -26,6 +26,9 @@ public:
     Vector2 pivot{0.5f, 0.5f};   // fraction of the size, from the bottom-left
     float pixelsPerUnit = 100.0f;
     Vector4 border;              // left, bottom, right, top in pixels (kept for nine-slicing)
+    // Tight: drawn as an octagon around its visible pixels rather than its whole rectangle,
+    // which saves blending the clear corners of round shapes (the bulk of a 2D frame's fill).
+    enum class MeshType { FullRect, Tight } meshType = MeshType::Tight;
 
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect rect,
                                           Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
@@ -33,6 +36,12 @@ public:
     Vector2 size() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
     // Texture coordinates (v = 0 at the top row): u0, v0 top-left, u1, v1 bottom-right.
     Vector4 uv() const;
+    // The outline to draw, as fractions of the rectangle (x right, y up from the bottom-left),
+    // convex and counter-clockwise; the four corners when the tight outline saves little.
+    const std::vector<Vector2>& outline() const;
+
+private:
+    mutable std::vector<Vector2> outline_;
 };
 
 class SpriteAtlas {

@@ -7,6 +7,7 @@
 #include <stb/stb_image_write.h>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/render/Material.h"
 #include "platform/render/VideoPlayer.h"
@@ -143,4 +144,38 @@ TEST_F(AssetTest, VideoPlayerPlaysFramesInRealTime) {
     EXPECT_EQ(vp->frame(), 0);
     EXPECT_FALSE(vp->isPlaying());
     Time::timeScale = 1;
+}
+
+TEST_F(AssetTest, TightSpritesDrawExactlyThePixelsOfTheFullRectangle) {
+    // a soft disc and a diamond: the tight outline skips their clear corners only
+    for (int shape = 0; shape < 2; ++shape) {
+        const int n = 64;
+        std::vector<uint8_t> px(n * n * 4, 255);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+                float d = shape == 0 ? std::sqrt(dx * dx + dy * dy) - 0.9f : std::fabs(dx) + std::fabs(dy) - 0.95f;
+                px[(y * n + x) * 4 + 3] = static_cast<uint8_t>(std::clamp(0.5f - d * 32, 0.0f, 1.0f) * 255);
+            }
+        auto tex = Texture::Create(n, n, TextureFormat::RGBA8, px);
+        auto tight = Sprite::Create(tex, {0, 0, 64, 64}, {0.5f, 0.5f}, 16);
+        auto full = Sprite::Create(tex, {0, 0, 64, 64}, {0.5f, 0.5f}, 16);
+        full->meshType = Sprite::MeshType::FullRect;
+        EXPECT_GT(tight->outline().size(), 4u) << shape;
+        EXPECT_EQ(full->outline().size(), 4u);
+
+        Engine::Instance().Reset();
+        MakeCamera({0.2f, 0.3f, 0.4f, 1});
+        SpriteRenderer* sr = MakeSquare({0.3f, 4.2f, 0}, Color::white());
+        sr->transform()->SetEulerAngles({0, 0, 30});
+        sr->sprite = tight.get();
+        Image a = Frame();
+        sr->sprite = full.get();
+        Image b = Frame();
+        int differing = 0;
+        for (size_t i = 0; i < a.rgba.size(); ++i) differing += std::abs(int(a.rgba[i]) - int(b.rgba[i])) > 1;
+        EXPECT_EQ(differing, 0) << shape;
+    }
+    // a fully opaque sprite keeps its rectangle
+    EXPECT_EQ(Sprites::WhiteSquare()->outline().size(), 4u);
 }
