@@ -231,9 +231,9 @@ TEST_F(AudioComponents, OneShotsOverlapAndStopEndsThem) {
     s->PlayOneShot(Tone(1500, 0.5), 1.0f);
     s->PlayOneShot(Tone(3000, 0.5), 0.5f);
     Step(2);
-    auto spec = Spectrum();
-    EXPECT_NEAR(spec[4], 0.25f, 0.01f);
-    EXPECT_NEAR(spec[8], 0.125f, 0.01f);
+    auto bins = Spectrum();
+    EXPECT_NEAR(bins[4], 0.25f, 0.01f);
+    EXPECT_NEAR(bins[8], 0.125f, 0.01f);
     EXPECT_FALSE(s->isPlaying());  // one-shots are not the source's own playback
     s->Stop();
     Step(1);
