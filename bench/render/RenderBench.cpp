@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -201,10 +202,19 @@ BENCHMARK(OurFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Keeps the median of repeated runs (--benchmark_repetitions) or the single run's time.
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (auto& r : runs) {
+            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type == Run::RT_Iteration || median) {
+                std::string base = r.run_name.function_name;
+                if (median || !medians.count(base)) times[base] = r.GetAdjustedRealTime();
+                if (median) medians.insert(base);
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
+    std::set<std::string> medians;
     std::map<std::string, double> times;
 };
 
@@ -217,10 +227,8 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double ours = 0, peer = 0;
-    for (auto& [name, t] : reporter.times) {
-        if (name.rfind("OurFrame", 0) == 0) ours = t;
-        if (name.rfind("SfmlFrame", 0) == 0) peer = t;
-    }
+    if (reporter.times.count("OurFrame")) ours = reporter.times["OurFrame"];
+    if (reporter.times.count("SfmlFrame")) peer = reporter.times["SfmlFrame"];
     if (ours > 0 && peer > 0)
         std::printf("render frame time ratio ours/SFML = %.3f (goal <= 0.5)\n", ours / peer);
     benchmark::Shutdown();
