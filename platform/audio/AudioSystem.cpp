@@ -63,6 +63,9 @@ AudioSystem::AudioSystem() : state_(std::make_unique<State>()) {
 
 AudioSystem::~AudioSystem() {
     EndSession();
+    // The engine was built before this system (the constructor asked for it), so it is still
+    // there at process exit; it must not keep a pointer to a system that is gone.
+    platform::Engine::Instance().RemoveSystem(this);
     for (auto& load : state_->loads) {
         if (load->worker.joinable()) load->worker.join();
     }
