@@ -11,7 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Autoplay.h"
 #include "app/Content.h"
+#include "game/general/RunHistory.h"
+#include "game/gameplay/LevelDesign.h"
 #include "app/Replay.h"
 #include "app/Services.h"
 #include "platform/core/Application.h"
@@ -107,6 +110,8 @@ int Run(const Options& options, const std::string& exePath) {
     if (!StartServices(o, services)) return 1;
 
     RegisterContent();
+    Autoplay bot;
+    if (o.autoplay) Engine::Instance().AddSystem(&bot);
     if (!StartScene(o.scene)) {
         StopServices(services);
         return 2;
@@ -146,6 +151,7 @@ int Run(const Options& options, const std::string& exePath) {
     }
 
     FinishServices(o, services);
+    Engine::Instance().RemoveSystem(&bot);
     Input::SetFrameObserver({});
     recorder.Close(frames);
     if (!o.statsPath.empty()) {
@@ -155,6 +161,14 @@ int Run(const Options& options, const std::string& exePath) {
         j["scenes"] = SceneManager::history();
         j["sim_ms_per_frame"] = Percentiles(simMs);
         j["peak_rss_mb"] = PeakRssMb();
+        nlohmann::json runs = nlohmann::json::array();
+        for (const game::RunRecord& r : game::RunHistory::runs)
+            runs.push_back({{"score", r.score}, {"hot_spots", r.hotSpots}, {"continued", r.continued},
+                            {"interrupted", r.interrupted}, {"frames", r.frames}, {"song", r.song}});
+        j["runs"] = runs;
+        j["score_now"] = game::LevelDesign::score;
+        j["best_score"] = PlayerPrefs::GetInt("Score", 0);
+        j["beats"] = game::RunHistory::beats;
         std::ofstream out(o.statsPath);
         out << j.dump(2) << "\n";
         if (!out) std::fprintf(stderr, "pulsehop: could not write %s\n", o.statsPath.c_str());

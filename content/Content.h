@@ -5,4 +5,5 @@ void RegisterAll();
 // Parts, for tests that build only some of them.
 void RegisterPrefabs();
 void RegisterPlayScenes();
+void RegisterUi();
 }  // namespace content

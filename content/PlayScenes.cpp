@@ -232,7 +232,9 @@ void BuildPlayScene(int song) {
     for (int side = -1; side <= 1; side += 2) {
         GameObject* wall = Make(side < 0 ? "WallLeft" : "WallRight", {2.75f * static_cast<float>(side), 4, 0});
         wall->tag = "Wall";
-        wall->AddComponent<BoxCollider2D>()->size = {1.0f, 60.0f};
+        auto* wallBox = wall->AddComponent<BoxCollider2D>();
+        wallBox->size = {1.0f, 60.0f};
+        wallBox->friction = 0.0f;  // the avatar slides along the walls
         GameObject* edge = Make("Edge", {-0.5f * static_cast<float>(side), 0, 0}, wall->transform());
         auto* sr = edge->AddComponent<SpriteRenderer>();
         sr->sprite = Library::Art("gameplay/white_pixel");
@@ -317,6 +319,7 @@ void RegisterPlayScenes() {
 void RegisterAll() {
     LayerMask::SetLayerName(8, "Plat");
     RegisterPrefabs();
+    RegisterUi();
     RegisterPlayScenes();
 }
 

@@ -175,7 +175,6 @@ void BuildPlayer(GameObject& root) {
     rb->collisionDetectionMode = CollisionDetectionMode2D::Continuous;
     auto* col = root.AddComponent<CircleCollider2D>();
     col->radius = 0.5f;
-    col->friction = 0.0f;
 
     auto* pb = root.AddComponent<PlayerBehavior>();
     GameObject* normal = Child(root, "Performer");
@@ -244,7 +243,6 @@ void BuildPlat(GameObject& root) {
     rb->freezeRotation = true;
     auto* box = root.AddComponent<BoxCollider2D>();
     box->size = {1.0f, 1.0f};
-    box->friction = 0.0f;
     auto* mr = root.AddComponent<MeshRenderer>();
     root.AddComponent<MeshFilter>()->mesh = Mesh::RoundedBar(1.0f, 1.0f, 0.22f);
     mr->SetSharedMaterial(Library::Shared("platform", "Unlit/Color"));

@@ -3,6 +3,7 @@
 #include "game/analytics/AnalyticsManager.h"
 #include "game/general/AdsManager.h"
 #include "game/general/AssetHolder.h"
+#include "game/general/RunHistory.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerBehavior.h"
@@ -84,6 +85,7 @@ void GameController::OnDestroy() {
 
 void GameController::Start() {
     UIManager::SwitchUI(UIType::Play, 0);
+    RunHistory::runStartFrame = Engine::Instance().frame();
     GameObject* scroll = GameObject::FindWithTag("Scroll");
     SetScrollRoot(scroll ? scroll->transform() : nullptr);
     LevelDesign::score = 0;
@@ -205,6 +207,9 @@ Routine GameController::ContinueCheck() {
 
 void GameController::OnGameOver() {
     const int best = PlayerPrefs::GetInt("Score", 0);
+    RunHistory::runs.push_back({LevelDesign::score, LevelDesign::hotspotCount, isContinuedOnce, isInterrupted,
+                                Engine::Instance().frame() - RunHistory::runStartFrame,
+                                Music::player ? Music::player->que : 0});
     AnalyticsManager::LogCustomEvent(
         "GameOver", {{"Score", LevelDesign::score},
                      {"TotalPlayTime", TrophyManager::GetDataValue(TrophyManager::DataType::TotalPlayTimes)},

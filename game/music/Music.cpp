@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/gameplay/GameController.h"
+#include "game/general/RunHistory.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/progression/TrophyManager.h"
@@ -156,6 +157,7 @@ void Music::SpectrumStuff() {
     // 5. Beat: bin 0 rising by 0.2 or more switches colour C by a third of the circle.
     if (spectrum[0] - beat >= 0.2f) {
         colorSwitch = (colorSwitch + 1) % 3;
+        ++RunHistory::beats;
         if (ColorChanger* cc = ColorChanger::instance())
             cc->colorC = cc->GetColor(cc->colorMaxLength, cc->colorAngleNow + 120.0f * static_cast<float>(colorSwitch));
     }

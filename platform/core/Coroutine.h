@@ -11,6 +11,12 @@
 //   }
 //   Coroutine h = StartCoroutine(Fade());     // runs synchronously to the first suspension
 //
+// g++ 12 destroys a lambda temporary that sits inside a co_await expression twice, so a
+// predicate whose captures own something (a shared_ptr, a string) must be named first:
+//   auto ready = WaitUntil([clip] { return clip->loaded(); });
+//   co_await ready;
+// Captures of plain pointers and values without destructors are safe inline.
+//
 // A sequence belongs to the component that started it, is resumed once per frame after the
 // Updates, and dies with its component's object deactivation or destruction. A sequence is
 // never resumed in the frame in which it suspended.

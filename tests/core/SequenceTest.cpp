@@ -187,3 +187,24 @@ TEST_F(Sequences, DestroyingTheOwnerFreesItsSequences) {
     EXPECT_EQ(gAlive, 0);
     EXPECT_EQ(Scheduler::Count(), 0u);
 }
+
+TEST_F(Sequences, ANamedPredicateKeepsWhatItCapturesAlive) {
+    // The documented form for predicates that own their captures (see Coroutine.h).
+    struct Owner : Component {
+        std::weak_ptr<int> seen;
+        bool done = false;
+        Routine Wait(std::shared_ptr<int> value) {
+            auto ready = WaitUntil([value] { return *value > 0; });
+            co_await ready;
+            done = *value == 1;
+        }
+    };
+    auto* o = GameObject::Create()->AddComponent<Owner>();
+    auto value = std::make_shared<int>(0);
+    o->StartCoroutine(o->Wait(value));
+    Step(2);
+    *value = 1;
+    Step();
+    EXPECT_TRUE(o->done);
+    EXPECT_EQ(value.use_count(), 1) << "the sequence's copies are released exactly once";
+}

@@ -1,0 +1,226 @@
+#include "app/Autoplay.h"
+
+#include <cmath>
+
+#include "game/general/AssetHolder.h"
+#include "game/gameplay/GameController.h"
+#include "game/gameplay/LevelDesign.h"
+#include "game/gameplay/Plat.h"
+#include "game/gameplay/PlayerBehavior.h"
+#include "game/gameplay/PlayerController.h"
+#include "game/ui/ContinueButton.h"
+#include "game/ui/GamePlayPauseFilter.h"
+#include "game/ui/TutorialBackButton.h"
+#include "game/ui/UIManager.h"
+#include "platform/core/Input.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Camera.h"
+
+namespace app {
+
+using namespace platform;
+using namespace game;
+
+namespace {
+constexpr float kTwoPi = 6.28318530718f;
+
+float RealDelta() { return Time::timeScale > 0 ? Time::deltaTime / Time::timeScale : Time::unscaledDeltaTime; }
+
+// The platform the avatar jumps to: the lowest one clearly above it.
+Plat* TargetAbove(const PlayerBehavior& p) {
+    AssetHolder* holder = AssetHolder::instance;
+    if (!holder) return nullptr;
+    const float y = p.transform()->position().y;
+    Plat* best = nullptr;
+    for (auto& r : holder->plats) {
+        Plat* plat = r;
+        if (!plat || !plat->gameObject()->activeInHierarchy()) continue;
+        const float py = plat->transform()->position().y;
+        if (py > y + 1.0f && (!best || py < best->transform()->position().y)) best = plat;
+    }
+    return best;
+}
+
+// The platform the avatar is falling onto: the highest one below it.
+Plat* TargetBelow(const PlayerBehavior& p) {
+    AssetHolder* holder = AssetHolder::instance;
+    if (!holder) return nullptr;
+    const float y = p.transform()->position().y;
+    Plat* best = nullptr;
+    for (auto& r : holder->plats) {
+        Plat* plat = r;
+        if (!plat || !plat->gameObject()->activeInHierarchy()) continue;
+        const float py = plat->transform()->position().y;
+        if (py < y - 0.3f && (!best || py > best->transform()->position().y)) best = plat;
+    }
+    return best;
+}
+
+// Where the avatar should come down on `plat`: its hot spot when one is waiting, else its
+// centre; and how far off it may be.
+void AimOn(const Plat& plat, float& offset, float& tolerance) {
+    offset = 0.0f;
+    tolerance = std::max(plat.transform()->lossyScale().x * 0.5f - 0.15f, 0.1f);
+    if (HotSpot* hs = plat.hotSpotScript; hs && hs->available()) {
+        offset = hs->transform()->position().x - plat.transform()->position().x;
+        tolerance = 0.22f;
+    }
+}
+
+// The platform's x after `seconds` of game time at normal speed (its sine phase runs at
+// D / period cycles per second), relative to its current centre line.
+float PredictX(const Plat& plat, float scaledSeconds, float timeScale) {
+    const RigidbodySineBehavior* sin = plat.sin;
+    if (!sin || !sin->IsEnabled()) return plat.transform()->position().x;
+    const float d = LevelDesign::DifficultyTimeScale;
+    const float l = 5.0f / d + (1.0f - 5.0f / d) * std::min(std::sqrt(timeScale), 1.0f);
+    const float phase = sin->progress + scaledSeconds * d * l / std::max(sin->period, 0.01f);
+    const float now = sin->magnitude * std::sin(kTwoPi * sin->progress);
+    const float centre = plat.transform()->position().x - now;
+    return centre + sin->magnitude * std::sin(kTwoPi * phase);
+}
+}  // namespace
+
+void Autoplay::PressSpace() {
+    if (spaceDown_) return;
+    Input::KeyDown(KeyCode::Space);
+    spaceDown_ = true;
+}
+
+void Autoplay::ReleaseSpace() {
+    if (!spaceDown_) return;
+    Input::KeyUp(KeyCode::Space);
+    spaceDown_ = false;
+}
+
+void Autoplay::Tap(Vector3 world) {
+    Camera* cam = UIManager::uiCamera ? UIManager::uiCamera.get() : Camera::main();
+    if (!cam) return;
+    Vector3 s = cam->WorldToScreenPoint(world);
+    Input::PointerDown({s.x, s.y});
+    tapAt_ = {s.x, s.y};
+    tapPending_ = true;
+    cooldown_ = 12;
+}
+
+// Buttons a player would press on the play screen's overlays.
+bool Autoplay::HandleScreens() {
+    if (UIManager::currentState != UIType::Play || UIManager::currentLayer == 0) return false;
+    if (cooldown_ > 0) return true;
+    const int layer = UIManager::currentLayer;
+    if (layer == 4) {  // the tutorial page: back to the game
+        if (auto* b = FindObjectOfType<TutorialBackButton>()) Tap(b->transform()->position());
+    } else if (layer == 2) {  // the continue offer: take the free continue
+        for (ContinueButton* b : FindObjectsOfType<ContinueButton>())
+            if (b->isContinue) Tap(b->transform()->position());
+    } else if (layer == 1) {  // paused (focus came back): resume
+        if (GamePlayPauseFilter* f = GamePlayPauseFilter::instance) Tap(f->transform()->position());
+    }
+    return true;
+}
+
+void Autoplay::OnAfterLateUpdate() {
+    if (tapPending_) {
+        Input::PointerUp(tapAt_);
+        tapPending_ = false;
+    }
+    if (cooldown_ > 0) --cooldown_;
+    if (HandleScreens()) return;
+
+    PlayerBehavior* p = PlayerBehavior::instance;
+    LevelDesign* level = LevelDesign::script;
+    if (!p || !p->gameObject()->activeInHierarchy() || !GameController::script || !PlayerController::Playable) {
+        ReleaseSpace();
+        phase_ = Phase::Idle;
+        return;
+    }
+    if (level && level->comboEffectPlaying) {
+        ReleaseSpace();
+        phase_ = Phase::Idle;
+        return;
+    }
+    Rigidbody2D* rb = p->rigidbodyComponent;
+    const Vector3 pos = p->transform()->position();
+    const float vy = rb ? rb->velocity.y : 0.0f;
+
+    if (!p->isInAir && !p->isStomped) {
+        // Resting: jump when the platform above will pass overhead during the stomp that
+        // follows the climb.
+        ReleaseSpace();
+        phase_ = Phase::Idle;
+        ++restFrames_;
+        Plat* above = TargetAbove(*p);
+        if (!above || restFrames_ < 3) return;
+        const float g = std::fabs(Physics2D::gravity.y);
+        const float climb = g > 0 ? std::sqrt(10.0f / g) : 1.0f;  // seconds to the apex
+        float offset, tol;
+        AimOn(*above, offset, tol);
+        // The avatar rides its platform until it jumps, keeps that platform's sideways speed
+        // during the climb, and the walls stop it. Try the jump moments of the next second
+        // and take the one that puts the platform above closest overhead after the apex.
+        Plat* under = LevelDesign::ThisPlat ? LevelDesign::ThisPlat.get() : TargetBelow(*p);
+        const float d = LevelDesign::DifficultyTimeScale;
+        const float maxWait = std::clamp((pos.y - 1.35f) / (0.6f * d), 0.0f, 1.5f);
+        auto errAt = [&](float wait) {
+            float x = pos.x, vx = 0.0f;
+            if (under) {
+                const float now = under->transform()->position().x;
+                x += PredictX(*under, wait, 1.0f) - now;
+                vx = (PredictX(*under, wait + 0.02f, 1.0f) - PredictX(*under, wait, 1.0f)) / 0.02f;
+            }
+            x = Mathf::Clamp(x, -2.0f, 2.0f);
+            const float landX = Mathf::Clamp(x + vx * climb, -2.0f, 2.0f);
+            return std::fabs(PredictX(*above, wait + climb + 0.06f, 1.0f) + offset - landX);
+        };
+        const float errNow = errAt(0.0f);
+        float best = errNow;
+        for (float w = 0.025f; w <= maxWait; w += 0.025f) best = std::min(best, errAt(w));
+        const bool good = errNow <= best + 0.03f && errNow < tol;
+        // About to slide off the edge of its platform (or already slipping): go now.
+        bool slipping = vy < -0.5f;
+        if (under) {
+            const float half = under->transform()->lossyScale().x * 0.5f;
+            slipping = slipping || std::fabs(pos.x - under->transform()->position().x) > half - 0.05f;
+        }
+        const bool late = maxWait <= 0.0f || restFrames_ > 200 || slipping;
+        if (good || late) {
+            PressSpace();
+            phase_ = Phase::Rising;
+            restFrames_ = 0;
+        }
+        return;
+    }
+    restFrames_ = 0;
+
+    if (!p->isStomped) {
+        // Rising or falling free: stomp at the apex (or at once when already falling).
+        ReleaseSpace();
+        if (vy <= 0.3f) {
+            PressSpace();
+            phase_ = Phase::Holding;
+            holdReal_ = 0.0f;
+        }
+        return;
+    }
+
+    if (p->slowMotion && spaceDown_) {
+        // Holding a stomp: let go when the dive will land on the target.
+        holdReal_ += RealDelta();
+        Plat* below = TargetBelow(*p);
+        if (!below) {
+            ReleaseSpace();
+            return;
+        }
+        float offset, tol;
+        AimOn(*below, offset, tol);
+        const float fall = std::max(pos.y - below->transform()->position().y - 0.5f, 0.0f) / 50.0f;
+        const float x = PredictX(*below, fall + 0.02f, Time::timeScale) + offset;
+        if (std::fabs(x - pos.x) < tol * 0.9f || holdReal_ > 0.92f) ReleaseSpace();
+        return;
+    }
+    ReleaseSpace();
+}
+
+}  // namespace app
