@@ -28,6 +28,7 @@
 #include "platform/core/Time.h"
 #include "platform/device/SdlDevice.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/text/Localisation.h"
 
 namespace app {
 
@@ -98,6 +99,13 @@ int Run(const Options& options, const std::string& exePath) {
 
     PlayerPrefs::Open(o.dataDir);
     Application::persistentDataPath = o.dataDir.empty() ? PlayerPrefs::DefaultFolder() : o.dataDir;
+
+    if (!o.lang.empty() && !Localisation::SetLanguage(o.lang)) {
+        std::fprintf(stderr, "pulsehop: no texts in the language '%s' (there are: ", o.lang.c_str());
+        for (const std::string& l : Localisation::Languages()) std::fprintf(stderr, "%s ", l.c_str());
+        std::fprintf(stderr, ")\n");
+        return 2;
+    }
 
     Screen::width = o.width;
     Screen::height = o.height;

@@ -299,6 +299,10 @@ void RegisterPrefabs() {
         auto* ps = AddStream(root, 20.0f, 1.5f, 0.8f, 0.5f, Color(1, 0.9f, 0.5f, 0.8f), "gameplay/spark");
         ps->main.simulationSpace = ParticleSystemSimulationSpace::Local;
     });
+    // A cover dot of the title's song row; its song button comes with the title screen.
+    Resources::Register("Prefabs/TitleScene/UI/Dot", [](GameObject& root) {
+        AddSprite(root, "ui/cover_dot", Color::white(), 30);
+    });
     Resources::Register("Prefabs/TweenEffect", [](GameObject& root) {
         AddSprite(root, "gameplay/ring", Color(1, 1, 1, 0.8f), 15);
         // The stretch-and-collapse pop that ends the object comes with the decoration kit.
