@@ -69,3 +69,21 @@ TEST_F(CameraTest, MainIsTheEnabledCameraTaggedMainCamera) {
     EXPECT_EQ(Camera::allCameras().size(), 1u);
     EXPECT_EQ(Camera::allCameras()[0], other);
 }
+
+TEST_F(CameraTest, PerspectiveCameraDrawsWhereItsConversionsSay) {
+    Camera* cam = MakeCamera({0.1f, 0.2f, 0.3f, 1});
+    cam->orthographic = false;
+    cam->fieldOfView = 60;
+    MakeSquare({1, 4, 0}, Color::red());      // 10 units in front: 1 unit is about 13.9 px
+    MakeSquare({-1, 4, 10}, Color::green());  // twice as far: half the size
+    Image img = Frame();
+    Vector3 r = cam->WorldToScreenPoint({1, 4, 0});
+    Vector3 g = cam->WorldToScreenPoint({-1, 4, 10});
+    EXPECT_TRUE(render_test::Near(img.PixelAt(int(r.x), int(r.y)), Color::red()));
+    EXPECT_TRUE(render_test::Near(img.PixelAt(int(g.x), int(g.y)), Color::green()));
+    float unitPx = 80 / (std::tan(30 * Mathf::Deg2Rad) * 10);
+    EXPECT_TRUE(render_test::Near(img.PixelAt(int(r.x + unitPx * 0.4f), int(r.y)), Color::red()));
+    EXPECT_FALSE(render_test::Near(img.PixelAt(int(r.x + unitPx * 0.6f), int(r.y)), Color::red()));
+    EXPECT_TRUE(render_test::Near(img.PixelAt(int(g.x + unitPx * 0.2f), int(g.y)), Color::green()));
+    EXPECT_FALSE(render_test::Near(img.PixelAt(int(g.x + unitPx * 0.3f), int(g.y)), Color::green()));
+}
