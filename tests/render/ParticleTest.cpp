@@ -123,3 +123,62 @@ TEST_F(ParticleTest, TrailFollowsAndFades) {
     Step(30);  // standing still: old points expire
     EXPECT_LE(trail->positionCount(), 1);
 }
+
+TEST_F(ParticleTest, ConeDirectionAndSimulationSpace) {
+    // A cone emits along local +z; turned by (-90, 0, 0) it emits upward on screen.
+    MakeCamera();
+    ParticleSystem* ps = MakeSystem(0);
+    ps->transform()->SetEulerAngles({-90, 0, 0});
+    ps->main.startSpeed = 2.0f;
+    ps->shape.angle = 0;
+    ps->shape.radius = 0.01f;
+    ps->main.startSize = 0.3f;
+    ps->main.startColor = Color::green();
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    ps->Emit(10);
+    Step(20);  // 0.5 s: one unit up
+    Image img = Frame();
+    EXPECT_GT(img.PixelAt(Px(0), Py(5)).g, 0.5f);
+    EXPECT_LT(img.PixelAt(Px(0), Py(4)).g, 0.05f);
+    // world space: moving the emitter leaves its particles where they are
+    ps->transform()->SetPosition({1.5f, 4, 0});
+    img = Frame();
+    EXPECT_GT(img.PixelAt(Px(0), Py(5)).g, 0.5f);
+    // local space: they travel with it
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::Local;
+    ps->Clear();
+    ps->transform()->SetPosition({0, 4, 0});
+    ps->Emit(10);
+    Step(20);
+    ps->transform()->SetPosition({1.5f, 4, 0});
+    img = Frame();
+    EXPECT_LT(img.PixelAt(Px(0), Py(5)).g, 0.05f);
+    EXPECT_GT(img.PixelAt(Px(1.5f), Py(5)).g, 0.5f);
+}
+
+TEST_F(ParticleTest, GravityPullsDownAndLifetimeModulesShrinkAndFade) {
+    MakeCamera();
+    ParticleSystem* ps = MakeSystem(0);
+    ps->shape.enabled = false;
+    ps->main.startSpeed = 0.0f;
+    ps->main.gravityModifier = 1.0f;
+    ps->Emit(1);
+    ps->Simulate(0.5f);  // about 9.81 x 0.5^2 / 2 = 1.23 units down, then one more frame
+    Image img = Frame();
+    EXPECT_GT(img.PixelAt(Px(0), Py(4 - 1.4f)).r, 0.3f);
+    EXPECT_LT(img.PixelAt(Px(0), Py(4)).r, 0.05f);
+
+    ps->Clear();
+    ps->main.gravityModifier = 0;
+    ps->sizeOverLifetime.enabled = true;
+    ps->sizeOverLifetime.end = 0;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.end = {1, 1, 1, 0};
+    ps->Emit(1);
+    EXPECT_GT(Frame().PixelAt(Px(0), Py(4)).r, 0.5f);
+    ps->Simulate(4.85f);  // near the end of its five-second life: tiny and faded
+    EXPECT_LT(Frame().PixelAt(Px(0), Py(4)).r, 0.1f);
+    EXPECT_EQ(ps->particleCount(), 1);
+    ps->Simulate(0.2f);
+    EXPECT_EQ(ps->particleCount(), 0);
+}
