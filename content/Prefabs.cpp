@@ -99,7 +99,7 @@ void BuildMusicPlayer(GameObject& root) {
     auto* src = root.AddComponent<AudioSource>();
     src->loop = true;
     src->playOnAwake = false;
-    src->volume = 0.9f;
+    src->volume = 0.5f;  // the songs are mastered near full scale: leave room for effects and voices
     auto mixer = Library::Mixer();
     if (auto g = mixer->FindMatchingGroups("Music"); !g.empty()) src->outputAudioMixerGroup = g.front();
     auto* filter = root.AddComponent<AudioLowPassFilter>();
@@ -175,6 +175,8 @@ void BuildPlayer(GameObject& root) {
     rb->collisionDetectionMode = CollisionDetectionMode2D::Continuous;
     auto* col = root.AddComponent<CircleCollider2D>();
     col->radius = 0.5f;
+    // Grippy: the avatar rides its platform's swing instead of skating off when time speeds up.
+    col->friction = 1.0f;
 
     auto* pb = root.AddComponent<PlayerBehavior>();
     GameObject* normal = Child(root, "Performer");
@@ -243,6 +245,7 @@ void BuildPlat(GameObject& root) {
     rb->freezeRotation = true;
     auto* box = root.AddComponent<BoxCollider2D>();
     box->size = {1.0f, 1.0f};
+    box->friction = 1.0f;
     auto* mr = root.AddComponent<MeshRenderer>();
     root.AddComponent<MeshFilter>()->mesh = Mesh::RoundedBar(1.0f, 1.0f, 0.22f);
     mr->SetSharedMaterial(Library::Shared("platform", "Unlit/Color"));
