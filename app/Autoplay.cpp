@@ -163,15 +163,10 @@ void Autoplay::OnAfterLateUpdate() {
         Plat* under = LevelDesign::ThisPlat ? LevelDesign::ThisPlat.get() : TargetBelow(*p);
         const float d = LevelDesign::DifficultyTimeScale;
         const float maxWait = std::clamp((pos.y - 1.35f) / (0.6f * d), 0.0f, 1.5f);
+        // The avatar keeps its place while it rests (it slides on platforms) and jumps
+        // straight up.
         auto errAt = [&](float wait) {
-            float x = pos.x, vx = 0.0f;
-            if (under) {
-                const float now = under->transform()->position().x;
-                x += PredictX(*under, wait, 1.0f) - now;
-                vx = (PredictX(*under, wait + 0.02f, 1.0f) - PredictX(*under, wait, 1.0f)) / 0.02f;
-            }
-            x = Mathf::Clamp(x, -2.0f, 2.0f);
-            const float landX = Mathf::Clamp(x + vx * climb, -2.0f, 2.0f);
+            const float landX = Mathf::Clamp(pos.x + (rb ? rb->velocity.x : 0.0f) * (wait + climb), -2.0f, 2.0f);
             return std::fabs(PredictX(*above, wait + climb + 0.06f, 1.0f) + offset - landX);
         };
         const float errNow = errAt(0.0f);
@@ -216,8 +211,11 @@ void Autoplay::OnAfterLateUpdate() {
         float offset, tol;
         AimOn(*below, offset, tol);
         const float fall = std::max(pos.y - below->transform()->position().y - 0.5f, 0.0f) / 50.0f;
-        const float x = PredictX(*below, fall + 0.02f, Time::timeScale) + offset;
-        if (std::fabs(x - pos.x) < tol * 0.9f || holdReal_ > 0.92f) ReleaseSpace();
+        // Both where the platform is now and where it will be when the dive arrives must be
+        // under the avatar.
+        const float now = below->transform()->position().x + offset;
+        const float then = PredictX(*below, fall, Time::timeScale) + offset;
+        if ((std::fabs(now - pos.x) < tol && std::fabs(then - pos.x) < tol * 0.9f) || holdReal_ > 0.92f) ReleaseSpace();
         return;
     }
     ReleaseSpace();

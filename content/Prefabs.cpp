@@ -175,8 +175,10 @@ void BuildPlayer(GameObject& root) {
     rb->collisionDetectionMode = CollisionDetectionMode2D::Continuous;
     auto* col = root.AddComponent<CircleCollider2D>();
     col->radius = 0.5f;
-    // Grippy: the avatar rides its platform's swing instead of skating off when time speeds up.
-    col->friction = 1.0f;
+    // Frictionless: a platform swinging under the avatar does not fling it sideways (the
+    // swing runs fast in physics time while time is slowed, and a grip would carry that speed
+    // off when time speeds up again).
+    col->friction = 0.0f;
 
     auto* pb = root.AddComponent<PlayerBehavior>();
     GameObject* normal = Child(root, "Performer");
@@ -245,7 +247,6 @@ void BuildPlat(GameObject& root) {
     rb->freezeRotation = true;
     auto* box = root.AddComponent<BoxCollider2D>();
     box->size = {1.0f, 1.0f};
-    box->friction = 1.0f;
     auto* mr = root.AddComponent<MeshRenderer>();
     root.AddComponent<MeshFilter>()->mesh = Mesh::RoundedBar(1.0f, 1.0f, 0.22f);
     mr->SetSharedMaterial(Library::Shared("platform", "Unlit/Color"));
@@ -262,7 +263,8 @@ void BuildPlat(GameObject& root) {
     hs->ownerPlat = plat;
     GameObject* glow = Child(*hot, "Glow");
     AddStream(*glow, 14.0f, 1.2f, 0.9f, 0.6f, Color(1, 1, 1, 0.8f), "gameplay/glow");
-    hot->SetActive(false);
+    // Active in the template, so it wakes and registers with its platform; the run's set-up
+    // switches it off until a placement carries one.
 }
 
 void BuildDistortionWave(GameObject& root) {
