@@ -106,7 +106,12 @@ bool RenderSystem::Start(const RenderConfig& c) {
         s.device = std::make_unique<NullDevice>(c.width, c.height);
     } else {
         // Headless runs draw through EGL with no display server at all.
-        if (c.headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (c.headless) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            // ...and without touching an X server that DISPLAY may name: Mesa's EGL would
+            // otherwise open a connection to it for nothing.
+            setenv("EGL_PLATFORM", "surfaceless", 0);
+        }
         // The renderer holds its own reference on SDL's video for the rest of the process
         // (SDL counts them): the window system and the GL driver then stay loaded across
         // restarts and past the device layer's shutdown, instead of being torn down and
