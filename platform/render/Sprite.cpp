@@ -66,7 +66,9 @@ const std::vector<Vector2>& Sprite::outline() const {
         area += a.x * b.y - b.x * a.y;
     }
     area *= 0.5f;
-    if (area < 0.85f) outline_ = std::move(poly);  // worth the extra vertices
+    // Six triangles instead of two: worth it only when a good part of the rectangle is clear
+    // (rasterisers pay per triangle and per covered tile as well as per pixel).
+    if (area < 0.7f) outline_ = std::move(poly);
     return outline_;
 }
 

@@ -26,8 +26,9 @@ public:
     Vector2 pivot{0.5f, 0.5f};   // fraction of the size, from the bottom-left
     float pixelsPerUnit = 100.0f;
     Vector4 border;              // left, bottom, right, top in pixels (kept for nine-slicing)
-    // Tight: drawn as an octagon around its visible pixels rather than its whole rectangle,
-    // which saves blending the clear corners of round shapes (the bulk of a 2D frame's fill).
+    // Tight: drawn as an octagon around its visible pixels rather than its whole rectangle
+    // when that skips at least 30 % of it (small shapes in large cells, diamonds), which saves
+    // blending clear pixels.
     enum class MeshType { FullRect, Tight } meshType = MeshType::Tight;
 
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect rect,

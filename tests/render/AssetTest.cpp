@@ -147,14 +147,14 @@ TEST_F(AssetTest, VideoPlayerPlaysFramesInRealTime) {
 }
 
 TEST_F(AssetTest, TightSpritesDrawExactlyThePixelsOfTheFullRectangle) {
-    // a soft disc and a diamond: the tight outline skips their clear corners only
+    // a small soft disc and a diamond: the tight outline skips their clear parts only
     for (int shape = 0; shape < 2; ++shape) {
         const int n = 64;
         std::vector<uint8_t> px(n * n * 4, 255);
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x) {
                 float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
-                float d = shape == 0 ? std::sqrt(dx * dx + dy * dy) - 0.9f : std::fabs(dx) + std::fabs(dy) - 0.95f;
+                float d = shape == 0 ? std::sqrt(dx * dx + dy * dy) - 0.5f : std::fabs(dx) + std::fabs(dy) - 0.95f;
                 px[(y * n + x) * 4 + 3] = static_cast<uint8_t>(std::clamp(0.5f - d * 32, 0.0f, 1.0f) * 255);
             }
         auto tex = Texture::Create(n, n, TextureFormat::RGBA8, px);
