@@ -137,6 +137,10 @@ std::shared_ptr<AudioMixer> Library::Mixer() {
     State& s = S();
     if (!s.mixer) {
         s.mixer = AudioMixer::CreateDefault("GameMixer");
+        // Effects and voices sit a little under the music's full level: a busy moment stacks
+        // several of them at once.
+        s.mixer->SetFloat("Sfx", -8.0f);
+        s.mixer->SetFloat("Voice", -9.0f);
         // The music player's two states: the music group silent or at full volume.
         s.mixer->AddSnapshot("UnMute");
         if (auto music = s.mixer->FindMatchingGroups("Music"); !music.empty()) {
