@@ -38,7 +38,7 @@ void OurFrame(benchmark::State& state) {
         return;
     }
     platform::Engine::Instance().Reset();
-    auto scene = render_demo::BuildDemoScene({kSprites, kTexts, kSystems, true, true, false});
+    auto scene = render_demo::BuildDemoScene({kSprites, kTexts, kSystems, true, true, false, false});
     for (int i = 0; i < 20; ++i) platform::Engine::Instance().Step(1.0 / 40.0);  // warm up particles
     for (auto _ : state) {
         render_demo::AnimateDemoScene(scene, platform::Time::time);
@@ -116,7 +116,8 @@ void SfmlFrame(benchmark::State& state) {
     const char* lines[] = {"LEGEND", "Privet", "Score 128", "Tap To Start", "Omega", "Pulsehop"};
     std::vector<sf::Text> texts;
     for (int i = 0; i < kTexts; ++i) {
-        sf::Text t(lines[i % 6], font, i == 0 ? 150 : 85);
+        // the same em size as our texts: 0.9 and 0.5 units at 240 px per unit
+        sf::Text t(lines[i % 6], font, i == 0 ? 216 : 120);
         auto b = t.getLocalBounds();
         t.setOrigin(b.width / 2, b.height / 2);
         t.setPosition(toScreen(0, 7.2f - (i % 6) * 1.1f - (i / 6) * 0.15f));

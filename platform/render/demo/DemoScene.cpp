@@ -80,6 +80,7 @@ DemoScene BuildDemoScene(const DemoOptions& o) {
     }
 
     // platforms: rounded bars sharing one material
+    if (o.extras) {
     auto plat = Material::Create("Unlit/Color");
     plat->SetColor("_Color", {0.9f, 0.35f, 0.5f, 1});
     for (int i = 0; i < 3; ++i) {
@@ -87,6 +88,7 @@ DemoScene BuildDemoScene(const DemoOptions& o) {
         p->transform()->SetPosition({-1.0f + i * 1.0f, 1.0f + i * 2.5f, 0});
         p->AddComponent<MeshFilter>()->mesh = Mesh::RoundedBar(1.6f, 0.3f, 0.15f);
         p->AddComponent<MeshRenderer>()->SetSharedMaterial(plat);
+    }
     }
 
     // sprites: a field of shapes from one atlas
@@ -103,6 +105,7 @@ DemoScene BuildDemoScene(const DemoOptions& o) {
     }
 
     // the avatar: a bright disc with a trail
+    if (o.extras) {
     auto* avatar = GameObject::Create("avatar");
     avatar->transform()->SetPosition({0, 3.2f, -0.5f});
     avatar->transform()->SetLocalScale({0.5f, 0.5f, 1});
@@ -117,6 +120,7 @@ DemoScene BuildDemoScene(const DemoOptions& o) {
     trail->startColor = {0.4f, 0.9f, 1, 0.9f};
     trail->endColor = {0.4f, 0.9f, 1, 0};
     trail->sortingOrder = 4;
+    }
 
     const char* lines[] = {"LΞGΞND", "Привет", "Score 128", "Tap To Start", "Ωμέγα", "Pulsehop"};
     for (int i = 0; i < o.texts; ++i) {
@@ -157,6 +161,7 @@ DemoScene BuildDemoScene(const DemoOptions& o) {
     }
 
     // UI camera and a sharp UI label over the bloom
+    if (!o.extras) return s;
     auto* uiGo = GameObject::Create("UICamera");
     uiGo->transform()->SetPosition({0, 4, -10});
     auto* ui = uiGo->AddComponent<Camera>();

@@ -20,6 +20,7 @@ struct DemoOptions {
     bool bloom = true;
     bool cheapBloom = false;   // quarter-resolution bloom, as the game's themes use it
     bool background = true;    // a full-screen gradient behind everything
+    bool extras = true;        // platforms, the avatar with its trail, the UI camera and label
 };
 
 struct DemoScene {
