@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -50,6 +51,27 @@ nlohmann::json Percentiles(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5))]; };
     return {{"p50", at(0.50)}, {"p99", at(0.99)}};
+}
+
+// A fingerprint of the world at the end of a run: every active object's name and placement.
+// Two runs from the same seed and input must end with the same one.
+std::string StateHash() {
+    uint64_t h = 1469598103934665603ULL;  // FNV-1a
+    auto mix = [&h](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ULL;
+    };
+    for (const auto& go : Engine::Instance().objects()) {
+        if (!go || !go->activeInHierarchy()) continue;
+        mix(go->name().data(), go->name().size());
+        Vector3 p = go->transform()->position();
+        int32_t q[3] = {static_cast<int32_t>(std::lround(p.x * 1e4)), static_cast<int32_t>(std::lround(p.y * 1e4)),
+                        static_cast<int32_t>(std::lround(p.z * 1e4))};
+        mix(q, sizeof q);
+    }
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    return out;
 }
 
 bool StartScene(const std::string& scene) {
@@ -177,6 +199,7 @@ int Run(const Options& options, const std::string& exePath) {
         j["score_now"] = game::LevelDesign::score;
         j["best_score"] = PlayerPrefs::GetInt("Score", 0);
         j["beats"] = game::RunHistory::beats;
+        j["state_hash"] = StateHash();
         std::ofstream out(o.statsPath);
         out << j.dump(2) << "\n";
         if (!out) std::fprintf(stderr, "pulsehop: could not write %s\n", o.statsPath.c_str());

@@ -54,3 +54,21 @@ TEST(Executable, BadFlagsGiveOneLineAndExitTwo) {
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.output.find("--headless"), std::string::npos);
 }
+
+TEST(Executable, AReplayRepeatsTheRunExactly) {
+    fs::path rec = Temp("run.rec"), a = Temp("a.json"), b = Temp("b.json"), d1 = Temp("d1"), d2 = Temp("d2");
+    Result live = RunGame("--headless --no-render --scene 1 --autoplay --seed 5 --frames 1500 --data-dir " + d1.string() +
+                          " --record " + rec.string() + " --stats " + a.string());
+    ASSERT_EQ(live.code, 0) << live.output;
+    Result again = RunGame("--replay " + rec.string() + " --no-render --scene 1 --data-dir " + d2.string() + " --stats " + b.string());
+    ASSERT_EQ(again.code, 0) << again.output;
+    nlohmann::json ja = nlohmann::json::parse(std::ifstream(a)), jb = nlohmann::json::parse(std::ifstream(b));
+    EXPECT_EQ(ja["frames"], jb["frames"]);
+    EXPECT_EQ(ja["runs"], jb["runs"]);
+    EXPECT_EQ(ja["score_now"], jb["score_now"]);
+    EXPECT_EQ(ja["state_hash"], jb["state_hash"]);
+    EXPECT_GT(ja["score_now"].get<int>() + static_cast<int>(ja["runs"].size()), 0) << "the bot played";
+    for (const fs::path& p : {rec, a, b}) fs::remove(p);
+    fs::remove_all(d1);
+    fs::remove_all(d2);
+}

@@ -1,0 +1,165 @@
+// The run's rules, checked through the game's own entry points: formulas as tables, and a
+// play scene stepped headless for the flows.
+#include <gtest/gtest.h>
+
+#include "content/Content.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/general/AdsManager.h"
+#include "game/general/AssetHolder.h"
+#include "game/general/RunHistory.h"
+#include "game/gameplay/GameController.h"
+#include "game/gameplay/LevelDesign.h"
+#include "game/gameplay/Plat.h"
+#include "game/gameplay/PlayerBehavior.h"
+#include "game/gameplay/PlayerController.h"
+#include "game/progression/ServiceHelper.h"
+#include "game/progression/TrophyManager.h"
+#include "game/ui/UIManager.h"
+#include "platform/core/Resources.h"
+#include "platform/core/SceneManager.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/store/PlayerPrefs.h"
+#include "tests/support/EngineTest.h"
+
+using namespace platform;
+using namespace game;
+
+TEST(RunRules, ContinueEligibility) {
+    struct Case { int score, best; bool continued, offered; };
+    const Case cases[] = {
+        {0, 0, false, false},   {24, 0, false, false},  {25, 75, false, true},  {25, 76, false, false},
+        {29, 100, false, false}, {30, 1000, false, true}, {30, 0, true, false},   {150, 10, true, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GameController::IsContinueEligible(c.score, c.best, c.continued), c.offered)
+            << "score " << c.score << " best " << c.best << " continued " << c.continued;
+}
+
+TEST(RunRules, DifficultyFollowsTheScore) {
+    EXPECT_FLOAT_EQ(LevelDesign::DifficultyAfterLanding(0, 1.0f), 0.85f);
+    EXPECT_FLOAT_EQ(LevelDesign::DifficultyAfterLanding(149, 1.0f), 1.595f);
+    for (int s : {150, 175, 200}) EXPECT_FLOAT_EQ(LevelDesign::DifficultyAfterLanding(s, 1.595f), 1.595f) << s;
+    EXPECT_NEAR(LevelDesign::DifficultyAfterLanding(201, 1.595f), 1.609f, 1e-5f);
+    EXPECT_NEAR(LevelDesign::DifficultyAfterLanding(5000, 1.0f), 2.5f, 1e-4f);
+    EXPECT_NEAR(LevelDesign::GravityFor(1.0f).y, -10.0f, 1e-6f);
+}
+
+TEST(RunRules, PlatformWidthSwingAndHotSpotPlacements) {
+    // The table of telling values: base width, swing and period (with the random factor 1).
+    struct Case { int s; float c, magnitude, period; };
+    for (Case k : {Case{0, 2.5f, 1.0f, 1.2317f}, Case{50, 2.1875f, 1.156f, 1.319f}, Case{150, 1.5f, 1.5f, 1.5f},
+                   Case{500, 1.0004f, 1.75f, 0.0f}}) {
+        const float c = Plat::BaseWidth(k.s);
+        EXPECT_NEAR(c, k.c, 2e-3f) << k.s;
+        EXPECT_NEAR((4.5f - c) * 0.5f, k.magnitude, 2e-3f) << k.s;
+        if (k.period > 0 && k.s <= 50) EXPECT_NEAR(Plat::Period(c, 1.0f), k.period, 1e-3f) << k.s;
+    }
+    // Up to 50 points the random factor is pinned at exactly 1.
+    for (int s = 0; s <= 50; ++s) {
+        Plat::Spread sp = Plat::RandomSpread(s);
+        EXPECT_FLOAT_EQ(std::clamp(std::pow(0.99f, static_cast<float>(s) - sp.knee), 0.0f, 1.0f), 1.0f) << s;
+    }
+    EXPECT_EQ(Plat::RandomSpread(75).hi, 1.4f);
+    EXPECT_EQ(Plat::RandomSpread(200).hi, 1.8f);
+    for (int id : {5, 10, 20, 55, 105}) EXPECT_TRUE(Plat::CarriesHotSpot(id)) << id;
+    for (int id : {1, 11, 15, 54, 56}) EXPECT_FALSE(Plat::CarriesHotSpot(id)) << id;
+}
+
+namespace {
+class PlayScene : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        PlayerPrefs::OpenInMemory();
+        PlayerPrefs::SetInt("Score", 80);  // a returning player: no tutorial page
+        TrophyManager::ResetState();
+        ServiceHelper::ResetState();
+        AnalyticsManager::ResetState();
+        UIManager::ResetState();
+        AssetHolder::isInitialized = false;
+        AdsManager::isBigBody = false;
+        PlayerController::Playable = true;
+        LevelDesign::DifficultyTimeScale = 1.0f;
+        RunHistory::runs.clear();
+        content::RegisterAll();
+        ASSERT_TRUE(SceneManager::LoadSceneNow(1));
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        AssetHolder::isInitialized = false;
+        PlayerPrefs::Close();
+    }
+    PlayerBehavior* Player() { return PlayerBehavior::instance; }
+    bool Resting() { return Player() && LevelDesign::ThisPlat && !Player()->isInAir && !Player()->isStomped; }
+    void Press() { Input::KeyDown(KeyCode::Space); Step(); }
+    void Release() { Input::KeyUp(KeyCode::Space); Step(); }
+};
+}  // namespace
+
+TEST_F(PlayScene, TheRunStartsOnTheFirstPlatformWhichPaysNothing) {
+    ASSERT_TRUE(StepUntil([&] { return Resting(); }, 200));
+    EXPECT_EQ(LevelDesign::score, 0) << "landing on the first platform scores nothing";
+    EXPECT_NEAR(Player()->transform()->position().y - LevelDesign::ThisPlat->transform()->position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(LevelDesign::DifficultyTimeScale, 0.85f, 1e-5f);
+    // The reached platform settles at y = 1 in two seconds; then the playfield stands still
+    // until the first point.
+    ASSERT_TRUE(StepUntil([&] { return !LevelDesign::script->isTweening; }, 200));
+    EXPECT_NEAR(LevelDesign::ThisPlat->transform()->position().y, 1.0f, 1e-3f);
+    const float y = GameController::ScrollRoot()->position().y;
+    Step(100);
+    EXPECT_FLOAT_EQ(GameController::ScrollRoot()->position().y, y);
+}
+
+TEST_F(PlayScene, AStompSlowsTimeAndReleaseDives) {
+    ASSERT_TRUE(StepUntil([&] { return Resting(); }, 200));
+    Step(5);
+    Press();
+    EXPECT_TRUE(Player()->isInAir);
+    ASSERT_TRUE(StepUntil([&] { return Player()->rigidbodyComponent->velocity.y <= 0.0f; }, 200));
+    Release();
+    Press();  // in the air: a stomp
+    EXPECT_TRUE(Player()->isStomped);
+    Step(20);
+    EXPECT_LT(Time::timeScale, 0.06f) << "time eases to a twentieth";
+    Release();
+    Step();
+    EXPECT_FLOAT_EQ(Player()->rigidbodyComponent->velocity.y, -50.0f);
+}
+
+TEST_F(PlayScene, HoldingTheStompDivesByItselfAfterOneRealSecond) {
+    ASSERT_TRUE(StepUntil([&] { return Resting(); }, 200));
+    Step(5);
+    Press();
+    Release();
+    ASSERT_TRUE(StepUntil([&] { return Player()->rigidbodyComponent->velocity.y <= 0.0f; }, 200));
+    Press();
+    ASSERT_TRUE(Player()->slowMotion);
+    Step(38);  // 0.95 s of real time
+    EXPECT_TRUE(Player()->slowMotion);
+    EXPECT_TRUE(StepUntil([&] { return !Player()->slowMotion; }, 4)) << "the stomp timer dives";
+}
+
+TEST_F(PlayScene, AFallWithALowScoreEndsTheRunAndStoresNothingBetter) {
+    ASSERT_TRUE(StepUntil([&] { return Resting(); }, 200));
+    // Push the avatar below the playfield.
+    Player()->transform()->SetPosition({0, 0.2f, 0});
+    Player()->rigidbodyComponent->velocity = {0, -5};
+    ASSERT_TRUE(StepUntil([&] { return !RunHistory::runs.empty(); }, 100));
+    EXPECT_EQ(RunHistory::runs.back().score, 0);
+    EXPECT_FALSE(RunHistory::runs.back().continued);
+    EXPECT_EQ(PlayerPrefs::GetInt("Score"), 80) << "the best score stays";
+    EXPECT_TRUE(StepUntil([&] { return SceneManager::GetActiveScene().name == "Title"; }, 20));
+}
+
+TEST_F(PlayScene, ACaughtHotSpotRunsTheComboAndItsPlatformsPay) {
+    ASSERT_TRUE(StepUntil([&] { return Resting(); }, 200));
+    const int before = LevelDesign::score;
+    Player()->OnHotSpot(LevelDesign::ThisPlat);
+    ASSERT_TRUE(StepUntil([&] { return LevelDesign::script->comboEffectPlaying; }, 10));
+    EXPECT_FLOAT_EQ(Time::timeScale, 1.0f) << "time runs at full speed through the combo";
+    ASSERT_TRUE(StepUntil([&] { return !LevelDesign::script->comboEffectPlaying; }, 400));
+    const int paid = LevelDesign::score - before;
+    EXPECT_GE(paid, 19);
+    EXPECT_LE(paid, 23) << "about twenty platforms race past and each pays";
+    EXPECT_EQ(LevelDesign::hotspotCount, 1);
+}
