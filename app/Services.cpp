@@ -18,6 +18,7 @@ bool StartServices(const Options& o, Services& s) {
     rc.height = o.height;
     rc.fullscreen = o.fullscreen;
     rc.vsync = 0;  // the loop paces itself to the game's frame rate
+    rc.keepLastFrame = !o.screenshotPath.empty();  // a copy of every frame costs time
     if (!RenderSystem::Start(rc)) return false;
     s.render = true;
 

@@ -10,6 +10,7 @@
 #include "game/ui/PlayOverlays.h"
 #include "game/visual/ColorChanger.h"
 #include "game/visual/ScreenEffects.h"
+#include "game/visual/TweenOut.h"
 #include "platform/audio/AudioLowPassFilter.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
@@ -310,7 +311,7 @@ void RegisterPrefabs() {
     });
     Resources::Register("Prefabs/TweenEffect", [](GameObject& root) {
         AddSprite(root, "gameplay/ring", Color(1, 1, 1, 0.8f), 15);
-        // The stretch-and-collapse pop that ends the object comes with the decoration kit.
+        root.AddComponent<TweenOut>();  // stretches, collapses and removes itself
     });
 }
 
