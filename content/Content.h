@@ -6,4 +6,6 @@ void RegisterAll();
 void RegisterPrefabs();
 void RegisterPlayScenes();
 void RegisterUi();
+// A small scene of the general utility library's pieces, behind --scene UtilityDemo.
+void RegisterDemo();
 }  // namespace content

@@ -321,6 +321,7 @@ void RegisterAll() {
     RegisterPrefabs();
     RegisterUi();
     RegisterPlayScenes();
+    RegisterDemo();
 }
 
 }  // namespace content

@@ -72,3 +72,12 @@ TEST(Executable, AReplayRepeatsTheRunExactly) {
     fs::remove_all(d1);
     fs::remove_all(d2);
 }
+
+TEST(Executable, TheUtilityDemoSceneRuns) {
+    fs::path stats = Temp("demo.json");
+    Result r = RunGame("--headless --no-render --scene UtilityDemo --frames 120 --stats " + stats.string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    nlohmann::json j = nlohmann::json::parse(std::ifstream(stats));
+    EXPECT_EQ(j["scenes"], nlohmann::json::array({"UtilityDemo"}));
+    fs::remove(stats);
+}
