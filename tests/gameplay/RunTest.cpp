@@ -163,3 +163,40 @@ TEST_F(PlayScene, ACaughtHotSpotRunsTheComboAndItsPlatformsPay) {
     EXPECT_LE(paid, 23) << "about twenty platforms race past and each pays";
     EXPECT_EQ(LevelDesign::hotspotCount, 1);
 }
+
+TEST_F(PlayScene, EscapePausesThenEndsTheRunAsInterrupted) {
+    ASSERT_TRUE(StepUntil([&] { return Resting(); }, 200));
+    Input::KeyDown(KeyCode::Escape);
+    Step();
+    Input::KeyUp(KeyCode::Escape);
+    Step(40);
+    EXPECT_FALSE(PlayerController::Playable);
+    EXPECT_EQ(UIManager::currentLayer, 1) << "the pause page";
+    EXPECT_LT(Time::timeScale, 0.01f) << "time runs down towards a standstill";
+    Input::KeyDown(KeyCode::Escape);
+    Step();
+    ASSERT_EQ(RunHistory::runs.size(), 1u);
+    EXPECT_TRUE(RunHistory::runs.back().interrupted);
+    EXPECT_TRUE(StepUntil([&] { return SceneManager::GetActiveScene().name == "Title"; }, 20));
+}
+
+TEST_F(PlayScene, LosingFocusStopsPlayAndComingBackShowsThePause) {
+    ASSERT_TRUE(StepUntil([&] { return Resting(); }, 200));
+    Engine::Instance().SetFocus(false);
+    Step(30);
+    EXPECT_FALSE(PlayerController::Playable);
+    EXPECT_LT(Time::timeScale, 0.01f);
+    Engine::Instance().SetFocus(true);
+    Step();
+    EXPECT_EQ(UIManager::currentLayer, 1) << "the run comes back paused";
+}
+
+TEST_F(PlayScene, ABetterRunIsStoredAsTheBestScore) {
+    ASSERT_TRUE(StepUntil([&] { return Resting(); }, 200));
+    LevelDesign::score = 90;  // as if ninety platforms had been placed
+    Player()->transform()->SetPosition({0, 0.2f, 0});
+    ASSERT_TRUE(StepUntil([&] { return UIManager::currentLayer == 2 || !RunHistory::runs.empty(); }, 60));
+    EXPECT_EQ(UIManager::currentLayer, 2) << "90 earns the continue offer";
+    ASSERT_TRUE(StepUntil([&] { return !RunHistory::runs.empty(); }, 400)) << "the offer runs out";
+    EXPECT_EQ(PlayerPrefs::GetInt("Score"), 90);
+}
