@@ -38,6 +38,7 @@ struct State {
     std::vector<float> frameMs;
     int maxDraws = 0;
     bool keepLastFrame = true;
+    bool offscreen = false;
 };
 State& S() {
     static State s;
@@ -52,6 +53,10 @@ void Frame() {
     if (s.context && SDL_GL_GetCurrentContext() != s.context) SDL_GL_MakeCurrent(s.window, s.context);
     auto t0 = std::chrono::steady_clock::now();
     s.scene->RenderFrame(s.keepLastFrame);
+    // Offscreen nothing is presented, so nothing paces the driver: without waiting for each
+    // frame, a software driver queues frames without bound (memory grows, and the timing below
+    // would only measure submission).
+    if (s.offscreen && s.context) glFinish();
     auto t1 = std::chrono::steady_clock::now();
     s.frameMs.push_back(std::chrono::duration<float, std::milli>(t1 - t0).count());
     s.maxDraws = std::max(s.maxDraws, s.scene->lastDrawCalls());
@@ -157,6 +162,7 @@ bool RenderSystem::Start(const RenderConfig& c) {
     s.scene = std::make_unique<SceneRenderer>(*s.device);
     s.frameMs.clear();
     s.keepLastFrame = c.keepLastFrame;
+    s.offscreen = c.headless && !c.noRender;
     s.maxDraws = 0;
     Engine::Instance().AddSystem(&s.system);
     Stats::SetProvider("draw_calls_max", [] { return nlohmann::json(S().maxDraws); });
