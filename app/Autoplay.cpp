@@ -26,37 +26,28 @@ using namespace game;
 namespace {
 constexpr float kTwoPi = 6.28318530718f;
 
-float RealDelta() { return Time::timeScale > 0 ? Time::deltaTime / Time::timeScale : Time::unscaledDeltaTime; }
 
-// The platform the avatar jumps to: the lowest one clearly above it.
-Plat* TargetAbove(const PlayerBehavior& p) {
+// The nearest active platform clearly above the avatar (the one it jumps to) or below it (the
+// one it falls onto).
+Plat* Nearest(const PlayerBehavior& p, bool above) {
     AssetHolder* holder = AssetHolder::instance;
     if (!holder) return nullptr;
     const float y = p.transform()->position().y;
     Plat* best = nullptr;
+    float bestGap = 0.0f;
     for (auto& r : holder->plats) {
         Plat* plat = r;
         if (!plat || !plat->gameObject()->activeInHierarchy()) continue;
-        const float py = plat->transform()->position().y;
-        if (py > y + 1.0f && (!best || py < best->transform()->position().y)) best = plat;
+        const float gap = above ? plat->transform()->position().y - y : y - plat->transform()->position().y;
+        if (gap > (above ? 1.0f : 0.3f) && (!best || gap < bestGap)) {
+            best = plat;
+            bestGap = gap;
+        }
     }
     return best;
 }
-
-// The platform the avatar is falling onto: the highest one below it.
-Plat* TargetBelow(const PlayerBehavior& p) {
-    AssetHolder* holder = AssetHolder::instance;
-    if (!holder) return nullptr;
-    const float y = p.transform()->position().y;
-    Plat* best = nullptr;
-    for (auto& r : holder->plats) {
-        Plat* plat = r;
-        if (!plat || !plat->gameObject()->activeInHierarchy()) continue;
-        const float py = plat->transform()->position().y;
-        if (py < y - 0.3f && (!best || py > best->transform()->position().y)) best = plat;
-    }
-    return best;
-}
+Plat* TargetAbove(const PlayerBehavior& p) { return Nearest(p, true); }
+Plat* TargetBelow(const PlayerBehavior& p) { return Nearest(p, false); }
 
 // Where the avatar should come down on `plat`: its hot spot when one is waiting, else its
 // centre; and how far off it may be.
@@ -202,7 +193,7 @@ void Autoplay::OnAfterLateUpdate() {
 
     if (p->slowMotion && spaceDown_) {
         // Holding a stomp: let go when the dive will land on the target.
-        holdReal_ += RealDelta();
+        holdReal_ += Time::realDeltaTime();
         Plat* below = TargetBelow(*p);
         if (!below) {
             ReleaseSpace();

@@ -28,7 +28,6 @@ namespace game {
 using namespace platform;
 
 namespace {
-float RealDelta() { return Time::timeScale > 0 ? Time::deltaTime / Time::timeScale : Time::unscaledDeltaTime; }
 float CameraFactor() {
     Camera* cam = Camera::main();
     return std::sqrt((cam ? cam->orthographicSize : 4.0f) * 0.25f);
@@ -160,7 +159,7 @@ Routine LevelDesign::comboSystem() {
         // Hold: the avatar hangs for 0.75 s of real play time.
         for (;;) {
             if (PlayerController::Playable) {
-                w -= RealDelta();
+                w -= Time::realDeltaTime();
                 if (player && player->rigidbodyComponent) player->rigidbodyComponent->velocity = {0, 0};
                 co_await NextFrame();
                 if (w <= 0.0f) break;
@@ -255,7 +254,7 @@ Routine LevelDesign::comboSystem() {
                 comboBar->transform()->SetLocalScale({comboTime * 7.0f * m, 0.6f * m, m});
             }
             if (comboBarLerp && comboBar) {
-                const float k = Mathf::Clamp01(1.0f - std::pow(0.93f, 60.0f * RealDelta()));
+                const float k = Mathf::Clamp01(1.0f - std::pow(0.93f, 60.0f * Time::realDeltaTime()));
                 Vector3 s = comboBarLerp->transform()->localScale();
                 comboBarLerp->transform()->SetLocalScale(s + (comboBar->transform()->localScale() - s) * k);
                 comboBarLerp->transform()->SetPosition({0.0f, -492.0f * m, 10.0f * m});

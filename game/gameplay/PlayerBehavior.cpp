@@ -36,8 +36,6 @@ namespace game {
 using namespace platform;
 
 namespace {
-// Real seconds of this frame, whatever the time scale.
-float RealDelta() { return Time::timeScale > 0 ? Time::deltaTime / Time::timeScale : Time::unscaledDeltaTime; }
 
 void Shake(float m, float d) {
     if (CameraShake* s = CameraShake::script) s->Shake(m, d);
@@ -117,7 +115,7 @@ void PlayerBehavior::Init() {
 }
 
 void PlayerBehavior::Update() {
-    const float u = RealDelta();
+    const float u = Time::realDeltaTime();
     LevelDesign* level = LevelDesign::script;
     const bool combo = level && level->comboEffectPlaying;
     ColorChanger* colors = ColorChanger::instance();
@@ -334,7 +332,7 @@ Routine PlayerBehavior::DoubleSizeAnimation() {
     Effect(doubleSizeAudio, 1.0f);
     float p = 0.0f;
     do {  // grow in
-        p += RealDelta();
+        p += Time::realDeltaTime();
         float a = EaseEvaluate(Ease::OutQuad, p);
         Color j = jitter();
         Color c = colourC() + Color(j.r, j.g, j.b, 0) * 0.1f;
@@ -349,7 +347,7 @@ Routine PlayerBehavior::DoubleSizeAnimation() {
     p = 2.0f;
     if (doubleSizeParticle) doubleSizeParticle->Play();
     while (p > 0.0f) {  // hold
-        p -= RealDelta();
+        p -= Time::realDeltaTime();
         if (text) text->color = colourC() + jitter() * 0.1f;
         float s = 3.0f * (0.95f + 0.05f * frac(5.0f * p));
         t->SetLocalScale({s, s, s});
@@ -359,7 +357,7 @@ Routine PlayerBehavior::DoubleSizeAnimation() {
     }
     p = 0.0f;
     do {  // fade out
-        p += RealDelta();
+        p += Time::realDeltaTime();
         float a = EaseEvaluate(Ease::OutCubic, p);
         Color j = jitter();
         Color c = colourC() + Color(j.r, j.g, j.b, 0) * 0.1f;

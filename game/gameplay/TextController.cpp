@@ -19,10 +19,6 @@ namespace game {
 
 using namespace platform;
 
-namespace {
-float RealDelta() { return Time::timeScale > 0 ? Time::deltaTime / Time::timeScale : Time::unscaledDeltaTime; }
-}
-
 void TextController::Start() {
     script = this;
     text = GetComponent<TextMesh>();
@@ -53,7 +49,7 @@ void TextController::Update() {
     t->color = Color::Lerp(rest, Color::white(), a);
     t->text = currentScore < 0 ? std::string(" ") : std::to_string(currentScore);
 
-    param = std::max(param - 2.0f * RealDelta(), 0.0f);
+    param = std::max(param - 2.0f * Time::realDeltaTime(), 0.0f);
     t->characterSize = param > 0.0f ? 0.05f + (0.4f - 0.05f) * EaseEvaluate(Ease::InBack, param, -0.17f) : 0.05f;
 }
 
@@ -86,7 +82,7 @@ void TextController::CheckHighScore() {
 void TextFlash::Start() { text = GetComponent<TextMesh>(); }
 
 void TextFlash::Update() {
-    progress += RealDelta();
+    progress += Time::realDeltaTime();
     const float f = std::fmod(progress, duration);
     if (!text) return;
     text->color = f < duration * 0.5f ? Color(0, 0, 0, 0)

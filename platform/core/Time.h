@@ -22,6 +22,10 @@ struct Time {
     // High-precision mirrors of time and unscaledTime, used by the scheduler.
     static inline double timeAsDouble = 0.0;
     static inline double unscaledTimeAsDouble = 0.0;
+
+    // Real seconds of this frame whatever the time scale: the frame time divided by the time
+    // scale, or the unscaled frame time while the scale is 0.
+    static float realDeltaTime() { return timeScale > 0.0f ? deltaTime / timeScale : unscaledDeltaTime; }
 };
 
 }  // namespace platform

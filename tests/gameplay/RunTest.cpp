@@ -52,7 +52,9 @@ TEST(RunRules, PlatformWidthSwingAndHotSpotPlacements) {
         const float c = Plat::BaseWidth(k.s);
         EXPECT_NEAR(c, k.c, 2e-3f) << k.s;
         EXPECT_NEAR((4.5f - c) * 0.5f, k.magnitude, 2e-3f) << k.s;
-        if (k.period > 0 && k.s <= 50) EXPECT_NEAR(Plat::Period(c, 1.0f), k.period, 1e-3f) << k.s;
+        if (k.period > 0 && k.s <= 50) {
+            EXPECT_NEAR(Plat::Period(c, 1.0f), k.period, 1e-3f) << k.s;
+        }
     }
     // Up to 50 points the random factor is pinned at exactly 1.
     for (int s = 0; s <= 50; ++s) {

@@ -85,8 +85,9 @@ TEST_P(Countdown, ShowsFiveToZeroInRealTimeWithATickAtEachChange) {
             EXPECT_TRUE(TickStarted()) << "tick with " << text->text;
             EXPECT_LT(tweener->transform()->localScale().x, 0.2f) << "the tick pulse restarts";
         }
-        if (frame == 12)
+        if (frame == 12) {
             EXPECT_EQ(panel->transform()->localPosition().y, 0.0f) << "slid in after 0.3 s";
+        }
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"4", "3", "2", "1", "0"}));
     ASSERT_EQ(changeFrames.size(), 5u);
