@@ -3,6 +3,7 @@
 #include "game/title/SongSelec.h"
 #include "game/visual/ColorChanger.h"
 #include "game/visual/ColorMath.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/SpriteRenderer.h"
 
