@@ -163,6 +163,8 @@ void SceneManager::EndOfFrame() {
     op->done_ = true;
 }
 
+void SceneManager::CancelPendingLoads() { S().loads.clear(); }
+
 void SceneManager::ResetState() {
     S().loads.clear();
     S().active = {};

@@ -58,6 +58,9 @@ public:
 
     // Advances pending loads; the engine calls it at the end of each frame.
     static void EndOfFrame();
+    // Drops every background load not yet activated (a scene restarting the boot chain), so
+    // a held load left behind cannot block the loads queued after it.
+    static void CancelPendingLoads();
     static void ResetState();
     // Clears the registry too (tests that register their own scenes).
     static void ClearRegistry();
