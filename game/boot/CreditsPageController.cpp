@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "game/boot/CreditsText.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
-#include "game/boot/CreditsText.h"
 #include "game/music/Music.h"
 #include "game/progression/GlobalDefine.h"
 #include "game/progression/ServiceHelper.h"
@@ -25,7 +25,9 @@ using namespace platform;
 
 namespace {
 // Share of the remaining distance covered this frame when easing at `rate` per 1/60 s.
-float ApproachShare(float rate) { return Mathf::Clamp01(1.0f - std::pow(rate, 60.0f * Time::deltaTime)); }
+float ApproachShare(float rate) {
+    return Mathf::Clamp01(1.0f - std::pow(rate, 60.0f * Time::deltaTime));
+}
 }  // namespace
 
 float CreditsPageController::PulseTargetZ(float z, float strengh, float boom) {
@@ -48,8 +50,8 @@ Routine CreditsPageController::WaitForExactTime(float time) {
     }
 }
 
-Routine CreditsPageController::EasingCoroutine(Transform* t, Vector3 from, Vector3 to, float duration,
-                                               Ease easeType, float overshoot) {
+Routine CreditsPageController::EasingCoroutine(Transform* t, Vector3 from, Vector3 to,
+                                               float duration, Ease easeType, float overshoot) {
     float p = 0.0f;
     while (true) {
         p += Time::deltaTime * Time::timeScale / duration;
@@ -61,7 +63,9 @@ Routine CreditsPageController::EasingCoroutine(Transform* t, Vector3 from, Vecto
     t->SetPosition(to);
 }
 
-void CreditsPageController::Awake() { instance = this; }
+void CreditsPageController::Awake() {
+    instance = this;
+}
 
 void CreditsPageController::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -105,7 +109,8 @@ Routine CreditsPageController::SlideInput() {
     Transform* t = transform();
     auto viewportX = [this] {
         const Vector3 mouse = Input::mousePosition();
-        return creditCam ? creditCam->ScreenToViewportPoint(mouse).x : mouse.x / static_cast<float>(Screen::width);
+        return creditCam ? creditCam->ScreenToViewportPoint(mouse).x
+                         : mouse.x / static_cast<float>(Screen::width);
     };
     while (!isLeaving) {
         if (Input::GetMouseButtonDown(0)) {
@@ -119,7 +124,8 @@ Routine CreditsPageController::SlideInput() {
                 if (Camera* main = Camera::main()) {
                     const Ray ray = main->ScreenPointToRay(Input::mousePosition());
                     if (RaycastHit2D hit = Physics2D::GetRayIntersection(ray, Mathf::Infinity))
-                        if (auto* line = hit.collider->gameObject()->GetComponent<CreditsText>()) line->Pressed();
+                        if (auto* line = hit.collider->gameObject()->GetComponent<CreditsText>())
+                            line->Pressed();
                 }
             }
             ox = x = 0.0f;
@@ -127,7 +133,8 @@ Routine CreditsPageController::SlideInput() {
         if (Input::GetMouseButton(0)) {
             x = viewportX();
             // The page follows the finger once it has moved beyond a tap.
-            if (std::fabs(x - ox) > kTapShare) t->SetPosition(anchor + Vector3::left() * kPageWidth * (x - ox));
+            if (std::fabs(x - ox) > kTapShare)
+                t->SetPosition(anchor + Vector3::left() * kPageWidth * (x - ox));
         } else {
             ox = x = 0.0f;
             Vector3 p = t->position();

@@ -9,11 +9,11 @@
 namespace game {
 
 class CreditsPageController : public platform::Component {
-public:
+  public:
     // Page input.
-    static constexpr float kPageWidth = 6.0f;         // world units between the two pages
-    static constexpr float kSwipeShare = 0.3f;        // of the camera's width: flips a page
-    static constexpr float kTapShare = 0.03f;         // of the camera's width: still a tap
+    static constexpr float kPageWidth = 6.0f;   // world units between the two pages
+    static constexpr float kSwipeShare = 0.3f;  // of the camera's width: flips a page
+    static constexpr float kTapShare = 0.03f;   // of the camera's width: still a tap
     // Camera depth at rest, and the pulse's rule.
     static constexpr float kRestZ = -445.0f;
     static constexpr float kPulseGate = -455.0f;
@@ -53,7 +53,7 @@ public:
     // True while the page input runs (arrival done, not leaving).
     bool browsing() const { return browsing_; }
 
-private:
+  private:
     bool browsing_ = false;
 };
 

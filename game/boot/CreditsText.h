@@ -22,7 +22,7 @@ struct CreditsLine {
 };
 
 class CreditsText : public platform::Component {
-public:
+  public:
     static constexpr const char* kNoUrl = " ";
 
     ColorType isChangeColor = ColorType::NONE;

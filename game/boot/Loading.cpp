@@ -49,7 +49,9 @@ void Loading::Awake() {
     if (mask) mask->SetEnabled(true);
 }
 
-void Loading::Start() { StartCoroutine(LoadLogo()); }
+void Loading::Start() {
+    StartCoroutine(LoadLogo());
+}
 
 Routine Loading::LoadLogo() {
     ScenePreloader::LoadScene("Logo", false);

@@ -9,7 +9,7 @@
 namespace game {
 
 class Loading : public platform::Component {
-public:
+  public:
     static constexpr const char* kLoadingTextId = "Loading... ";
     // Shown instead of the percentage once the next scene is ready; not localised.
     static constexpr const char* kReadyText = " Loading ";

@@ -30,7 +30,9 @@ bool SoundEffectsMuted() {
 }
 }  // namespace
 
-float Logo::LogoScale(float screenRatioAdjust) { return std::min(screenRatioAdjust * 0.15f, 0.3f); }
+float Logo::LogoScale(float screenRatioAdjust) {
+    return std::min(screenRatioAdjust * 0.15f, 0.3f);
+}
 
 float Logo::ZoomSize(float p) const {
     // The curve is only defined up to 1: the last frame's progress may pass it.

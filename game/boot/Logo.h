@@ -14,7 +14,7 @@ class AsyncOperation;
 namespace game {
 
 class Logo : public platform::Component {
-public:
+  public:
     static constexpr float kZoomSeconds = 1.1f;
     static constexpr float kHoldSeconds = 1.1f;
     static constexpr float kFadeOutSeconds = 0.5f;
@@ -42,7 +42,7 @@ public:
     // True once the sequence has enabled the shared components and released the title.
     bool finished() const { return finished_; }
 
-private:
+  private:
     std::shared_ptr<platform::AsyncOperation> titleLoad_;
     bool finished_ = false;
 };

@@ -26,7 +26,7 @@ using namespace platform;
 using namespace game;
 
 class RecordingServices : public GameServicesPlatform {
-public:
+  public:
     std::vector<SignInInteractivity> signIns;
     std::vector<std::pair<std::string, double>> reports;
     void Activate() override {}
@@ -36,7 +36,8 @@ public:
     }
     bool HasLocalUser() const override { return true; }
     bool IsSignedIn() const override { return true; }
-    void ReportProgress(const std::string& id, double percent, std::function<void(bool)> done) override {
+    void ReportProgress(const std::string& id, double percent,
+                        std::function<void(bool)> done) override {
         reports.emplace_back(id, percent);
         if (done) done(true);
     }
@@ -48,7 +49,7 @@ public:
 };
 
 class BootFixture : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         PlayerPrefs::OpenInMemory();

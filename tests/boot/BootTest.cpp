@@ -19,7 +19,7 @@ namespace {
 
 // Reads the loading text after the frame's updates and sequences, as the renderer sees it.
 class TextProbe : public Component {
-public:
+  public:
     Ref<TextMesh> text;
     std::vector<std::string>* seen = nullptr;
     void LateUpdate() override {
@@ -28,7 +28,7 @@ public:
 };
 
 class BootTest : public BootFixture {
-protected:
+  protected:
     void SetUp() override {
         BootFixture::SetUp();
         SceneManager::Register("Loading", 0, [this] {
@@ -54,7 +54,8 @@ protected:
             cam->orthographicSize = 8.0f;
             developer = go->AddComponent<AudioSource>();
             developer->playOnAwake = false;
-            developer->SetClip(AudioClip::Create("developer", std::vector<float>(44100 * 2, 0.1f), 1, 44100));
+            developer->SetClip(
+                AudioClip::Create("developer", std::vector<float>(44100 * 2, 0.1f), 1, 44100));
             GameObject* picture = GameObject::Create("Lomo");
             lomo = picture->AddComponent<SpriteRenderer>();
             logo = go->AddComponent<Logo>();
@@ -121,7 +122,8 @@ TEST_F(BootTest, ChainShowsThePercentageThenHoldsTheTitleUntilTheLogoHasEnded) {
     }
     EXPECT_TRUE(fadePlayed);
     EXPECT_TRUE(maskOnAfterFirstFrame);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Loading... 0%", "Loading... 33%", "Loading... 67%", " Loading "}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Loading... 0%", "Loading... 33%", "Loading... 67%",
+                                               " Loading "}));
     ASSERT_EQ(ActiveScene(), "Logo");
 
     // Logo: "Title" waits, fully loaded, until the zoom (1.1 s), the hold (1.1 s) and the
@@ -179,7 +181,11 @@ TEST_F(BootTest, LogoZoomFollowsTheOutCircularCurve) {
     l.endOrthographic = 5.0f;
     const struct {
         float p, size;
-    } cases[] = {{0.0f, 8.0f}, {0.5f, 8.0f - 3.0f * std::sqrt(0.75f)}, {1.0f, 5.0f}, {1.04f, 5.0f}, {3.0f, 5.0f}};
+    } cases[] = {{0.0f, 8.0f},
+                 {0.5f, 8.0f - 3.0f * std::sqrt(0.75f)},
+                 {1.0f, 5.0f},
+                 {1.04f, 5.0f},
+                 {3.0f, 5.0f}};
     for (auto c : cases) EXPECT_NEAR(l.ZoomSize(c.p), c.size, 1e-5f) << "p = " << c.p;
 }
 
@@ -187,7 +193,8 @@ TEST_F(BootTest, LogoPictureScalesWithTheScreenShapeUpToACap) {
     const struct {
         float ratio, scale;
     } cases[] = {{1.0f, 0.15f}, {0.8f, 0.12f}, {1.5f, 0.225f}, {2.0f, 0.3f}, {3.0f, 0.3f}};
-    for (auto c : cases) EXPECT_NEAR(Logo::LogoScale(c.ratio), c.scale, 1e-6f) << "ratio " << c.ratio;
+    for (auto c : cases)
+        EXPECT_NEAR(Logo::LogoScale(c.ratio), c.scale, 1e-6f) << "ratio " << c.ratio;
 
     // In the scene: a 3:4 screen is wide, the picture takes its cap.
     Screen::width = 720;
@@ -201,21 +208,19 @@ TEST_F(BootTest, LogoPictureScalesWithTheScreenShapeUpToACap) {
 }
 
 TEST_F(BootTest, LoadingTextIsLocalisedAndNeverPassesAHundred) {
-    Localisation::LoadTableFromText("key,en,fr\n\"Loading... \",\"Loading... \",\"Chargement... \"\n");
+    Localisation::LoadTableFromText(
+        "key,en,fr\n\"Loading... \",\"Loading... \",\"Chargement... \"\n");
     Localisation::SetLanguage("fr");
     const struct {
         float progress;
         const char* text;
     } cases[] = {
-        {0.0f, "Chargement... 0%"},
-        {0.3f, "Chargement... 33%"},
-        {0.6f, "Chargement... 67%"},
-        {0.45f, "Chargement... 50%"},
-        {0.88f, "Chargement... 98%"},
-        {0.9f, " Loading "},
+        {0.0f, "Chargement... 0%"},   {0.3f, "Chargement... 33%"},  {0.6f, "Chargement... 67%"},
+        {0.45f, "Chargement... 50%"}, {0.88f, "Chargement... 98%"}, {0.9f, " Loading "},
         {1.0f, " Loading "},
     };
-    for (auto c : cases) EXPECT_EQ(Loading::LoadingText(c.progress), c.text) << "progress " << c.progress;
+    for (auto c : cases)
+        EXPECT_EQ(Loading::LoadingText(c.progress), c.text) << "progress " << c.progress;
 }
 
 TEST_F(BootTest, PercentRoundsHalvesToTheEvenNeighbour) {

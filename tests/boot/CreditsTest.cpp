@@ -19,7 +19,7 @@ namespace {
 // The camera rests at (0, 0, -445) looking at the pages in the plane z = 0; a 9:16 screen
 // of 540 x 960 pixels.
 class CreditsTest : public BootFixture {
-protected:
+  protected:
     void SetUp() override {
         BootFixture::SetUp();
         SceneManager::Register("Title", 2, [] { GameObject::Create("TitleRoot"); });
@@ -192,12 +192,11 @@ TEST_F(CreditsTest, CameraDepthPulsesWithTheMusic) {
     const struct {
         float z, strengh, target;
     } cases[] = {
-        {-445.0f, 0.0f, -445.0f},   // silence
-        {-445.0f, 0.5f, -445.0f},   // L = 1: the gate -454 is below the camera
-        {-445.0f, 1.0f, -285.0f},   // L = 16: pushed forward by 160
-        {-440.0f, 1.0f, -285.0f},
-        {-439.0f, 1.0f, -445.0f},   // at the gate: back to rest
-        {-460.0f, 0.25f, -444.375f},  // L = 1/16
+        {-445.0f, 0.0f, -445.0f},  // silence
+        {-445.0f, 0.5f, -445.0f},  // L = 1: the gate -454 is below the camera
+        {-445.0f, 1.0f, -285.0f},  // L = 16: pushed forward by 160
+        {-440.0f, 1.0f, -285.0f},    {-439.0f, 1.0f, -445.0f},  // at the gate: back to rest
+        {-460.0f, 0.25f, -444.375f},                            // L = 1/16
     };
     for (auto c : cases)
         EXPECT_NEAR(CreditsPageController::PulseTargetZ(c.z, c.strengh, 10.0f), c.target, 1e-3f)
@@ -207,7 +206,8 @@ TEST_F(CreditsTest, CameraDepthPulsesWithTheMusic) {
     Arrive();
     page->transform()->SetPosition({0, 0, -420});
     Step(120);
-    EXPECT_NEAR(page->transform()->position().z, -445.0f, 0.01f) << "in silence the camera rests at -445";
+    EXPECT_NEAR(page->transform()->position().z, -445.0f, 0.01f)
+        << "in silence the camera rests at -445";
     music->strengh = 1.0f;
     float maxZ = -445.0f;
     for (int i = 0; i < 40; ++i) {
