@@ -34,7 +34,8 @@ Routine PanelAnimator::Run(PanelAnimationState state) {
     float p = 0.0f;
     while (p < 1.0f) {
         const float e = state.duration > 0.0f ? EaseEvaluate(state.ease, p) : 1.0f;
-        t->SetLocalPosition(Vector3::LerpUnclamped(state.fromLocalPosition, state.toLocalPosition, e));
+        t->SetLocalPosition(
+            Vector3::LerpUnclamped(state.fromLocalPosition, state.toLocalPosition, e));
         t->SetLocalScale(Vector3::LerpUnclamped(state.fromLocalScale, state.toLocalScale, e));
         if (state.duration <= 0.0f) break;
         co_await NextFrame();

@@ -11,7 +11,9 @@ namespace game {
 
 using namespace platform;
 
-void SongListButton::Awake() { spriteRenderer = GetComponent<SpriteRenderer>(); }
+void SongListButton::Awake() {
+    spriteRenderer = GetComponent<SpriteRenderer>();
+}
 
 void SongListButton::Update() {
     SpriteRenderer* r = spriteRenderer;
@@ -19,7 +21,8 @@ void SongListButton::Update() {
     if (!r || !colors) return;
     const Color target{colors->colorA.r + addColor, colors->colorA.g + addColor, colors->colorA.b,
                        r->color.a};
-    r->color = Color::LerpUnclamped(r->color, target, visual::ApproachFactor(0.9f, Time::deltaTime));
+    r->color =
+        Color::LerpUnclamped(r->color, target, visual::ApproachFactor(0.9f, Time::deltaTime));
 }
 
 void SongListButton::Pressed() {

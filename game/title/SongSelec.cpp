@@ -5,7 +5,9 @@
 
 namespace game {
 
-void SongSelec::Awake() { Instance = this; }
+void SongSelec::Awake() {
+    Instance = this;
+}
 
 void SongSelec::OnSongListOpen() {
     PanelAnimator* a = animator;

@@ -37,7 +37,9 @@ void PlaySfx(const Clip& clip, float volume = 1.0f) {
         if (Sfx* sfx = Sfx::player) sfx->PlaySFX(clip, volume);
 }
 
-int CurrentSong() { return Music::player ? Music::player->que : 1; }
+int CurrentSong() {
+    return Music::player ? Music::player->que : 1;
+}
 
 TextMesh* TapToStart() {
     TitleScore* score = TitleScore::instance;
@@ -74,10 +76,12 @@ std::string SongSwitcher::TrophyText(int song) {
     const bool held = TrophyManager::trophies[static_cast<size_t>(id)] == 1;
 
     // The first song's trophy is given at the first trophy check: there is nothing to name.
-    if (song == 1) return pending ? " " : held ? AssetHolder::GetTextValue(kTapToStartKey) : "Hello World!";
+    if (song == 1)
+        return pending ? " " : held ? AssetHolder::GetTextValue(kTapToStartKey) : "Hello World!";
 
     const std::string name = AssetHolder::GetTextValue(
-        std::string("Trophy.") + TrophyManager::KeyName(static_cast<TrophyManager::TrophyGift>(id)));
+        std::string("Trophy.") +
+        TrophyManager::KeyName(static_cast<TrophyManager::TrophyGift>(id)));
     if (pending) return name;
     if (held) return AssetHolder::GetTextValue(kTapToStartKey);
 
@@ -87,12 +91,22 @@ std::string SongSwitcher::TrophyText(int song) {
     };
     const int best = PlayerPrefs::GetInt("Score", 0);
     switch (song) {
-        case 2: return progress(best, " / 50");
-        case 3: return progress(TrophyManager::dataCollector[static_cast<size_t>(DataType::TotalPlayTimes)], " / 100");
-        case 4: return progress(TrophyManager::dataCollector[static_cast<size_t>(DataType::HotSpotsInOneGame)], " / 5");
-        case 5: return progress(best, " / 150");
-        case 8: return progress(best, " / 200");
-        default: return name;
+        case 2:
+            return progress(best, " / 50");
+        case 3:
+            return progress(
+                TrophyManager::dataCollector[static_cast<size_t>(DataType::TotalPlayTimes)],
+                " / 100");
+        case 4:
+            return progress(
+                TrophyManager::dataCollector[static_cast<size_t>(DataType::HotSpotsInOneGame)],
+                " / 5");
+        case 5:
+            return progress(best, " / 150");
+        case 8:
+            return progress(best, " / 200");
+        default:
+            return name;
     }
 }
 
@@ -124,7 +138,8 @@ void SongSwitcher::Start() {
         themes.emplace_back(t);
         // The theme's play-scene decorations hang under the switcher on the title, so that
         // moving the theme to the finger does not drag them along.
-        if (GameObject* child = t->childToGameController) child->transform()->SetParent(transform());
+        if (GameObject* child = t->childToGameController)
+            child->transform()->SetParent(transform());
     }
     SwitchSong();
 }
@@ -238,7 +253,8 @@ Routine SongSwitcher::PlayUnlockVFX() {
         // The tremble fades as the lock rises.
         const Vector3 r = Random::insideUnitSphere();
         if (SpriteRenderer* lock = lockSprite) {
-            lock->transform()->SetLocalPosition(startPos + (endPos - startPos) * b + r * (1.0f - e) * 0.15f);
+            lock->transform()->SetLocalPosition(startPos + (endPos - startPos) * b +
+                                                r * (1.0f - e) * 0.15f);
             lock->transform()->SetLocalScale(startScale + (endScale - startScale) * b);
         }
         co_await NextFrame();
@@ -284,14 +300,16 @@ void SongSwitcher::Update() {
             const Ref<SpriteRenderer>* d = At(dot, i);
             SpriteRenderer* r = d ? d->get() : nullptr;
             if (!r) continue;
-            r->color = Smooth(r->color, i == player->que ? Color(1, 1, 1, 1) : Color(0.3f, 0.3f, 0.3f, 0.3f));
+            r->color = Smooth(r->color,
+                              i == player->que ? Color(1, 1, 1, 1) : Color(0.3f, 0.3f, 0.3f, 0.3f));
             r->transform()->SetLocalPosition({DotX(i, songCount, ratio), -4.65f, 0.9f});
         }
     }
 
     // 4. The title's full-screen tint follows the theme.
     if (TitleCam* cam = TitleCam::instance)
-        if (SpriteRenderer* filter = cam->alphaFilter) filter->color = Smooth(filter->color, alphaColorTo);
+        if (SpriteRenderer* filter = cam->alphaFilter)
+            filter->color = Smooth(filter->color, alphaColorTo);
 
     // 5. The theme's sprite shows only under a finger.
     if (ThemeManager* theme = CurrentTheme()) theme->ActiveSprite(touch && touch->isTouching);

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "game/general/AssetHolder.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/PlayerBehavior.h"
+#include "game/general/AssetHolder.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
 #include "game/progression/TrophyManager.h"
@@ -27,7 +27,9 @@ using namespace platform;
 namespace {
 
 // One frame of progress as the title's frame-stepped waits and moves count it.
-float ScaledStep() { return Time::deltaTime * Time::timeScale; }
+float ScaledStep() {
+    return Time::deltaTime * Time::timeScale;
+}
 
 void SetAlpha(TextMesh* t, float a) {
     if (t) t->color.a = a;
@@ -55,7 +57,9 @@ int TitleScore::CountUpValue(float p, int score) {
     return n > 0 ? Random::Range(0, n) : 0;
 }
 
-std::string TitleScore::BestScoreText() { return std::to_string(PlayerPrefs::GetInt("Score", 0)); }
+std::string TitleScore::BestScoreText() {
+    return std::to_string(PlayerPrefs::GetInt("Score", 0));
+}
 
 Routine TitleScore::WaitForExactTime(float time) {
     float progress = 0.0f;
@@ -150,7 +154,8 @@ Routine TitleScore::EaseLine() {
     while (p < 1.0f) {
         p += ScaledStep() / kLineDuration;
         const float e = EaseEvaluate(Ease::OutQuint, p);
-        if (GameObject* l = line) l->transform()->SetLocalScale({e * lineScale.x, lineScale.y, lineScale.z});
+        if (GameObject* l = line)
+            l->transform()->SetLocalScale({e * lineScale.x, lineScale.y, lineScale.z});
         co_await NextFrame();
     }
 }
@@ -165,7 +170,8 @@ Routine TitleScore::EaseTopScore() {
         const float e = EaseEvaluate(Ease::OutQuint, p);
         const float ec = Mathf::Clamp01(e);
         if (TextMesh* t = topScoreText) {
-            t->transform()->SetPosition({start.x, start.y - kScoreFadeDistance * (1.0f - ec), start.z});
+            t->transform()->SetPosition(
+                {start.x, start.y - kScoreFadeDistance * (1.0f - ec), start.z});
             t->color = {1.0f, 1.0f, 1.0f, e};
         }
         co_await NextFrame();
@@ -184,7 +190,8 @@ Routine TitleScore::EaseLastScore() {
         const float e = EaseEvaluate(Ease::OutQuint, p);
         const float ec = Mathf::Clamp01(e);
         if (TextMesh* t = lastScoreText) {
-            t->transform()->SetPosition({start.x, start.y + kScoreFadeDistance * (1.0f - ec), start.z});
+            t->transform()->SetPosition(
+                {start.x, start.y + kScoreFadeDistance * (1.0f - ec), start.z});
             t->color.a = e;
         }
         co_await NextFrame();

@@ -63,7 +63,8 @@ TEST_F(TitleScene, SwitchingShowsOnlyTheSongsThemeCoverAndPrompt) {
     EXPECT_EQ(ActiveThemes(), 1);
     EXPECT_TRUE(switcher->themes[2]->gameObject()->activeSelf());
     EXPECT_TRUE(switcher->themes[2]->childToGameController->activeSelf());
-    EXPECT_EQ(switcher->themes[2]->childToGameController->transform()->parent(), switcher->transform())
+    EXPECT_EQ(switcher->themes[2]->childToGameController->transform()->parent(),
+              switcher->transform())
         << "the play-scene decorations hang under the switcher";
     EXPECT_EQ(cover->cover->sprite, &covers[3]);
     EXPECT_EQ(cover->songNameText->text, "Song3");
@@ -179,7 +180,11 @@ class UnlockDriver : public Component {
             SongSwitcher* s = SongSwitcher::instance;
             s->SwitchSong();
             co_await TitleScore::WaitForExactTime(0.8f);
-            Seen v{id + 1, TitleScore::instance->tapToStart->text, s->masks[0]->color.a == 1.0f, {}, false};
+            Seen v{id + 1,
+                   TitleScore::instance->tapToStart->text,
+                   s->masks[0]->color.a == 1.0f,
+                   {},
+                   false};
             co_await s->PlayUnlockVFX();
             v.textAfter = TitleScore::instance->tapToStart->text;
             v.clearAfter = s->masks[0]->color == Color(0, 0, 0, 0) && s->lockSpriteAlpha == 0.0f;
@@ -222,7 +227,7 @@ TEST_F(TitleScene, TheUnlockTakesOneAndAHalfSecondsOfRealTimeThenASecond) {
     Hold({0, 1});
     TrophyManager::trophiesReadyToUnlock = {1};
     MakeTitle(2);
-    Step(20);  // the drop is over
+    Step(20);                // the drop is over
     Time::timeScale = 0.5f;  // the trembling runs in real time, the closing second in game time
     Step();
     auto* host = GameObject::Create("Host")->AddComponent<UnlockDriver>();
@@ -287,7 +292,8 @@ TEST_F(TitleScene, ACoverDotSelectsItsSongOnlyOnceTheTitleTakesInput) {
     button->GetInitInfo();
     button->Init();
     Step();
-    EXPECT_EQ(d->transform()->localScale(), Vector3(0.15f, 0.15f, 0.15f)) << "a dot does not pop in";
+    EXPECT_EQ(d->transform()->localScale(), Vector3(0.15f, 0.15f, 0.15f))
+        << "a dot does not pop in";
 
     cam->isInputable = false;  // the title is still arriving
     button->Pressing();
@@ -317,8 +323,22 @@ TEST_F(TitleScene, TheSongListOpensAndClosesThroughItsAnimatorStates) {
     GameObject* panel = GameObject::Create("SongList");
     auto* animator = panel->AddComponent<PanelAnimator>();
     animator->states = {
-        {SongSelec::InKey, {0, -10, 0}, {0, 0, 0}, {1, 1, 1}, {1, 1, 1}, 0.3f, Ease::OutCubic, false},
-        {SongSelec::OutKey, {0, 0, 0}, {0, -10, 0}, {1, 1, 1}, {1, 1, 1}, 0.3f, Ease::InCubic, true},
+        {SongSelec::InKey,
+         {0, -10, 0},
+         {0, 0, 0},
+         {1, 1, 1},
+         {1, 1, 1},
+         0.3f,
+         Ease::OutCubic,
+         false},
+        {SongSelec::OutKey,
+         {0, 0, 0},
+         {0, -10, 0},
+         {1, 1, 1},
+         {1, 1, 1},
+         0.3f,
+         Ease::InCubic,
+         true},
     };
     panel->SetActive(false);
     auto* selec = GameObject::Create("SongSelec")->AddComponent<SongSelec>();

@@ -45,7 +45,8 @@ class TitleRenderTest : public TitleScene {
     }
     // The masks cover the screen; the lock is drawn over them.
     void Dress() {
-        switcher->transform()->SetPosition({0, 0, 30});  // the lock's -28 lands in front of the camera
+        switcher->transform()->SetPosition(
+            {0, 0, 30});  // the lock's -28 lands in front of the camera
         for (auto& m : switcher->masks) {
             m->sprite = Sprites::WhiteSquare();
             m->sortingOrder = 10;
@@ -80,8 +81,9 @@ TEST_F(TitleRenderTest, ALockedSongIsDarkenedBehindTheLockAndAPlayableOneIsNot) 
     // lock shows the colour cycle's (0.2, 0.4, 0.6) at alpha 0.6 over them.
     const Color dark{0.1f, 0.1f, 0.2f, 1};
     ExpectNear(locked.PixelAt(kW / 2 + 50, kH / 2 + 60), dark);
-    ExpectNear(locked.PixelAt(kW / 2, kH / 2), {0.6f * 0.2f + 0.4f * dark.r, 0.6f * 0.4f + 0.4f * dark.g,
-                                                0.6f * 0.6f + 0.4f * dark.b, 1});
+    ExpectNear(
+        locked.PixelAt(kW / 2, kH / 2),
+        {0.6f * 0.2f + 0.4f * dark.r, 0.6f * 0.4f + 0.4f * dark.g, 0.6f * 0.6f + 0.4f * dark.b, 1});
 
     music->que = 1;
     switcher->SwitchSong();

@@ -22,7 +22,8 @@ TEST(TitleScoreCount, TheCountUpDrawsBelowItsShareRoundedHalfToEven) {
         EXPECT_EQ(TitleScore::CountUpValue(0.0025f, 200), 0) << "0.5 rounds to 0";
         EXPECT_LE(TitleScore::CountUpValue(0.0075f, 200), 1) << "1.5 rounds to 2";
         EXPECT_LT(TitleScore::CountUpValue(0.5f, 200), 100);
-        EXPECT_LT(TitleScore::CountUpValue(1.02f, 200), 200) << "past the end: never the score or more";
+        EXPECT_LT(TitleScore::CountUpValue(1.02f, 200), 200)
+            << "past the end: never the score or more";
     }
     bool sawOne = false;
     for (int i = 0; i < 200; ++i) sawOne |= TitleScore::CountUpValue(0.0075f, 200) == 1;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/general/AssetHolder.h"
 #include "game/gameplay/LevelDesign.h"
+#include "game/general/AssetHolder.h"
 #include "game/music/Music.h"
 #include "game/progression/TrophyManager.h"
 #include "game/title/SongSwitcher.h"
@@ -142,7 +142,8 @@ class TitleScene : public testing_support::EngineTest {
         lock->transform()->SetParent(root->transform(), false);
         switcher->lockSprite = lock->AddComponent<SpriteRenderer>();
         for (int i = 0; i < 2; ++i)
-            switcher->masks.emplace_back(GameObject::Create("Mask")->AddComponent<SpriteRenderer>());
+            switcher->masks.emplace_back(
+                GameObject::Create("Mask")->AddComponent<SpriteRenderer>());
         switcher->unlockPar = GameObject::Create("UnlockPar")->AddComponent<ParticleSystem>();
         switcher->songTextPar = GameObject::Create("SongTextPar")->AddComponent<ParticleSystem>();
     }
