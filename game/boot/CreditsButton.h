@@ -8,9 +8,8 @@ namespace game {
 
 class CreditsButton : public UIButton {
   public:
-    // Asks the title screen to leave for the credits (it sets `isGotoCredits` and `isStart`
-    // of `TitleCam::instance`). The title controller installs it; until then a release only
-    // plays the button's own animation and sounds.
+    // A release sets `isGotoCredits` and `isStart` of `TitleCam::instance` once the title
+    // controller declares them; until then it calls this, which the title may install.
     static inline std::function<void()> gotoCredits;
 
     void Released() override;
