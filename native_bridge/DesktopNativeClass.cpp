@@ -59,7 +59,8 @@ std::string DesktopNativeClass::Escaped(const std::string& text) {
     return out;
 }
 
-NativeResult DesktopNativeClass::CallStatic(const std::string& method, const std::vector<NativeArg>& args) {
+NativeResult DesktopNativeClass::CallStatic(const std::string& method,
+                                            const std::vector<NativeArg>& args) {
     // Recorded before it acts: a dialog's callback may make the next call.
     calls_.push_back({method, args});
 
@@ -111,8 +112,9 @@ void DesktopNativeClass::Dialog(const std::vector<NativeArg>& args, bool withNeg
     if (dialogPresenter) {
         chosen = dialogPresenter(request);
     } else {
-        platform::Debug::Log("Dialog \"" + Escaped(request.title) + "\": \"" + Escaped(request.message) +
-                             "\" answered \"" + Escaped(request.buttons[0]) + "\"");
+        platform::Debug::Log("Dialog \"" + Escaped(request.title) + "\": \"" +
+                             Escaped(request.message) + "\" answered \"" +
+                             Escaped(request.buttons[0]) + "\"");
     }
     const auto callback = Proxy<VKDialogCallback>(args);
     if (!callback) return;

@@ -25,9 +25,10 @@ SDL_Window* ShownWindow() {
 int Present(const DialogRequest& request) {
     SDL_Window* window = ShownWindow();
     if (!window) {
-        platform::Debug::Log("Dialog \"" + DesktopNativeClass::Escaped(request.title) + "\": \"" +
-                             DesktopNativeClass::Escaped(request.message) + "\" answered \"" +
-                             DesktopNativeClass::Escaped(request.buttons.empty() ? "" : request.buttons[0]) + "\"");
+        platform::Debug::Log(
+            "Dialog \"" + DesktopNativeClass::Escaped(request.title) + "\": \"" +
+            DesktopNativeClass::Escaped(request.message) + "\" answered \"" +
+            DesktopNativeClass::Escaped(request.buttons.empty() ? "" : request.buttons[0]) + "\"");
         return 0;
     }
     std::vector<SDL_MessageBoxButtonData> buttons;
@@ -57,6 +58,8 @@ int Present(const DialogRequest& request) {
 
 }  // namespace
 
-void InstallSdlDialogs() { DesktopNativeClass::dialogPresenter = Present; }
+void InstallSdlDialogs() {
+    DesktopNativeClass::dialogPresenter = Present;
+}
 
 }  // namespace QuokilAPIs

@@ -14,14 +14,30 @@ namespace QuokilAPIs {
 namespace {
 
 constexpr std::array<const char*, 24> kPermissionNames = {
-    "ACCESS_COARSE_LOCATION", "ACCESS_FINE_LOCATION", "ADD_VOICEMAIL",
-    "BODY_SENSORS",           "CALL_PHONE",           "CAMERA",
-    "GET_ACCOUNTS",           "PROCESS_OUTGOING_CALLS", "READ_CALENDAR",
-    "READ_CALL_LOG",          "READ_CONTACTS",        "READ_EXTERNAL_STORAGE",
-    "READ_PHONE_STATE",       "READ_SMS",             "RECEIVE_MMS",
-    "RECEIVE_SMS",            "RECEIVE_WAP_PUSH",     "RECORD_AUDIO",
-    "SEND_SMS",               "USE_SIP",              "WRITE_CALENDAR",
-    "WRITE_CALL_LOG",         "WRITE_CONTACTS",       "WRITE_EXTERNAL_STORAGE",
+    "ACCESS_COARSE_LOCATION",
+    "ACCESS_FINE_LOCATION",
+    "ADD_VOICEMAIL",
+    "BODY_SENSORS",
+    "CALL_PHONE",
+    "CAMERA",
+    "GET_ACCOUNTS",
+    "PROCESS_OUTGOING_CALLS",
+    "READ_CALENDAR",
+    "READ_CALL_LOG",
+    "READ_CONTACTS",
+    "READ_EXTERNAL_STORAGE",
+    "READ_PHONE_STATE",
+    "READ_SMS",
+    "RECEIVE_MMS",
+    "RECEIVE_SMS",
+    "RECEIVE_WAP_PUSH",
+    "RECORD_AUDIO",
+    "SEND_SMS",
+    "USE_SIP",
+    "WRITE_CALENDAR",
+    "WRITE_CALL_LOG",
+    "WRITE_CONTACTS",
+    "WRITE_EXTERNAL_STORAGE",
 };
 
 // A native answer of an unexpected kind reads as "no": a check must never grant by accident.
@@ -60,7 +76,8 @@ NativeClass& VK_APIController::nativeClass() {
     return *native_;
 }
 
-void VK_APIController::SetNativeClassFactory(std::function<std::unique_ptr<NativeClass>()> factory) {
+void VK_APIController::SetNativeClassFactory(
+    std::function<std::unique_ptr<NativeClass>()> factory) {
     factory_ = std::move(factory);
     native_.reset();
 }
@@ -84,7 +101,8 @@ void VK_APIController::RequestPermission(AndroidPermission permission) {
 
 AndroidPermissionState VK_APIController::CheckPermissionState(AndroidPermission permission) {
     if (PERMISSION_REQUEST_TIME() <= 0) return AndroidPermissionState::PERMISSION_DENIED;
-    const NativeResult r = nativeClass().CallStatic("VK_PermissionState", {PermissionText(permission)});
+    const NativeResult r =
+        nativeClass().CallStatic("VK_PermissionState", {PermissionText(permission)});
     const int* state = std::get_if<int>(&r);
     if (!state || *state < 0 || *state > 2) {
         platform::Debug::LogWarning("VK_PermissionState gave no known state for " +
@@ -99,7 +117,8 @@ bool VK_APIController::CheckPermission(AndroidPermission permission) {
 }
 
 bool VK_APIController::CheckPermissionNeedShowDialog(AndroidPermission permission) {
-    return AsBool(nativeClass().CallStatic("VK_PermissionNeedShowDialog", {PermissionText(permission)}));
+    return AsBool(
+        nativeClass().CallStatic("VK_PermissionNeedShowDialog", {PermissionText(permission)}));
 }
 
 void VK_APIController::Vibration(int milleSecond) {
@@ -112,7 +131,9 @@ bool VK_APIController::HasVibrator() {
     return AsBool(nativeClass().CallStatic("VK_HasVibration", {}));
 }
 
-void VK_APIController::ShowRateUsDialog() { nativeClass().CallStatic("VK_ShowRateUsDialog", {}); }
+void VK_APIController::ShowRateUsDialog() {
+    nativeClass().CallStatic("VK_ShowRateUsDialog", {});
+}
 
 void VK_APIController::ShowAlertDialog(const std::string& title, const std::string& msg,
                                        const std::string& positiveBtnText,

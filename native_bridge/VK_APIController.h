@@ -77,8 +77,7 @@ class VKDialogCallback {
 // exactly as the native side sent it.
 class VKDatePickerCallback {
   public:
-    static constexpr const char* kInterfaceName =
-        "com.Vekotra.AndroidNative.VKDatePickerCallback";
+    static constexpr const char* kInterfaceName = "com.Vekotra.AndroidNative.VKDatePickerCallback";
 
     explicit VKDatePickerCallback(std::function<void(const std::string&)> OnResult)
         : _OnResult(std::move(OnResult)) {}
@@ -100,7 +99,8 @@ using NativeResult = std::variant<std::monostate, int, bool>;
 class NativeClass {
   public:
     virtual ~NativeClass() = default;
-    virtual NativeResult CallStatic(const std::string& method, const std::vector<NativeArg>& args) = 0;
+    virtual NativeResult CallStatic(const std::string& method,
+                                    const std::vector<NativeArg>& args) = 0;
 };
 
 // What a share hands back: ok, or the reason nothing was sent.

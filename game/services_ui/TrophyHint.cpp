@@ -18,9 +18,13 @@ using namespace platform;
 namespace {
 
 // The real-time length of this frame, so the eased phases keep their pace in slow motion.
-float RealStep() { return Time::unscaledDeltaTime; }
+float RealStep() {
+    return Time::unscaledDeltaTime;
+}
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -65,7 +69,9 @@ void TrophyHint::Play(const std::string& songName) {
     hint->StartCoroutine(hint->ColorAnimation());
 }
 
-void TrophyHint::SetScale(float x, float y) { transform()->SetLocalScale({x, y, 1.0f}); }
+void TrophyHint::SetScale(float x, float y) {
+    transform()->SetLocalScale({x, y, 1.0f});
+}
 
 void TrophyHint::SetBackground(Color c) {
     if (SpriteRenderer* r = spriteRenderer) r->color = c;

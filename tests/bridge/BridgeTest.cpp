@@ -66,7 +66,8 @@ TEST_F(BridgeTest, PermissionChecksAlwaysAskTheNativeSide) {
     EXPECT_FALSE(VK_APIController::CheckPermission(AndroidPermission::RECORD_AUDIO));
     EXPECT_EQ(last().method, "VK_HasPermission");
     EXPECT_EQ(S(last().args[0]), "android.permission.RECORD_AUDIO");
-    EXPECT_TRUE(VK_APIController::CheckPermissionNeedShowDialog(AndroidPermission::ACCESS_COARSE_LOCATION));
+    EXPECT_TRUE(
+        VK_APIController::CheckPermissionNeedShowDialog(AndroidPermission::ACCESS_COARSE_LOCATION));
     EXPECT_EQ(last().method, "VK_PermissionNeedShowDialog");
     EXPECT_EQ(S(last().args[0]), "android.permission.ACCESS_COARSE_LOCATION");
 }
@@ -74,7 +75,9 @@ TEST_F(BridgeTest, PermissionChecksAlwaysAskTheNativeSide) {
 // A native class of another kind answering a state the bridge does not know.
 class OddNative : public NativeClass {
   public:
-    NativeResult CallStatic(const std::string&, const std::vector<NativeArg>&) override { return 7; }
+    NativeResult CallStatic(const std::string&, const std::vector<NativeArg>&) override {
+        return 7;
+    }
 };
 
 TEST_F(BridgeTest, AnUnknownNativePermissionStateReadsAsDenied) {
@@ -87,8 +90,10 @@ TEST_F(BridgeTest, AnUnknownNativePermissionStateReadsAsDenied) {
 
 TEST_F(BridgeTest, VibrationPresetsSendTheirLengthsOnlyWhileEnabled) {
     const std::vector<std::pair<void (*)(), int>> presets = {
-        {VK_APIController::VibrationAsLight, 20}, {VK_APIController::VibrationAsMedium, 40},
-        {VK_APIController::VibrationAsHeavy, 200}, {VK_APIController::VibrationAsSoft, 200},
+        {VK_APIController::VibrationAsLight, 20},
+        {VK_APIController::VibrationAsMedium, 40},
+        {VK_APIController::VibrationAsHeavy, 200},
+        {VK_APIController::VibrationAsSoft, 200},
         {VK_APIController::VibrationAsRigid, 200}};
     for (auto [preset, ms] : presets) {
         preset();
@@ -176,7 +181,8 @@ TEST_F(BridgeTest, ShareChecksThePathAndAuthorityBeforeSending) {
     const auto file = dir / "shot.png";
     std::ofstream(file) << "png";
 
-    BridgeResult r = VK_APIController::Share((dir / "missing.png").string(), "s", "m", ShareType::Image);
+    BridgeResult r =
+        VK_APIController::Share((dir / "missing.png").string(), "s", "m", ShareType::Image);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.error, "File not found at " + (dir / "missing.png").string());
     r = VK_APIController::Share(dir.string(), "s", "m", ShareType::Image);

@@ -97,9 +97,9 @@ TEST_F(ToastViewTest, ANewToastReplacesTheOneShowingAndStartsAgain) {
 }
 
 TEST_F(ToastViewTest, AlphaTimeline) {
-    const std::vector<std::pair<float, float>> cases = {
-        {-0.1f, 0.0f}, {0.0f, 0.0f}, {0.125f, 0.5f}, {0.25f, 1.0f}, {1.0f, 1.0f},
-        {1.875f, 0.5f}, {2.0f, 0.0f}, {5.0f, 0.0f}};
+    const std::vector<std::pair<float, float>> cases = {{-0.1f, 0.0f}, {0.0f, 0.0f}, {0.125f, 0.5f},
+                                                        {0.25f, 1.0f}, {1.0f, 1.0f}, {1.875f, 0.5f},
+                                                        {2.0f, 0.0f},  {5.0f, 0.0f}};
     for (auto [t, a] : cases) EXPECT_NEAR(ToastView::AlphaAt(t), a, 1e-5) << "at " << t;
 }
 

@@ -27,7 +27,8 @@ class TrophyHintTest : public testing_support::EngineTest {
         PlayerPrefs::OpenInMemory();
         Time::timeScale = 1.0f;
         Localisation::Reset();
-        Localisation::LoadTableFromText("key,en\nNew Record,NEW BEST!\nTheme Unlocked,THEME UNLOCKED\n");
+        Localisation::LoadTableFromText(
+            "key,en\nNew Record,NEW BEST!\nTheme Unlocked,THEME UNLOCKED\n");
         GameObject* go = GameObject::Create("TrophyHint");
         go->transform()->SetLocalScale({4.0f, 1.2f, 1.0f});
         go->AddComponent<SpriteRenderer>()->sprite = Sprites::WhiteSquare();
