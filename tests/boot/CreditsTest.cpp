@@ -7,6 +7,7 @@
 #include "game/boot/CreditsText.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/progression/GlobalDefine.h"
+#include "game/title/TitleCam.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
@@ -266,13 +267,33 @@ TEST_F(CreditsTest, CameraSinksTenUnitsWhenLeaving) {
     EXPECT_GT(maxY, 0.5f);
 }
 
-TEST_F(CreditsTest, CreditsButtonAsksTheTitleToLeaveForTheCredits) {
+// The release either sets the title's leaving flags (once the title controller declares
+// them) or calls the installed request; checked for whichever this build's title offers.
+template <class Title>
+void ExpectCreditsButtonLeavesTheTitle() {
     int asked = 0;
     CreditsButton::gotoCredits = [&] { ++asked; };
-    GameObject* go = GameObject::Create("Credits");
-    go->AddComponent<CreditsButton>()->Released();
+    GameObject* host = GameObject::Create("TitleCamera");
+    host->SetActive(false);  // the title's own sequence is not under test
+    Title* title = host->AddComponent<Title>();
+    Title::instance = title;
+    GameObject::Create("Credits")->AddComponent<CreditsButton>()->Released();
+    if constexpr (requires(Title & t) {
+                      t.isGotoCredits;
+                      t.isStart;
+                  }) {
+        EXPECT_TRUE(title->isGotoCredits);
+        EXPECT_TRUE(title->isStart);
+        EXPECT_EQ(asked, 0);
+    } else {
+        EXPECT_EQ(asked, 1);
+    }
+    Title::instance = nullptr;
     CreditsButton::gotoCredits = nullptr;
-    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(CreditsTest, CreditsButtonAsksTheTitleToLeaveForTheCredits) {
+    ExpectCreditsButtonLeavesTheTitle<TitleCam>();
 }
 
 TEST_F(CreditsTest, LinesTakeTheirColourMode) {
