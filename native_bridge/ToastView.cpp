@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -49,8 +50,41 @@ void ToastView::Show(const std::string& msg) {
     view->gameObject()->SetActive(true);
     view->message = msg;
     view->elapsed = 0.0f;
-    if (TextMesh* t = view->text) t->text = msg;
+    view->Layout();
     view->Apply();
+}
+
+void ToastView::Layout() {
+    TextMesh* tm = text;
+    if (!tm) return;
+    tm->characterSize = kEm / (kFontSize * 0.1f);
+    tm->text = message;
+    Camera* cam = FindCamera();
+    const float halfHeight = cam && cam->orthographic ? cam->orthographicSize : 4.0f;
+    const float aspect =
+        Screen::height > 0 ? static_cast<float>(Screen::width) / Screen::height : 9.0f / 16.0f;
+    const float maxWidth = 2.0f * halfHeight * aspect * kMaxWidthFraction - 2 * kPadX;
+    auto width = [tm] {
+        auto [lo, hi] = tm->localBounds();
+        return hi.x - lo.x;
+    };
+    if (width() <= maxWidth) return;
+    // Too long for one line: break at the space nearest the middle, as a phone's toast wraps.
+    if (message.find('\n') == std::string::npos) {
+        const size_t mid = message.size() / 2;
+        size_t best = std::string::npos;
+        for (size_t i = 0; i < message.size(); ++i)
+            if (message[i] == ' ' &&
+                (best == std::string::npos ||
+                 (i > mid ? i - mid : mid - i) < (best > mid ? best - mid : mid - best)))
+                best = i;
+        if (best != std::string::npos) {
+            tm->text = message.substr(0, best) + "\n" + message.substr(best + 1);
+            if (width() <= maxWidth) return;
+        }
+    }
+    // Still too wide (one long word): smaller letters.
+    tm->characterSize *= maxWidth / width();
 }
 
 void ToastView::Build() {

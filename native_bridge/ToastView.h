@@ -23,6 +23,8 @@ class ToastView : public platform::Component {
     static constexpr int kLayer = 5;          // "UI"
     // Fraction of the view's half-height below its centre where the band sits.
     static constexpr float kHeightBelowCentre = 0.62f;
+    // The band never gets wider than this fraction of the view: longer texts wrap.
+    static constexpr float kMaxWidthFraction = 0.9f;
 
     // The toast object, made on the first toast and kept across scenes.
     static inline platform::Ref<ToastView> instance;
@@ -45,6 +47,7 @@ class ToastView : public platform::Component {
 
   private:
     void Build();
+    void Layout();
     void Apply();
     static platform::Camera* FindCamera();
 };

@@ -189,7 +189,14 @@ void ServicesScreen::LateUpdate() {
     // After every Update, so the UI has already handled this frame's touch: the release that
     // opened the screen is not the tap that closes it, and the tap that closes it reaches no
     // button beneath.
-    if (!isOpen() || Time::frameCount == openedFrame_ || Input::touchCount() == 0) return;
+    if (!isOpen()) return;
+    // The UI was moved on under the screen (the back key returns the title to its main page):
+    // the screen goes with the page it covered.
+    if (UIManager::currentLayer != kScreenPage) {
+        Close();
+        return;
+    }
+    if (Time::frameCount == openedFrame_ || Input::touchCount() == 0) return;
     const Touch t = Input::GetTouch(0);
     if (t.phase == TouchPhase::Began) pressedWhileOpen_ = true;
     if (t.phase == TouchPhase::Ended && pressedWhileOpen_) Close();

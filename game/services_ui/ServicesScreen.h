@@ -5,7 +5,8 @@
 // its own object when one opens and removes them when it closes; a tap (press and release)
 // anywhere closes it. While a screen is open the UI sits on a page of its own, so the title's
 // buttons and its tap-to-start leave the touches to the screen; closing returns to the page
-// that was current.
+// that was current. The screen also closes when something else moves the UI to another page
+// (the title's back key).
 //
 // Place the object beneath the UI camera object, at the depth where the UI's pages are drawn.
 // It connects itself to LocalGameServices and LocalReviewService on creation.

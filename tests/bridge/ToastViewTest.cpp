@@ -3,6 +3,7 @@
 #include "native_bridge/DesktopNativeClass.h"
 #include "native_bridge/ToastView.h"
 #include "native_bridge/VK_APIController.h"
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -94,6 +95,20 @@ TEST_F(ToastViewTest, ANewToastReplacesTheOneShowingAndStartsAgain) {
     // Shown again once hidden.
     VK_APIController::ShowToastMessage("Three");
     EXPECT_TRUE(view->gameObject()->activeSelf());
+}
+
+TEST_F(ToastViewTest, ALongToastWrapsToStayOnScreen) {
+    Screen::width = 540;
+    Screen::height = 960;
+    const float maxWidth = 2 * 4.0f * 9.0f / 16.0f * ToastView::kMaxWidthFraction;
+    VK_APIController::ShowToastMessage("Press Back Button again to quit the app");
+    ToastView* view = ToastView::instance;
+    EXPECT_EQ(view->text->text, "Press Back Button\nagain to quit the app");
+    EXPECT_LE(view->backdrop->transform()->localScale().x, maxWidth + 1e-4);
+    VK_APIController::ShowToastMessage("Supercalifragilisticexpialidocious_and_then_some_more");
+    EXPECT_LE(view->backdrop->transform()->localScale().x, maxWidth + 1e-4);
+    VK_APIController::ShowToastMessage("Short");
+    EXPECT_EQ(view->text->text, "Short");
 }
 
 TEST_F(ToastViewTest, AlphaTimeline) {

@@ -142,6 +142,16 @@ TEST_F(ServicesUi, ATapClosesTheScreenWithoutReachingTheButtonsBeneath) {
     EXPECT_EQ(under->released, 1);
 }
 
+TEST_F(ServicesUi, TheBackKeyTakingTheTitleBackToItsMainPageClosesTheScreen) {
+    SignIn();
+    Tap(kTrophies);
+    ASSERT_TRUE(screen->isOpen());
+    UIManager::SwitchUI(0);  // what the title's back key does off its main page
+    Step();
+    EXPECT_FALSE(screen->isOpen());
+    EXPECT_EQ(UIManager::currentLayer, 0);
+}
+
 TEST_F(ServicesUi, TheRateButtonAsksForTheRatingDialog) {
     Tap(kRate);
     Step(3);
