@@ -1,11 +1,12 @@
 #pragma once
-// The title camera's controller, as far as the title's song switcher and score presentation
-// read it. The title screen controller fills in the rest (its sequence, taps, back key); until
-// then this is its contract: `instance` is set on creation, `isInputable` turns true once the
-// title's arrival sequence has finished (unlock animations included), and `alphaFilter` is the
-// full-screen tint the song switcher eases towards the current theme's colour.
+// The title screen's controller, on the title camera: the arrival sequence (camera spring,
+// scores, unlocks, review request), the tap gate that starts a run, leaving for a run or the
+// credits, the back key, and the title text's colour. `isInputable` is false while the
+// arrival runs, so a cover dot cannot change the song under an unlock animation;
+// `alphaFilter` is the full-screen tint the song switcher eases to the theme's colour.
 #include "game/PlatformTypes.h"
 #include "platform/core/Component.h"
+#include "platform/tween/Ease.h"
 
 namespace game {
 
@@ -13,10 +14,33 @@ class TitleCam : public platform::Component {
   public:
     static inline Ref<TitleCam> instance;
 
-    // False while the title's arrival sequence runs, so a cover dot cannot change the song
-    // under an unlock animation.
+    bool isStart = false;
     bool isInputable = false;
+    Ref<platform::TextMesh> text;
     Ref<platform::SpriteRenderer> alphaFilter;
+    Ref<platform::ParticleSystem> highScoreAlphaFadeOutPar, fadeToFull, fragile, textPar;
+    Clip gameStartSfx, gameOverSfx, creditsSfx;
+    bool isGotoCredits = false;
+    static constexpr float leaveAppCDMax = 1.5f;
+    float leaveAppCD = 0.0f;
+
+    void Tap();
+    platform::Routine TitleUI();
+    platform::Routine CheckIfTrophyUnlocked();
+    platform::Routine UnlockAnimation(int id);
+    static platform::Routine WaitForExactTime(float time);
+    static platform::Routine EasingCoroutine(Ref<platform::GameObject> t, platform::Vector3 from,
+                                             platform::Vector3 to, float duration,
+                                             platform::Ease easeType, float overshoot);
+
+    // The band of the screen in which a tap starts a run: strictly between 10 % and 55 % of the
+    // height (viewport y of the main camera).
+    static bool InStartBand(float viewportY) { return viewportY > 0.1f && viewportY < 0.55f; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
-// The title screen's pointer detector. The UI layer only needs to tell it that a press or
-// release belonged to a button, so that the title does not take it as a tap; the title
-// screen's own behaviour (particles, drag, tap detection) is added with the title screen.
+// The title screen's pointer detector: press, drag and release of the primary pointer, the
+// touch particles, and a short tap (under 10 pixels of travel, not a button's release) turned
+// into TitleCam::Tap.
 #include "game/PlatformTypes.h"
 #include "platform/core/Component.h"
 
@@ -19,6 +19,14 @@ class TouchController : public platform::Component {
     // press), so that the release is not a title tap.
     bool isTouchingAnyWhere = false;
     platform::Vector3 projectPoint;
+
+    // Press, drag and release of the primary pointer; a short release is a title tap.
+    platform::Routine Touch();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
 };
 
 }  // namespace game

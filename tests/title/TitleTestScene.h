@@ -162,7 +162,10 @@ class TitleScene : public testing_support::EngineTest {
         colors = cc->AddComponent<ColorChanger>();
         colors->SetEnabled(false);  // a still colour cycle
         colors->colorA = {0.2f, 0.4f, 0.6f, 1.0f};
+        // The title controller's fields only: kept asleep, its arrival sequence stays out of
+        // the pieces under test.
         GameObject* camObject = GameObject::Create("TitleCam");
+        camObject->SetActive(false);
         cam = camObject->AddComponent<TitleCam>();
         TitleCam::instance = cam;
         cam->alphaFilter = GameObject::Create("AlphaFilter")->AddComponent<SpriteRenderer>();
