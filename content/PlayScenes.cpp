@@ -1,11 +1,11 @@
-// The nine play scenes (build indices 1 to 9), one per song, each with its theme; and, until
-// the title screen exists, a stand-in "Title" that starts the next run at once.
+// The nine play scenes (build indices 1 to 9), one per song, each with its theme.
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "content/Content.h"
 #include "content/Library.h"
+#include "content/SceneParts.h"
 #include "game/general/AdsManager.h"
 #include "game/general/AssetHolder.h"
 #include "game/gameplay/GameController.h"
@@ -42,10 +42,6 @@ using namespace game;
 
 namespace {
 
-struct ThemeSpec {
-    nlohmann::json data;
-};
-
 const nlohmann::json& Themes() {
     static nlohmann::json themes = [] {
         const std::string path = Assets::Path("data/themes.json");
@@ -75,11 +71,9 @@ GameObject* Make(const std::string& name, Vector3 pos = {}, Transform* parent = 
     return go;
 }
 
-// A direct start into a play scene (no title before it) still needs the shared controllers
-// awake and their per-frame work running, as the boot sequence would leave them.
-class DirectStart : public Component {
-public:
-    void Awake() override {
+}  // namespace
+
+void DirectStart::Awake() {
         AssetHolder* holder = AssetHolder::instance;
         if (!holder) return;
         if (Music::player && !Music::player->gameObject()->activeSelf()) holder->AwakeContoller();
@@ -87,20 +81,16 @@ public:
         if (Sfx::player) Sfx::player->SetEnabled(true);
         if (ColorChanger* cc = ColorChanger::instance()) cc->SetEnabled(true);
         PlayerController::Playable = true;
-    }
-};
+}
 
-// Stands in for the title until it exists: picks the song of the next run and loads it.
-class NextRun : public Component {
-public:
-    void Start() override {
-        TrophyManager::Initialize();
-        AdsManager::CallInterstitialAds();
-        int que = Music::player ? Music::player->que : 1;
-        if (que < 1 || que > 9) que = 1;
-        SceneManager::LoadSceneAsync(que);
-    }
-};
+const nlohmann::json& ThemeData(int song) {
+    static const nlohmann::json none = nlohmann::json::object();
+    for (const auto& t : Themes())
+        if (t.value("song", 0) == song) return t;
+    return none;
+}
+
+namespace {
 
 void BuildCamera(const nlohmann::json& theme) {
     GameObject* camGo = Make("Main Camera", {0, 4, -10});
@@ -128,7 +118,9 @@ void BuildCamera(const nlohmann::json& theme) {
     camGo->AddComponent<InvertController>()->InvertMaterial = invert;
 }
 
-void BuildTheme(int song, const nlohmann::json& t) {
+}  // namespace
+
+GameObject* BuildTheme(int song, const nlohmann::json& t) {
     GameObject* root = Make("Theme " + std::to_string(song));
     auto* pem = root->AddComponent<PostEffectManager>();
     const nlohmann::json b = t.value("bloom", nlohmann::json::object());
@@ -212,13 +204,13 @@ void BuildTheme(int song, const nlohmann::json& t) {
         sr->sortingOrder = -30;
     }
     theme->childToGameController = deco;
+    return root;
 }
 
+namespace {
+
 void BuildPlayScene(int song) {
-    const nlohmann::json& themes = Themes();
-    nlohmann::json theme = nlohmann::json::object();
-    for (const auto& t : themes)
-        if (t.value("song", 0) == song) theme = t;
+    const nlohmann::json& theme = ThemeData(song);
 
     BuildCamera(theme);
     Make("AssetHolder")->AddComponent<AssetHolder>();
@@ -303,17 +295,6 @@ void BuildPlayScene(int song) {
 void RegisterPlayScenes() {
     for (int song = 1; song <= 9; ++song)
         SceneManager::Register("Song" + std::to_string(song), song, [song] { BuildPlayScene(song); });
-    if (!SceneManager::Has("Title"))
-        SceneManager::Register("Title", 11, [] {
-            GameObject* camGo = Make("Main Camera", {0, 4, -10});
-            camGo->tag = "MainCamera";
-            auto* cam = camGo->AddComponent<Camera>();
-            cam->orthographicSize = 4.0f;
-            cam->backgroundColor = Color(0, 0, 0, 1);
-            Make("AssetHolder")->AddComponent<AssetHolder>();
-            Make("DirectStart")->AddComponent<DirectStart>();
-            Make("NextRun")->AddComponent<NextRun>();
-        });
 }
 
 void RegisterAll() {
@@ -321,6 +302,7 @@ void RegisterAll() {
     RegisterPrefabs();
     RegisterUi();
     RegisterPlayScenes();
+    RegisterTitle();
     RegisterDemo();
 }
 

@@ -7,6 +7,7 @@
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
+#include "game/title/SongSlideButton.h"
 #include "game/ui/PlayOverlays.h"
 #include "game/visual/ColorChanger.h"
 #include "game/visual/ScreenEffects.h"
@@ -305,9 +306,17 @@ void RegisterPrefabs() {
         auto* ps = AddStream(root, 20.0f, 1.5f, 0.8f, 0.5f, Color(1, 0.9f, 0.5f, 0.8f), "gameplay/spark");
         ps->main.simulationSpace = ParticleSystemSimulationSpace::Local;
     });
-    // A cover dot of the title's song row; its song button comes with the title screen.
+    // A cover dot of the title's song row: holding or releasing it selects its song. It is
+    // drawn by the UI camera and found by its touch test.
     Resources::Register("Prefabs/TitleScene/UI/Dot", [](GameObject& root) {
         AddSprite(root, "ui/cover_dot", Color::white(), 30);
+        auto* box = root.AddComponent<BoxCollider2D>();
+        box->isTrigger = true;
+        box->size = {2.56f, 2.56f};
+        auto* b = root.AddComponent<SongSlideButton>();
+        b->isIgnoreScreen = true;
+        b->isAutoCorrectPosition = false;
+        root.layer = LayerMask::NameToLayer("UI");
     });
     Resources::Register("Prefabs/TweenEffect", [](GameObject& root) {
         AddSprite(root, "gameplay/ring", Color(1, 1, 1, 0.8f), 15);

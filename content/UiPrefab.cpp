@@ -3,7 +3,22 @@
 // one, with a 2D collider for the touch test.
 #include "content/Content.h"
 #include "content/Library.h"
+#if __has_include("content/TitleMenuPages.h")
+#include "content/TitleMenuPages.h"
+#define PULSEHOP_TITLE_MENU 1
+#endif
 
+#include "game/boot/CreditsButton.h"
+#include "game/services_ui/HighScoreButton.h"
+#include "game/services_ui/RateButton.h"
+#include "game/services_ui/ServicesScreen.h"
+#include "game/services_ui/TrophyButton.h"
+#include "game/services_ui/TrophyHint.h"
+#include "game/title/PanelAnimator.h"
+#include "game/title/SongListButton.h"
+#include "game/title/SongSelec.h"
+#include "game/title/SongSlideButton.h"
+#include "game/ui/ButtonBlock.h"
 #include "game/ui/ContinueButton.h"
 #include "game/ui/ContinuePanel.h"
 #include "game/ui/GamePlayBackButton.h"
@@ -91,9 +106,19 @@ TextMesh* Label(Transform* parent, const std::string& name, const std::string& t
     return t;
 }
 
+// The screens are laid out for a 4.5 by 8 unit view; the UI camera shows 10 units of height
+// (the cover dots sit at its bottom edge), so each screen is drawn at 1.25 times its size.
+constexpr float kScreenScale = 1.25f;
+
+GameObject* ScreenRoot(Transform* root, const std::string& name, UIType type, float depth) {
+    GameObject* screen = Node(root, name, {0, 0, depth});
+    screen->transform()->SetLocalScale({kScreenScale, kScreenScale, 1});
+    screen->AddComponent<UITypeTag>()->state = type;
+    return screen;
+}
+
 void BuildPlayScreen(Transform* root) {
-    GameObject* play = Node(root, "Play", {0, 0, 10});
-    play->AddComponent<UITypeTag>()->state = UIType::Play;
+    GameObject* play = ScreenRoot(root, "Play", UIType::Play, 10);
     std::vector<Transform*> pages;
     for (int i = 0; i <= 4; ++i) {
         GameObject* page = Node(play->transform(), "Page" + std::to_string(i));
@@ -145,10 +170,117 @@ void BuildPlayScreen(Transform* root) {
     MakeButton<TutorialBackButton>(pages[4], "TutorialBack", "ui/button_back", {0, -3.0f, 0}, 0.6f)->isIgnoreScreen = true;
 }
 
+// The title's song list: a panel that slides up over the title with a row per song.
+void BuildSongList(Transform* page0) {
+    GameObject* host = Node(page0, "SongSelec");
+    auto* selec = host->AddComponent<SongSelec>();
+    const Vector3 shown{0, 0, -0.5f}, hidden{0, -9.0f, -0.5f};
+    GameObject* panel = Node(host->transform(), "SongListPanel", hidden);
+    auto* animator = panel->AddComponent<PanelAnimator>();
+    animator->states = {
+        PanelAnimationState{SongSelec::InKey, hidden, shown, {1, 1, 1}, {1, 1, 1}, 0.35f, Ease::OutCubic, false},
+        PanelAnimationState{SongSelec::OutKey, shown, hidden, {1, 1, 1}, {1, 1, 1}, 0.3f, Ease::InCubic, false},
+    };
+    selec->animator = animator;
+
+    // The panel swallows touches that miss its rows, so they never start a run.
+    GameObject* back = Node(panel->transform(), "Back", {0, 0, 0.2f});
+    Cover(*back, Color(0.02f, 0.02f, 0.06f, 0.92f));
+    back->transform()->SetLocalScale({4.1f, 7.0f, 1});
+    AddTouchArea(*back);
+    back->AddComponent<ButtonBlock>()->isIgnoreScreen = true;
+    Label(panel->transform(), "Heading", "SONGS", {0, 3.0f, 0}, 0.06f);
+    const auto& songs = Library::Songs();
+    for (const SongInfo& song : songs) {
+        if (song.number < 1 || song.number > 9) continue;
+        const float y = 2.35f - 0.55f * static_cast<float>(song.number - 1);
+        GameObject* row = Node(panel->transform(), "Song" + std::to_string(song.number), {0, y, 0});
+        AddTouchArea(*row);
+        row->transform()->SetLocalScale({3.6f, 0.48f, 1});
+        auto* b = row->AddComponent<SongSlideButton>();
+        b->songID = song.number;
+        b->isIgnoreScreen = true;
+        b->pressedSfx = {Library::Sfx("button_press_0"), Library::Sfx("button_press_1")};
+        // The row's texts are beside it, not under it, so the row's touch scale leaves them be.
+        TextMesh* name = Label(panel->transform(), "Name", song.title, {-1.65f, y + 0.07f, -0.1f}, 0.04f);
+        name->anchor = TextAnchor::MiddleLeft;
+        name->alignment = TextAlignment::Left;
+        TextMesh* by = Label(panel->transform(), "Creator", song.creator, {-1.65f, y - 0.15f, -0.1f}, 0.025f);
+        by->anchor = TextAnchor::MiddleLeft;
+        by->alignment = TextAlignment::Left;
+        by->color = Color(1, 1, 1, 0.6f);
+    }
+    auto* close = MakeButton<SongListCloseButton>(panel->transform(), "Close", "ui/button_cross", {0, -2.75f, -0.1f}, 0.4f);
+    close->isIgnoreScreen = true;
+}
+
+void BuildTitleScreen(Transform* root) {
+    // Unlike the other screens the title is not scaled as a whole: the cover dots are placed
+    // on its first page in the camera's own 10-unit frame. Each page holds its content in a
+    // scaled frame instead.
+    GameObject* title = Node(root, "Title", {0, 0, 10});
+    title->AddComponent<UITypeTag>()->state = UIType::Title;
+    // 0 title, 1 options, 2 delete-data confirmation, 3 unused, 4 EPIC badge, 5 the flash
+    // before the badge, 6 unused, 7 a game-services screen.
+    std::vector<Transform*> pages;
+    for (int i = 0; i <= 7; ++i) {
+        GameObject* page = Node(title->transform(), "Page" + std::to_string(i));
+        page->AddComponent<UILayerTag>()->layer = i;
+        GameObject* frame = Node(page->transform(), "Frame");
+        frame->transform()->SetLocalScale({kScreenScale, kScreenScale, 1});
+        pages.push_back(frame->transform());
+    }
+    // 0: the services and the song list along the bottom, above the cover dots.
+    const float y = -3.15f, size = 0.42f;
+    auto* list = MakeButton<SongListButton>(pages[0], "SongList", "ui/button_song_list", {-1.72f, y, 0}, size);
+    list->spriteRenderer = list->GetComponent<SpriteRenderer>();
+    MakeButton<HighScoreButton>(pages[0], "Leaderboard", "ui/button_leaderboard", {-0.86f, y, 0}, size);
+    MakeButton<TrophyButton>(pages[0], "Achievements", "ui/button_trophies", {0, y, 0}, size);
+    MakeButton<RateButton>(pages[0], "Rate", "ui/button_rate", {0.86f, y, 0}, size);
+    MakeButton<CreditsButton>(pages[0], "Credits", "ui/button_credits", {1.72f, y, 0}, size);
+    BuildSongList(pages[0]);
+#ifdef PULSEHOP_TITLE_MENU
+    BuildTitleMenuPages(pages[0], pages[1], pages[2], pages[4]);
+#endif
+
+    // 5: the flash that comes before the badge page.
+    GameObject* flash = Node(pages[5], "Flash", {0, 0, 1});
+    Cover(*flash, Color(1, 1, 1, 0.85f));
+}
+
+// Over every screen: the trophy banner and the game services' own screens.
+void BuildOverlays(Transform* root) {
+    GameObject* overlay = Node(root, "Overlay", {0, 0, 5});
+    overlay->transform()->SetLocalScale({kScreenScale, kScreenScale, 1});
+
+    GameObject* banner = Node(overlay->transform(), "TrophyHint", {0, 1.6f, 0});
+    auto* panel = banner->AddComponent<SpriteRenderer>();
+    panel->sprite = Library::Art("ui/banner_panel");
+    panel->color = Color(0, 0, 0, 0.7f);
+    panel->sortingOrder = 300;
+    const Vector2 art = panel->sprite ? panel->sprite->size() : Vector2{1, 1};
+    banner->transform()->SetLocalScale({4.3f / std::max(art.x, 1e-3f), 1.0f / std::max(art.y, 1e-3f), 1});
+    auto* hint = banner->AddComponent<TrophyHint>();
+    hint->sfx = Library::Sfx("trophy_banner");
+    // The texts keep their own size whatever the banner's scale.
+    const Vector3 inv{1.0f / banner->transform()->localScale().x, 1.0f / banner->transform()->localScale().y, 1};
+    TextMesh* one = Label(banner->transform(), "LineOne", "", {0, 0.16f * inv.y, -0.1f}, 0.05f);
+    one->transform()->SetLocalScale(inv);
+    one->sortingOrder = 301;
+    TextMesh* two = Label(banner->transform(), "LineTwo", "", {0, -0.14f * inv.y, -0.1f}, 0.075f);
+    two->transform()->SetLocalScale(inv);
+    two->sortingOrder = 301;
+    hint->textMeshLineOne = one;
+    hint->textMeshLineTwo = two;
+
+    GameObject* services = Node(overlay->transform(), "ServicesScreen", {0, 0, -1});
+    services->AddComponent<ServicesScreen>()->openSfx = Library::Sfx("button_release_0");
+}
+
 void BuildUICamera(GameObject& root) {
     auto* cam = root.AddComponent<Camera>();
     cam->orthographic = true;
-    cam->orthographicSize = 4.0f;
+    cam->orthographicSize = 5.0f;
     cam->depth = 1.0f;
     cam->clearFlags = CameraClearFlags::Depth;
     const int ui = LayerMask::NameToLayer("UI");
@@ -171,6 +303,8 @@ void BuildUICamera(GameObject& root) {
     ps->colorOverLifetime.end = Color(1, 1, 1, 0);
     manager->fadeToAlpha = ps;
     BuildPlayScreen(root.transform());
+    BuildTitleScreen(root.transform());
+    BuildOverlays(root.transform());
     SetLayerRecursive(&root, ui);
 }
 

@@ -6,6 +6,7 @@
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
+#include "game/title/SongSlideButton.h"
 #include "game/title/SongSwitcher.h"
 #include "game/ui/UIButton.h"
 #include "game/ui/UIManager.h"
@@ -113,8 +114,11 @@ void AssetHolder::Awake() {
             go->transform()->SetLocalScale({0.15f, 0.15f, 0.15f});
             const float span = static_cast<float>(n - 3);
             go->transform()->SetLocalPosition({5.625f / span * (static_cast<float>(i) - (span * 0.5f + 0.5f)), -4.65f, 0.6f});
-            // The dot's SongSlideButton (songID i, no position correction, registered for the
-            // title's page 0) comes with the title screen.
+            if (auto* button = go->GetComponent<SongSlideButton>()) {
+                button->songID = i;
+                button->isAutoCorrectPosition = false;
+                UIManager::AddButton(button, UIType::Title, 0);
+            }
         }
     }
 

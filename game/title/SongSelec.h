@@ -1,6 +1,7 @@
 #pragma once
 // Plays the song list panel's open and close animations.
 #include "game/PlatformTypes.h"
+#include "game/ui/UIButton.h"
 #include "platform/core/Component.h"
 
 namespace game {
@@ -22,6 +23,12 @@ class SongSelec : public platform::Component {
     void OnSongListClose();
 
     void Awake() override;
+};
+
+// The song list panel's own close control.
+class SongListCloseButton : public UIButton {
+  public:
+    void Released() override;
 };
 
 }  // namespace game

@@ -1,0 +1,92 @@
+// The title scene as the game builds it: its arrival, the unlocks of the trophies earned, the
+// start of a run from a tap in the band, and the way back after the run.
+#include <gtest/gtest.h>
+
+#include "content/Content.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/general/AdsManager.h"
+#include "game/general/AssetHolder.h"
+#include "game/general/RunHistory.h"
+#include "game/gameplay/LevelDesign.h"
+#include "game/gameplay/PlayerController.h"
+#include "game/music/Music.h"
+#include "game/progression/ServiceHelper.h"
+#include "game/progression/TrophyManager.h"
+#include "game/title/SongSwitcher.h"
+#include "game/title/TitleCam.h"
+#include "game/title/TitleScore.h"
+#include "game/ui/UIManager.h"
+#include "platform/core/SceneManager.h"
+#include "platform/render/TextMesh.h"
+#include "platform/store/PlayerPrefs.h"
+#include "tests/support/EngineTest.h"
+
+using namespace platform;
+using namespace game;
+
+namespace {
+
+class TitleSceneTest : public testing_support::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        PlayerPrefs::OpenInMemory();
+        Screen::width = 540;
+        Screen::height = 960;
+        TrophyManager::ResetState();
+        ServiceHelper::ResetState();
+        AnalyticsManager::ResetState();
+        UIManager::ResetState();
+        AssetHolder::isInitialized = false;
+        AdsManager::isBigBody = false;
+        PlayerController::Playable = true;
+        LevelDesign::score = 0;
+        TitleScore::isTopScored = false;
+        RunHistory::runs.clear();
+        PlayerPrefs::SetInt("BadgeShowed", 1);  // the one-time badge page is its own case
+        content::RegisterAll();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        AssetHolder::isInitialized = false;
+        TitleScore::isTopScored = false;
+        LevelDesign::score = 0;
+        PlayerPrefs::Close();
+    }
+    static std::string Scene() { return SceneManager::GetActiveScene().name; }
+    static int Que() { return Music::player ? Music::player->que : 0; }
+    static std::string Prompt() {
+        TitleScore* s = TitleScore::instance;
+        return s && s->tapToStart ? s->tapToStart->text : std::string();
+    }
+    // A tap at a fraction of the screen's height, in the middle of its width.
+    void TapAt(float heightFraction) {
+        const Vector2 at(270, heightFraction * 960.0f);
+        Input::PointerDown(at);
+        Step();
+        Input::PointerUp(at);
+        Step();
+    }
+};
+
+TEST_F(TitleSceneTest, AFirstVisitOpensTheFirstSongAndATapInTheBandStartsItsRun) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Title"));
+    ASSERT_TRUE(TitleCam::instance);
+    EXPECT_FALSE(TitleCam::instance->isInputable) << "arriving";
+    ASSERT_TRUE(StepUntil([] { return TitleCam::instance && TitleCam::instance->isInputable; }, 400));
+    EXPECT_EQ(TrophyManager::trophies[0], 1) << "the first song is open from the start";
+    EXPECT_EQ(UIManager::currentState, UIType::Title);
+    EXPECT_EQ(UIManager::currentLayer, 0);
+    ASSERT_EQ(SongSwitcher::dot.size(), 10u);
+    Music::player->que = 1;
+    SongSwitcher::instance->SwitchSong();
+    EXPECT_EQ(Prompt(), AssetHolder::GetTextValue("Tap To Start"));
+
+    TapAt(0.8f);  // above the band: nothing
+    EXPECT_FALSE(TitleCam::instance->isStart);
+    TapAt(0.3f);
+    EXPECT_TRUE(TitleCam::instance->isStart);
+    ASSERT_TRUE(StepUntil([] { return Scene() == "Song1"; }, 100));
+}
+
+}  // namespace
