@@ -8,15 +8,21 @@
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/music/Music.h"
+#include "game/title/SongSwitcher.h"
+#include "game/title/TitleCam.h"
 #include "game/ui/ContinueButton.h"
 #include "game/ui/GamePlayPauseFilter.h"
 #include "game/ui/TutorialBackButton.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/Input.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Application.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace app {
 
@@ -90,14 +96,48 @@ void Autoplay::Tap(Vector3 world) {
     Camera* cam = UIManager::uiCamera ? UIManager::uiCamera.get() : Camera::main();
     if (!cam) return;
     Vector3 s = cam->WorldToScreenPoint(world);
-    Input::PointerDown({s.x, s.y});
-    tapAt_ = {s.x, s.y};
+    TapScreen({s.x, s.y});
+}
+
+void Autoplay::TapScreen(Vector2 at) {
+    Input::PointerDown(at);
+    tapAt_ = at;
     tapPending_ = true;
     cooldown_ = 12;
 }
 
+// The title, as a player would use it: close a page that opened by itself, pick the newest
+// song that is open, and tap in the start band.
+bool Autoplay::HandleTitle() {
+    TitleCam* title = TitleCam::instance;
+    if (!title || !title->isInputable || title->isStart) return true;
+    if (cooldown_ > 0) return true;
+    if (UIManager::currentLayer != 0) {
+        // The back key closes any of the title's other pages.
+        Input::KeyDown(KeyCode::Escape);
+        keyUpPending_ = KeyCode::Escape;
+        cooldown_ = 12;
+        return true;
+    }
+    Music* music = Music::player;
+    if (!music) return true;
+    int newest = 1;
+    for (int q = 1; q <= 9; ++q)
+        if (!SongSwitcher::IsSongLocked(q)) newest = q;
+    if (music->que != newest && newest < static_cast<int>(SongSwitcher::dot.size())) {
+        if (SpriteRenderer* dot = SongSwitcher::dot[static_cast<size_t>(newest)]) {
+            Tap(dot->transform()->position());
+            return true;
+        }
+    }
+    TapScreen({static_cast<float>(Screen::width) * 0.5f, static_cast<float>(Screen::height) * 0.35f});
+    cooldown_ = 40;
+    return true;
+}
+
 // Buttons a player would press on the play screen's overlays.
 bool Autoplay::HandleScreens() {
+    if (SceneManager::GetActiveScene().name == "Title") return HandleTitle();
     if (UIManager::currentState != UIType::Play || UIManager::currentLayer == 0) return false;
     if (cooldown_ > 0) return true;
     const int layer = UIManager::currentLayer;
@@ -116,6 +156,10 @@ void Autoplay::OnAfterLateUpdate() {
     if (tapPending_) {
         Input::PointerUp(tapAt_);
         tapPending_ = false;
+    }
+    if (keyUpPending_) {
+        Input::KeyUp(*keyUpPending_);
+        keyUpPending_.reset();
     }
     if (cooldown_ > 0) --cooldown_;
     if (HandleScreens()) return;
