@@ -1,0 +1,27 @@
+#include "game/menu/DeleteDataCheckButton.h"
+
+#include "game/gameplay/GameController.h"
+#include "game/gameplay/LevelDesign.h"
+#include "game/music/Music.h"
+#include "game/progression/TrophyManager.h"
+#include "game/visual/GameQualitySetting.h"
+
+namespace game {
+
+void DeleteDataCheckButton::EraseAll() {
+    TrophyManager::ClearStorage();
+    LevelDesign::score = 0;
+    LevelDesign::hotspotCount = 0;
+    // The music player and the render settings outlive the reload: bring them in line with
+    // the erased store, or a muted song would stay silent under an unmuted icon and the
+    // picture would keep a quality level the options page no longer shows.
+    if (Music* m = Music::player) m->RereshMuteState();
+    GameQualitySetting::RefreshResolution();
+}
+
+void DeleteDataCheckButton::Released() {
+    EraseAll();
+    ScenePreloader::LoadScene("Title", true);
+}
+
+}  // namespace game

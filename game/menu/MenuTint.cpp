@@ -1,0 +1,26 @@
+#include "game/menu/MenuTint.h"
+
+#include <cmath>
+
+#include "platform/core/Time.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace game {
+
+using namespace platform;
+
+float MenuTint::Factor(float frameTime) {
+    return Mathf::Clamp01(1.0f - std::pow(0.9f, 60.0f * frameTime));
+}
+
+Color MenuTint::Toward(Color current, Color target, float frameTime) {
+    const float k = Factor(frameTime);
+    return current + (target - current) * k;
+}
+
+void MenuTint::Apply(SpriteRenderer* renderer, Color target) {
+    if (!renderer) return;
+    renderer->color = Toward(renderer->color, target, Time::deltaTime);
+}
+
+}  // namespace game
