@@ -48,7 +48,8 @@ GameObject* Make(const std::string& name, Vector3 local = {}, Transform* parent 
     return go;
 }
 
-SpriteRenderer* Picture(GameObject& go, Sprite* sprite, float size, int order, Color color = Color::white()) {
+SpriteRenderer* Picture(GameObject& go, Sprite* sprite, float size, int order,
+                        Color color = Color::white()) {
     auto* sr = go.AddComponent<SpriteRenderer>();
     sr->sprite = sprite;
     sr->color = color;
@@ -69,8 +70,8 @@ TextMesh* Text(GameObject& go, const std::string& text, float size, int order,
     return t;
 }
 
-ParticleSystem* Sparks(GameObject& go, float rate, float speed, float lifetime, float size, Color color,
-                       bool loop) {
+ParticleSystem* Sparks(GameObject& go, float rate, float speed, float lifetime, float size,
+                       Color color, bool loop) {
     auto* ps = go.AddComponent<ParticleSystem>();
     ps->main.loop = loop;
     ps->main.duration = lifetime;
@@ -94,15 +95,16 @@ ParticleSystem* Sparks(GameObject& go, float rate, float speed, float lifetime, 
 }
 
 // A full-view sprite under the camera (9:16 and wider screens are covered).
-SpriteRenderer* Screenful(Transform* cam, const std::string& name, Sprite* sprite, float depth, int order,
-                          Color color) {
+SpriteRenderer* Screenful(Transform* cam, const std::string& name, Sprite* sprite, float depth,
+                          int order, Color color) {
     GameObject* go = Make(name, {0, 0, depth}, cam);
     auto* sr = go->AddComponent<SpriteRenderer>();
     sr->sprite = sprite;
     sr->color = color;
     sr->sortingOrder = order;
     const Vector2 size = sprite ? sprite->size() : Vector2{1, 1};
-    go->transform()->SetLocalScale({7.2f / std::max(size.x, 1e-3f), 8.6f / std::max(size.y, 1e-3f), 1});
+    go->transform()->SetLocalScale(
+        {7.2f / std::max(size.x, 1e-3f), 8.6f / std::max(size.y, 1e-3f), 1});
     return sr;
 }
 
@@ -134,10 +136,11 @@ TitleCam* AddTitleController(GameObject* camGo) {
         const char* art;
         float parallax, alpha, size;
         int order;
-    } layers[] = {{"backdrop/bg_grid", 0.6f, 0.35f, 1.0f, -80}, {"backdrop/bg_hex", 0.3f, 0.25f, 1.0f, -75}};
+    } layers[] = {{"backdrop/bg_grid", 0.6f, 0.35f, 1.0f, -80},
+                  {"backdrop/bg_hex", 0.3f, 0.25f, 1.0f, -75}};
     for (const auto& l : layers) {
-        SpriteRenderer* sr = Screenful(camGo->transform(), l.art, Library::Art(l.art), 20.0f, l.order,
-                                       Color(1, 1, 1, l.alpha));
+        SpriteRenderer* sr = Screenful(camGo->transform(), l.art, Library::Art(l.art), 20.0f,
+                                       l.order, Color(1, 1, 1, l.alpha));
         sr->gameObject()->AddComponent<TitleScroll>()->parallax = l.parallax;
         auto* tint = sr->gameObject()->AddComponent<SpriteAmbientColor>();
         tint->colorSource = SpriteAmbientColor::ColorSource::colorB;
@@ -145,13 +148,14 @@ TitleCam* AddTitleController(GameObject* camGo) {
         tint->addColor = 0.0f;
     }
     // The dark shade that settles over the backdrop while the music plays.
-    SpriteRenderer* shade =
-        Screenful(camGo->transform(), "Shade", Sprites::WhiteSquare(), 15.0f, -70, Color(0, 0, 0, 0));
+    SpriteRenderer* shade = Screenful(camGo->transform(), "Shade", Sprites::WhiteSquare(), 15.0f,
+                                      -70, Color(0, 0, 0, 0));
     shade->gameObject()->AddComponent<TitleShade>()->ren = shade;
 
     // The full-view tint the song switcher eases to the theme's colour: a soft glow.
     SpriteRenderer* filter =
-        Screenful(camGo->transform(), "AlphaFilter", Library::Art("backdrop/bg_glow"), 14.0f, -60, Color(1, 1, 1, 0));
+        Screenful(camGo->transform(), "AlphaFilter", Library::Art("backdrop/bg_glow"), 14.0f, -60,
+                  Color(1, 1, 1, 0));
     filter->SetSharedMaterial(Library::Shared("titleFilter", "Particles/Additive"));
     title->alphaFilter = filter;
 
@@ -208,7 +212,8 @@ void BuildScores() {
     GameObject* line = Make("Line", {0, 5.9f, -9.5f});
     Picture(*line, Library::Art("ui/title_line"), 1.0f, 39, Color(1, 1, 1, 0.8f));
     if (Sprite* s = Library::Art("ui/title_line"))
-        line->transform()->SetLocalScale({2.2f / std::max(s->size().x, 1e-3f), 0.05f / std::max(s->size().y, 1e-3f), 1});
+        line->transform()->SetLocalScale(
+            {2.2f / std::max(s->size().x, 1e-3f), 0.05f / std::max(s->size().y, 1e-3f), 1});
     score->line = line;
     GameObject* crown = Make("Crown", {0, 7.0f, -9.5f});
     Picture(*crown, Library::Art("gameplay/crown"), 0.6f, 41, Color(1, 0.85f, 0.3f, 1));
@@ -222,8 +227,10 @@ void BuildCover() {
     auto* view = root->AddComponent<CoverView>();
     view->pos = root->transform()->localPosition();
     GameObject* frame = Make("CoverFrame", {0, 0, 0.05f}, root->transform());
-    SpriteRenderer* back = Picture(*frame, Library::Art("ui/white_pixel"), 1.0f, 34, Color(1, 1, 1, 1));
-    if (Sprite* s = back->sprite) frame->transform()->SetLocalScale({0.8f / s->size().x, 0.8f / s->size().y, 1});
+    SpriteRenderer* back =
+        Picture(*frame, Library::Art("ui/white_pixel"), 1.0f, 34, Color(1, 1, 1, 1));
+    if (Sprite* s = back->sprite)
+        frame->transform()->SetLocalScale({0.8f / s->size().x, 0.8f / s->size().y, 1});
     back->SetSharedMaterial(Material::Create("Custom/CoverGradient"));
     frame->AddComponent<CoverBackgroundAmbientColor>();
     GameObject* cover = Make("Cover", {}, root->transform());
@@ -255,7 +262,8 @@ void BuildSwitcher() {
     sw->lockShakeSfx = Library::Sfx("lock_shake");
     sw->unlockVoice.assign(12, Clip());
     for (int song = 1; song <= 9; ++song)
-        sw->unlockVoice[static_cast<size_t>(song)] = Library::Voice("unlockVoice", "announcer", song - 1);
+        sw->unlockVoice[static_cast<size_t>(song)] =
+            Library::Voice("unlockVoice", "announcer", song - 1);
 
     // The lock's placement is authored for a small lock; its holder draws it three times as
     // large, around the same point of the screen.
@@ -313,6 +321,8 @@ void BuildTitle() {
 
 }  // namespace
 
-void RegisterTitle() { SceneManager::Register("Title", 11, BuildTitle); }
+void RegisterTitle() {
+    SceneManager::Register("Title", 11, BuildTitle);
+}
 
 }  // namespace content

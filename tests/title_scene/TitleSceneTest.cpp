@@ -4,12 +4,13 @@
 
 #include "content/Content.h"
 #include "game/analytics/AnalyticsManager.h"
+#include "game/gameplay/LevelDesign.h"
+#include "game/gameplay/PlayerController.h"
 #include "game/general/AdsManager.h"
 #include "game/general/AssetHolder.h"
 #include "game/general/RunHistory.h"
-#include "game/gameplay/LevelDesign.h"
-#include "game/gameplay/PlayerController.h"
 #include "game/music/Music.h"
+#include "game/progression/LocalReviewService.h"
 #include "game/progression/ServiceHelper.h"
 #include "game/progression/TrophyManager.h"
 #include "game/title/SongSwitcher.h"
@@ -43,6 +44,7 @@ class TitleSceneTest : public testing_support::EngineTest {
         LevelDesign::score = 0;
         TitleScore::isTopScored = false;
         RunHistory::runs.clear();
+        LocalReviewService::Instance().ResetState();
         PlayerPrefs::SetInt("BadgeShowed", 1);  // the one-time badge page is its own case
         content::RegisterAll();
     }
@@ -73,7 +75,8 @@ TEST_F(TitleSceneTest, AFirstVisitOpensTheFirstSongAndATapInTheBandStartsItsRun)
     ASSERT_TRUE(SceneManager::LoadSceneNow("Title"));
     ASSERT_TRUE(TitleCam::instance);
     EXPECT_FALSE(TitleCam::instance->isInputable) << "arriving";
-    ASSERT_TRUE(StepUntil([] { return TitleCam::instance && TitleCam::instance->isInputable; }, 400));
+    ASSERT_TRUE(
+        StepUntil([] { return TitleCam::instance && TitleCam::instance->isInputable; }, 400));
     EXPECT_EQ(TrophyManager::trophies[0], 1) << "the first song is open from the start";
     EXPECT_EQ(UIManager::currentState, UIType::Title);
     EXPECT_EQ(UIManager::currentLayer, 0);
@@ -87,6 +90,43 @@ TEST_F(TitleSceneTest, AFirstVisitOpensTheFirstSongAndATapInTheBandStartsItsRun)
     TapAt(0.3f);
     EXPECT_TRUE(TitleCam::instance->isStart);
     ASSERT_TRUE(StepUntil([] { return Scene() == "Song1"; }, 100));
+}
+
+TEST_F(TitleSceneTest, TheBadgePageComesOnceOnTheFirstVisitAndTheBackKeyClosesIt) {
+    PlayerPrefs::DeleteKey("BadgeShowed");
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Title"));
+    ASSERT_TRUE(
+        StepUntil([] { return TitleCam::instance && TitleCam::instance->isInputable; }, 400));
+    EXPECT_EQ(UIManager::currentLayer, 5) << "the flash before the badge";
+    ASSERT_TRUE(StepUntil([] { return UIManager::currentLayer == 4; }, 40));
+    Input::KeyDown(KeyCode::Escape);
+    Step();
+    Input::KeyUp(KeyCode::Escape);
+    Step();
+    EXPECT_EQ(UIManager::currentLayer, 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("BadgeShowed", 0), 1);
+
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Title"));
+    ASSERT_TRUE(
+        StepUntil([] { return TitleCam::instance && TitleCam::instance->isInputable; }, 400));
+    Step(40);
+    EXPECT_EQ(UIManager::currentLayer, 0) << "once per installation";
+}
+
+TEST_F(TitleSceneTest, ANewRecordOfSeventyFiveAsksForARatingOnlyOnce) {
+    for (int visit = 0; visit < 2; ++visit) {
+        TitleScore::isTopScored = true;
+        LevelDesign::score = 80;
+        PlayerPrefs::SetInt("Score", 80);
+        TrophyManager::SetDataValue(TrophyManager::DataType::ScoreInOneGame, 80);
+        ASSERT_TRUE(SceneManager::LoadSceneNow("Title"));
+        ASSERT_TRUE(
+            StepUntil([] { return TitleCam::instance && TitleCam::instance->isInputable; }, 600))
+            << visit;
+        Step(5);
+        EXPECT_EQ(LocalReviewService::Instance().dialogsShown(), 1) << "visit " << visit;
+    }
+    EXPECT_TRUE(PlayerPrefs::HasKey("Rated"));
 }
 
 }  // namespace
