@@ -182,8 +182,8 @@ TitleCam* AddTitleController(GameObject* camGo) {
 }
 
 void BuildTitleText(TitleCam* cam) {
-    GameObject* go = Make("TitleText", {0, 7.45f, -9.0f});
-    TextMesh* t = Text(*go, "PULSEHOP", 0.11f, 40);
+    GameObject* go = Make("TitleText", {0, 7.0f, -9.0f});
+    TextMesh* t = Text(*go, "PULSEHOP", 0.095f, 40);
     t->SetSharedMaterial(Library::Shared("titleText", "Text/SDF"));
     cam->text = t;
     GameObject* par = Make("TitleTextPar", {0, 0, 0.2f}, go->transform());
@@ -192,7 +192,7 @@ void BuildTitleText(TitleCam* cam) {
     ps->shape.radius = 1.7f;
     cam->textPar = ps;
     // Shards that fly up with the camera when the title is left.
-    GameObject* fragile = Make("Fragile", {0, 7.45f, -9.1f});
+    GameObject* fragile = Make("Fragile", {0, 7.0f, -9.1f});
     ParticleSystem* shards = Sparks(*fragile, 30, 3.0f, 0.8f, 0.25f, Color(1, 1, 1, 0.8f), false);
     shards->shape.shapeType = ParticleSystemShapeType::Edge;
     shards->shape.radius = 1.6f;
@@ -204,21 +204,21 @@ void BuildScores() {
     auto* score = root->AddComponent<TitleScore>();
     GameObject* prompt = Make("TapToStart", SongSwitcher::kTapToStartPosition, root->transform());
     score->tapToStart = Text(*prompt, "", 0.05f, 40);
-    GameObject* top = Make("TopScore", {0, 6.35f, -9.5f});
+    GameObject* top = Make("TopScore", {0, 5.95f, -9.5f});
     score->topScoreText = Text(*top, "0", 0.16f, 40);
     top->AddComponent<TextAmbientColor>()->addColor = 0.35f;
-    GameObject* last = Make("LastScore", {0, 5.45f, -9.5f});
+    GameObject* last = Make("LastScore", {0, 5.05f, -9.5f});
     score->lastScoreText = Text(*last, "", 0.07f, 40);
-    GameObject* line = Make("Line", {0, 5.9f, -9.5f});
+    GameObject* line = Make("Line", {0, 5.5f, -9.5f});
     Picture(*line, Library::Art("ui/title_line"), 1.0f, 39, Color(1, 1, 1, 0.8f));
     if (Sprite* s = Library::Art("ui/title_line"))
         line->transform()->SetLocalScale(
             {2.2f / std::max(s->size().x, 1e-3f), 0.05f / std::max(s->size().y, 1e-3f), 1});
     score->line = line;
-    GameObject* crown = Make("Crown", {0, 7.0f, -9.5f});
+    GameObject* crown = Make("Crown", {0, 6.55f, -9.5f});
     Picture(*crown, Library::Art("gameplay/crown"), 0.6f, 41, Color(1, 0.85f, 0.3f, 1));
     score->crown = crown;
-    GameObject* explode = Make("Explode", {0, 6.35f, -9.4f});
+    GameObject* explode = Make("Explode", {0, 5.95f, -9.4f});
     score->explodePar = Sparks(*explode, 80, 7.0f, 1.0f, 0.4f, Color(1, 0.9f, 0.6f, 1), false);
 }
 

@@ -3,10 +3,7 @@
 // one, with a 2D collider for the touch test.
 #include "content/Content.h"
 #include "content/Library.h"
-#if __has_include("content/TitleMenuPages.h")
 #include "content/TitleMenuPages.h"
-#define PULSEHOP_TITLE_MENU 1
-#endif
 
 #include "game/boot/CreditsButton.h"
 #include "game/services_ui/HighScoreButton.h"
@@ -239,9 +236,7 @@ void BuildTitleScreen(Transform* root) {
     MakeButton<RateButton>(pages[0], "Rate", "ui/button_rate", {0.86f, y, 0}, size);
     MakeButton<CreditsButton>(pages[0], "Credits", "ui/button_credits", {1.72f, y, 0}, size);
     BuildSongList(pages[0]);
-#ifdef PULSEHOP_TITLE_MENU
     BuildTitleMenuPages(pages[0], pages[1], pages[2], pages[4]);
-#endif
 
     // 5: the flash that comes before the badge page.
     GameObject* flash = Node(pages[5], "Flash", {0, 0, 1});
