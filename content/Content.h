@@ -6,6 +6,7 @@ void RegisterAll();
 void RegisterPrefabs();
 void RegisterPlayScenes();
 void RegisterUi();
+void RegisterBootScenes();
 void RegisterTitle();
 // A small scene of the general utility library's pieces, behind --scene UtilityDemo.
 void RegisterDemo();
