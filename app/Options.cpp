@@ -35,7 +35,8 @@ const char* HelpText() {
            "  --screenshot FILE.png  save the last frame drawn (also headless)\n"
            "  --audio-out FILE.wav   write the mixed sound of the whole run\n"
            "  --lang CODE            language of the texts (default: from the locale)\n"
-           "  --autoplay             a built-in player plays through the normal input\n";
+           "  --autoplay             a built-in player plays through the normal input\n"
+           "  --song FILE            play your own song (MP3, Ogg, FLAC or WAV) in every theme\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -89,6 +90,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         else if (a == "--audio-out") { if (!value(o.audioOutPath)) return std::nullopt; }
         else if (a == "--lang") { if (!value(o.lang)) return std::nullopt; }
         else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--song") { if (!value(o.songPath)) return std::nullopt; }
         else {
             error = "unknown option '" + a + "' (see --help)";
             return std::nullopt;

@@ -25,6 +25,7 @@ struct Options {
     std::string screenshotPath;
     std::string audioOutPath;
     std::string lang;
+    std::string songPath;
     bool autoplay = false;
 };
 

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Autoplay.h"
+#include "app/CustomSong.h"
 #include "app/Content.h"
 #include "game/general/RunHistory.h"
 #include "game/gameplay/LevelDesign.h"
@@ -142,6 +143,8 @@ int Run(const Options& options, const std::string& exePath) {
     RegisterContent();
     Autoplay bot;
     if (o.autoplay) Engine::Instance().AddSystem(&bot);
+    CustomSong song(o.songPath);
+    if (!o.songPath.empty()) Engine::Instance().AddSystem(&song);
     if (!StartScene(o.scene)) {
         StopServices(services);
         return 2;
@@ -182,6 +185,7 @@ int Run(const Options& options, const std::string& exePath) {
 
     FinishServices(o, services);
     Engine::Instance().RemoveSystem(&bot);
+    Engine::Instance().RemoveSystem(&song);
     Input::SetFrameObserver({});
     recorder.Close(frames);
     if (!o.statsPath.empty()) {

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -26,12 +28,15 @@ Result RunGame(const std::string& args) {
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
-fs::path Temp(const std::string& name) { return fs::temp_directory_path() / ("pulsehop-app-" + std::to_string(getpid()) + "-" + name); }
+fs::path Temp(const std::string& name) {
+    return fs::temp_directory_path() / ("pulsehop-app-" + std::to_string(getpid()) + "-" + name);
+}
 }  // namespace
 
 TEST(Executable, HeadlessRunWritesItsStats) {
     fs::path stats = Temp("s.json"), data = Temp("data");
-    Result r = RunGame("--headless --no-render --frames 200 --seed 3 --data-dir " + data.string() + " --stats " + stats.string());
+    Result r = RunGame("--headless --no-render --frames 200 --seed 3 --data-dir " + data.string() +
+                       " --stats " + stats.string());
     ASSERT_EQ(r.code, 0) << r.output;
     std::ifstream in(stats);
     nlohmann::json j = nlohmann::json::parse(in);
@@ -45,7 +50,8 @@ TEST(Executable, HeadlessRunWritesItsStats) {
 }
 
 TEST(Executable, BadFlagsGiveOneLineAndExitTwo) {
-    for (const char* args : {"--bogus", "--frames", "--frames -3", "--size 12", "--fps 0", "--no-render", "--headless --scene NoSuchScene --no-render"}) {
+    for (const char* args : {"--bogus", "--frames", "--frames -3", "--size 12", "--fps 0",
+                             "--no-render", "--headless --scene NoSuchScene --no-render"}) {
         Result r = RunGame(args);
         EXPECT_EQ(r.code, 2) << args << ": " << r.output;
         EXPECT_NE(r.output.find("pulsehop: "), std::string::npos) << args;
@@ -56,18 +62,23 @@ TEST(Executable, BadFlagsGiveOneLineAndExitTwo) {
 }
 
 TEST(Executable, AReplayRepeatsTheRunExactly) {
-    fs::path rec = Temp("run.rec"), a = Temp("a.json"), b = Temp("b.json"), d1 = Temp("d1"), d2 = Temp("d2");
-    Result live = RunGame("--headless --no-render --scene 1 --autoplay --seed 5 --frames 1500 --data-dir " + d1.string() +
-                          " --record " + rec.string() + " --stats " + a.string());
+    fs::path rec = Temp("run.rec"), a = Temp("a.json"), b = Temp("b.json"), d1 = Temp("d1"),
+             d2 = Temp("d2");
+    Result live =
+        RunGame("--headless --no-render --scene 1 --autoplay --seed 5 --frames 1500 --data-dir " +
+                d1.string() + " --record " + rec.string() + " --stats " + a.string());
     ASSERT_EQ(live.code, 0) << live.output;
-    Result again = RunGame("--replay " + rec.string() + " --no-render --scene 1 --data-dir " + d2.string() + " --stats " + b.string());
+    Result again = RunGame("--replay " + rec.string() + " --no-render --scene 1 --data-dir " +
+                           d2.string() + " --stats " + b.string());
     ASSERT_EQ(again.code, 0) << again.output;
-    nlohmann::json ja = nlohmann::json::parse(std::ifstream(a)), jb = nlohmann::json::parse(std::ifstream(b));
+    nlohmann::json ja = nlohmann::json::parse(std::ifstream(a)),
+                   jb = nlohmann::json::parse(std::ifstream(b));
     EXPECT_EQ(ja["frames"], jb["frames"]);
     EXPECT_EQ(ja["runs"], jb["runs"]);
     EXPECT_EQ(ja["score_now"], jb["score_now"]);
     EXPECT_EQ(ja["state_hash"], jb["state_hash"]);
-    EXPECT_GT(ja["score_now"].get<int>() + static_cast<int>(ja["runs"].size()), 0) << "the bot played";
+    EXPECT_GT(ja["score_now"].get<int>() + static_cast<int>(ja["runs"].size()), 0)
+        << "the bot played";
     for (const fs::path& p : {rec, a, b}) fs::remove(p);
     fs::remove_all(d1);
     fs::remove_all(d2);
@@ -75,9 +86,85 @@ TEST(Executable, AReplayRepeatsTheRunExactly) {
 
 TEST(Executable, TheUtilityDemoSceneRuns) {
     fs::path stats = Temp("demo.json");
-    Result r = RunGame("--headless --no-render --scene UtilityDemo --frames 120 --stats " + stats.string());
+    Result r = RunGame("--headless --no-render --scene UtilityDemo --frames 120 --stats " +
+                       stats.string());
     ASSERT_EQ(r.code, 0) << r.output;
     nlohmann::json j = nlohmann::json::parse(std::ifstream(stats));
     EXPECT_EQ(j["scenes"], nlohmann::json::array({"UtilityDemo"}));
     fs::remove(stats);
+}
+
+namespace {
+// A plain 16-bit stereo WAV file.
+void WriteWav(const fs::path& path, const std::vector<int16_t>& interleaved, int rate) {
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const uint32_t bytes = static_cast<uint32_t>(interleaved.size() * 2);
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate) * 4);
+    u16(4);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    out.write(reinterpret_cast<const char*>(interleaved.data()), bytes);
+}
+
+// The share of a stretch of the left channel's energy that lies at `hz` (Goertzel).
+double ShareAt(const fs::path& wav, double hz, double fromSeconds, double seconds) {
+    std::ifstream in(wav, std::ios::binary);
+    std::vector<char> raw((std::istreambuf_iterator<char>(in)), {});
+    if (raw.size() < 44) return 0.0;
+    const int16_t* s = reinterpret_cast<const int16_t*>(raw.data() + 44);
+    const size_t frames = (raw.size() - 44) / 4, first = static_cast<size_t>(fromSeconds * 48000);
+    const size_t n =
+        std::min(static_cast<size_t>(seconds * 48000), frames > first ? frames - first : 0);
+    const double k = 2.0 * std::cos(2.0 * M_PI * hz / 48000.0);
+    double q1 = 0, q2 = 0, energy = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double x = s[2 * (first + i)] / 32768.0;
+        energy += x * x;
+        const double q0 = k * q1 - q2 + x;
+        q2 = q1;
+        q1 = q0;
+    }
+    const double power = q1 * q1 + q2 * q2 - k * q1 * q2;
+    return energy > 0 ? 2.0 * power / (static_cast<double>(n) * energy) : 0.0;
+}
+}  // namespace
+
+TEST(Executable, APlayersOwnSongPlaysInPlaceOfTheThemesAndABadOneIsNamed) {
+    fs::path song = Temp("sine.wav"), out = Temp("out.wav"), plain = Temp("plain.wav"),
+             junk = Temp("junk.mp3");
+    std::vector<int16_t> samples;
+    for (int i = 0; i < 48000 * 20; ++i) {
+        const auto v = static_cast<int16_t>(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / 48000.0));
+        samples.push_back(v);
+        samples.push_back(v);
+    }
+    WriteWav(song, samples, 48000);
+    // The title plays its music at half speed: the 440 Hz tone sounds at 220 Hz there.
+    const std::string base =
+        "--headless --no-render --scene Title --frames 400 --data-dir " + Temp("songdata").string();
+    Result r = RunGame(base + " --song " + song.string() + " --audio-out " + out.string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    ASSERT_EQ(RunGame(base + " --audio-out " + plain.string()).code, 0);
+    EXPECT_GT(ShareAt(out, 220.0, 4.0, 4.0), 0.5) << "the tone carries the music";
+    EXPECT_LT(ShareAt(plain, 220.0, 4.0, 4.0), 0.2) << "the theme's own song is broadband";
+
+    std::ofstream(junk) << "not a song";
+    Result bad = RunGame(base + " --song " + junk.string());
+    EXPECT_EQ(bad.code, 0) << "the game goes on with its own songs";
+    EXPECT_NE(bad.output.find("could not be decoded as a song"), std::string::npos) << bad.output;
+    Result missing = RunGame(base + " --song " + Temp("nothing.mp3").string());
+    EXPECT_EQ(missing.code, 0);
+    EXPECT_NE(missing.output.find("no song file at"), std::string::npos) << missing.output;
+    for (const fs::path& p : {song, out, plain, junk}) fs::remove(p);
+    fs::remove_all(Temp("songdata"));
 }

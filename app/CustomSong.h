@@ -1,0 +1,30 @@
+#pragma once
+// --song FILE: the player's own song in place of the themes' music. The file is loaded once
+// through the game's song loader; while it is loaded every theme plays it (the music player's
+// source is switched to it whenever a theme sets its own song), so the spectrum, the beat and
+// the visuals follow the player's music.
+#include <memory>
+#include <string>
+
+#include "platform/core/Engine.h"
+
+namespace platform {
+class AudioClip;
+}
+
+namespace app {
+
+class CustomSong : public platform::EngineSystem {
+  public:
+    explicit CustomSong(std::string path) : path_(std::move(path)) {}
+    void OnAfterLateUpdate() override;
+    bool failed() const { return failed_; }
+
+  private:
+    std::string path_;
+    bool requested_ = false;
+    bool failed_ = false;
+    std::shared_ptr<platform::AudioClip> clip_;
+};
+
+}  // namespace app
