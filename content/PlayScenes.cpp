@@ -301,6 +301,7 @@ void RegisterAll() {
     LayerMask::SetLayerName(8, "Plat");
     RegisterPrefabs();
     RegisterUi();
+    RegisterBootScenes();
     RegisterPlayScenes();
     RegisterTitle();
     RegisterDemo();

@@ -3,6 +3,7 @@
 // one, with a 2D collider for the touch test.
 #include "content/Content.h"
 #include "content/Library.h"
+#include "content/BootScenes.h"
 #include "content/TitleMenuPages.h"
 
 #include "game/boot/CreditsButton.h"
@@ -299,6 +300,7 @@ void BuildUICamera(GameObject& root) {
     manager->fadeToAlpha = ps;
     BuildPlayScreen(root.transform());
     BuildTitleScreen(root.transform());
+    BuildCreditsScreen(root.transform());
     BuildOverlays(root.transform());
     SetLayerRecursive(&root, ui);
 }
