@@ -30,6 +30,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/render/Texture.h"
 
 namespace content {
 
@@ -168,6 +169,12 @@ TitleCam* AddTitleController(GameObject* camGo) {
     fadePs->colorOverLifetime.start = Color(1, 1, 1, 0);
     fadePs->colorOverLifetime.end = Color(1, 1, 1, 1);
     fadePs->sizeOverLifetime.enabled = false;
+    // Black drawn by alpha blending: the default particle material adds light, and added
+    // black shows nothing.
+    MaterialRef fadeMaterial = Library::Shared("viewFade", "Particles/Alpha Blended");
+    fadeMaterial->SetMainTexture(Texture::White());
+    fadePs->SetSharedMaterial(fadeMaterial);
+    fadePs->shape.enabled = false;
     title->fadeToFull = fadePs;
 
     // A new best: a white flash that fades out.

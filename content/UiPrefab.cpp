@@ -35,6 +35,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/render/Texture.h"
 #include "platform/render/VideoPlayer.h"
 
 namespace content {
@@ -297,6 +298,12 @@ void BuildUICamera(GameObject& root) {
     ps->emission.bursts = {ParticleBurst{0.0f, 1}};
     ps->colorOverLifetime.enabled = true;
     ps->colorOverLifetime.end = Color(1, 1, 1, 0);
+    // Black drawn by alpha blending: the default particle material adds light, and added
+    // black shows nothing.
+    MaterialRef fadeMaterial = Library::Shared("viewFade", "Particles/Alpha Blended");
+    fadeMaterial->SetMainTexture(Texture::White());
+    ps->SetSharedMaterial(fadeMaterial);
+    ps->shape.enabled = false;
     manager->fadeToAlpha = ps;
     BuildPlayScreen(root.transform());
     BuildTitleScreen(root.transform());
