@@ -13,11 +13,16 @@
 #include "game/progression/LocalReviewService.h"
 #include "game/progression/ServiceHelper.h"
 #include "game/progression/TrophyManager.h"
+#include "game/title/PanelAnimator.h"
+#include "game/title/SongListButton.h"
+#include "game/title/SongSelec.h"
+#include "game/title/SongSlideButton.h"
 #include "game/title/SongSwitcher.h"
 #include "game/title/TitleCam.h"
 #include "game/title/TitleScore.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/Camera.h"
 #include "platform/render/TextMesh.h"
 #include "platform/store/PlayerPrefs.h"
 #include "tests/support/EngineTest.h"
@@ -60,6 +65,14 @@ class TitleSceneTest : public testing_support::EngineTest {
     static std::string Prompt() {
         TitleScore* s = TitleScore::instance;
         return s && s->tapToStart ? s->tapToStart->text : std::string();
+    }
+    // A press and release on a UI object, through the UI camera.
+    void TapUi(Component* c) {
+        const Vector3 s = UIManager::uiCamera->WorldToScreenPoint(c->transform()->position());
+        Input::PointerDown({s.x, s.y});
+        Step();
+        Input::PointerUp({s.x, s.y});
+        Step();
     }
     // A tap at a fraction of the screen's height, in the middle of its width.
     void TapAt(float heightFraction) {
@@ -127,6 +140,30 @@ TEST_F(TitleSceneTest, ANewRecordOfSeventyFiveAsksForARatingOnlyOnce) {
         EXPECT_EQ(LocalReviewService::Instance().dialogsShown(), 1) << "visit " << visit;
     }
     EXPECT_TRUE(PlayerPrefs::HasKey("Rated"));
+}
+
+TEST_F(TitleSceneTest, TheSongListSlidesInPicksASongByItsRowAndSlidesAway) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Title"));
+    ASSERT_TRUE(
+        StepUntil([] { return TitleCam::instance && TitleCam::instance->isInputable; }, 400));
+    Music::player->que = 1;
+    SongSwitcher::instance->SwitchSong();
+    Step(50);  // the page's pop-ins are over
+    TapUi(FindObjectOfType<SongListButton>());
+    PanelAnimator* panel = SongSelec::Instance->animator;
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->currentState, SongSelec::InKey);
+    Step(30);
+    SongSlideButton* row3 = nullptr;
+    for (SongSlideButton* b : FindObjectsOfType<SongSlideButton>())
+        if (b->songID == 3 && b->transform()->parent() == panel->transform()) row3 = b;
+    ASSERT_TRUE(row3);
+    TapUi(row3);
+    EXPECT_EQ(Que(), 3);
+    EXPECT_FALSE(TitleCam::instance->isStart) << "a row's tap is not a start";
+    Step(30);
+    TapUi(FindObjectOfType<SongListCloseButton>());
+    EXPECT_EQ(panel->currentState, SongSelec::OutKey);
 }
 
 }  // namespace
