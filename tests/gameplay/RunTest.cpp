@@ -202,3 +202,14 @@ TEST_F(PlayScene, ABetterRunIsStoredAsTheBestScore) {
     ASSERT_TRUE(StepUntil([&] { return !RunHistory::runs.empty(); }, 400)) << "the offer runs out";
     EXPECT_EQ(PlayerPrefs::GetInt("Score"), 90);
 }
+
+TEST_F(PlayScene, TheTutorialOpensASecondIntoARunOnlyWhileNoBestScoreIsStored) {
+    Step(60);
+    EXPECT_EQ(UIManager::currentLayer, 0) << "a returning player plays on";
+    PlayerPrefs::DeleteKey("Score");
+    ASSERT_TRUE(SceneManager::LoadSceneNow(1));
+    Step(30);
+    EXPECT_EQ(UIManager::currentLayer, 0) << "not before a second has passed";
+    ASSERT_TRUE(StepUntil([] { return UIManager::currentLayer == 4; }, 40)) << "the first run ever";
+    EXPECT_FALSE(PlayerController::Playable);
+}
