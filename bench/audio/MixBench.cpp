@@ -157,6 +157,70 @@ void BM_Ours_16Voices_StreamedOggSong_Spectrum(benchmark::State& state) {
     Run(state, true, true);
 }
 
+// The sound of a game frame in play: the song streamed from a 44.1 kHz file at pitch 1 (the
+// sinc path), one looping hum far below its pitch (cubic), four effects on the sample grid and
+// the spectrum, pulled 1,200 frames at a time as a headless run does. The song is a WAV file,
+// so decoding costs next to nothing and the figure is the mixing. Time per iteration is one
+// second of sound, that is 40 game frames.
+std::string GameSongFile() {
+    std::string path =
+        (std::filesystem::temp_directory_path() / "pulsehop_bench_song44.wav").string();
+    if (std::filesystem::exists(path)) return path;
+    const int rate = 44100;
+    std::vector<float> s(static_cast<size_t>(rate) * 2 * 20);
+    for (size_t n = 0; n < s.size() / 2; ++n) {
+        s[2 * n] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 110 * n / rate));
+        s[2 * n + 1] = static_cast<float>(0.2 * std::sin(2 * std::numbers::pi * 1760 * n / rate));
+    }
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    sf_writef_float(f, s.data(), static_cast<sf_count_t>(s.size() / 2));
+    sf_close(f);
+    return path;
+}
+
+void BM_Ours_GameFrameSound(benchmark::State& state) {
+    AudioEngine::Config config;
+    config.threadedStreams = false;
+    AudioEngine engine(config);
+    std::vector<std::shared_ptr<const ClipData>> clips;
+    int sfx = engine.CreateGroup(-1);
+    for (int i = 0; i < 5; ++i) {
+        auto s = Sound(i);
+        clips.push_back(
+            ClipData::FromSamples("v", s.data(), static_cast<int64_t>(s.size() / 2), 2, kRate));
+        VoiceParams p;
+        p.loop = true;
+        p.group = sfx;
+        p.volume = i == 0 ? 0.25f : 0.8f;
+        p.pitch = i == 0 ? 0.2f : 1.0f;
+        engine.Play(engine.AllocVoice(), clips.back(), 0.0, p);
+    }
+    std::string error;
+    auto song = ClipData::Load(GameSongFile(), ClipLoadMode::Streaming, error);
+    VoiceParams p;
+    p.loop = true;
+    p.group = engine.CreateGroup(-1);
+    engine.Play(engine.AllocVoice(), song, 0.0, p);
+    std::vector<float> out(kFramesPerRender * 2);
+    float spectrum[64];
+    for (auto _ : state) {
+        for (int frame = 0; frame < 40; ++frame) {
+            engine.GetSpectrum(spectrum, 64, 0);
+            benchmark::DoNotOptimize(spectrum);
+            engine.EndFrame();
+            engine.RenderSynchronous(out.data(), kFramesPerRender);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["rms"] = Rms(out);
+    state.counters["s_per_game_frame"] = benchmark::Counter(
+        40.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // ---- SDL_mixer --------------------------------------------------------------------------
 // SDL_mixer mixes only from inside an audio device callback. To time its mixing alone (no
 // device thread, no pacing), the bench stands in for SDL's device: libSDL2_mixer's calls to
@@ -225,4 +289,5 @@ BENCHMARK(BM_SdlMixer_16Voices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_16PitchedVoices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_16Voices_FilteredPitchedSong_Spectrum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_16Voices_StreamedOggSong_Spectrum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_GameFrameSound)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,8 +1,10 @@
 // A whole run, headless: the built-in player plays song 1 for a fixed number of frames, first
 // without drawing (simulation speed), then drawing offscreen at 540x960. Frames per second and
-// peak memory are the figures.
+// peak memory are the figures. The rates are per second of wall-clock time: a headless run
+// decodes its song on a helper thread, which the main thread's CPU time would leave out.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -20,6 +22,12 @@
 using namespace platform;
 
 namespace {
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double PeakRssMb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -46,6 +54,7 @@ void RunFrames(benchmark::State& state, bool draw) {
     content::RegisterAll();
     app::Autoplay bot;
     int64_t done = 0;
+    double mainCpu = 0.0;  // the frame loop's own thread
     for (auto _ : state) {
         state.PauseTiming();
         Engine::Instance().Reset();
@@ -54,13 +63,18 @@ void RunFrames(benchmark::State& state, bool draw) {
         SceneManager::LoadSceneNow(1);
         Engine::Instance().AddSystem(&bot);
         state.ResumeTiming();
+        const double cpu0 = ThreadCpuSeconds();
         for (int i = 0; i < frames; ++i) Engine::Instance().Step(1.0 / 40.0);
+        mainCpu += ThreadCpuSeconds() - cpu0;
         done += frames;
         state.PauseTiming();
         Engine::Instance().RemoveSystem(&bot);
         state.ResumeTiming();
     }
-    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(done), benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(done), benchmark::Counter::kIsRate);
+    state.counters["main_thread_us_per_frame"] =
+        done > 0 ? mainCpu * 1e6 / static_cast<double>(done) : 0.0;
     state.counters["peak_rss_mb"] = PeakRssMb();
     Engine::Instance().Reset();
     AudioSystem::Stop();
@@ -69,10 +83,22 @@ void RunFrames(benchmark::State& state, bool draw) {
 }
 }  // namespace
 
-static void BM_RunWithoutDrawing(benchmark::State& state) { RunFrames(state, false); }
-BENCHMARK(BM_RunWithoutDrawing)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(2);
+static void BM_RunWithoutDrawing(benchmark::State& state) {
+    RunFrames(state, false);
+}
+BENCHMARK(BM_RunWithoutDrawing)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
-static void BM_RunDrawing540x960(benchmark::State& state) { RunFrames(state, true); }
-BENCHMARK(BM_RunDrawing540x960)->Arg(1200)->Unit(benchmark::kMillisecond)->Iterations(1);
+static void BM_RunDrawing540x960(benchmark::State& state) {
+    RunFrames(state, true);
+}
+BENCHMARK(BM_RunDrawing540x960)
+    ->Arg(1200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

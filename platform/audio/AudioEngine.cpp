@@ -6,8 +6,8 @@
 #include <cstring>
 #include <numbers>
 
-#if defined(__SSE__) || defined(__x86_64__)
-#include <xmmintrin.h>
+#if defined(__SSE2__) || defined(__x86_64__)
+#include <immintrin.h>
 #define PULSEHOP_HAVE_MXCSR 1
 #endif
 
@@ -77,6 +77,129 @@ inline float Cubic(float xm1, float x0, float x1, float x2, float t) {
     return ((c3 * t + c2) * t + c1) * t + x0;
 }
 
+// The sinc's weights for one output frame are kernel row `a` blended towards the next row by
+// `pf`. Each channel's products are summed as eight running sums, one per tap position modulo
+// eight, folded at the end in a fixed order: the additions overlap instead of forming one long
+// chain, and every form below (AVX, SSE, plain) gives the same result to the bit, so a run
+// sounds the same on every machine.
+//
+// The read head runs in 32.32 fixed point (see RenderVoice).
+struct SincRun {
+    const float* table;
+    const float* planes[2];  // one per channel; both the same for mono
+    uint64_t head;
+    int64_t inc, dinc;
+
+    // The next output frame's two kernel rows, their blend and its input, then one step on.
+    struct Frame {
+        const float* a;
+        const float* b;
+        float pf;
+        const float* x0;
+        const float* x1;
+    };
+    Frame Next() {
+        const int64_t at = static_cast<int64_t>(head >> 32);
+        const uint32_t f = static_cast<uint32_t>(head);
+        const float* a = table + (f >> 24) * kSincTaps;  // 256 phases
+        const float pf = static_cast<float>(f & 0xffffff) * (1.0f / 16777216.0f);
+        inc += dinc;
+        head += static_cast<uint64_t>(inc);
+        return {a, a + kSincTaps, pf, planes[0] + at, planes[1] + at};
+    }
+};
+
+#ifdef PULSEHOP_HAVE_MXCSR
+inline float FoldSums(__m128 lo, __m128 hi) {
+    __m128 s = _mm_add_ps(lo, hi);               // p0+p4 p1+p5 p2+p6 p3+p7
+    s = _mm_add_ps(s, _mm_movehl_ps(s, s));      // (p0+p4)+(p2+p6)  (p1+p5)+(p3+p7)
+    s = _mm_add_ss(s, _mm_shuffle_ps(s, s, 1));  // their sum
+    return _mm_cvtss_f32(s);
+}
+
+void SincFramesSse(SincRun& r, int n, float* dst) {
+    for (int i = 0; i < n; ++i) {
+        const auto [a, b, pf, x0, x1] = r.Next();
+        const __m128 vpf = _mm_set1_ps(pf);
+        __m128 lo0 = _mm_setzero_ps(), hi0 = _mm_setzero_ps();
+        __m128 lo1 = _mm_setzero_ps(), hi1 = _mm_setzero_ps();
+        for (int j = 0; j < kSincTaps; j += 8) {
+            const __m128 a0 = _mm_loadu_ps(a + j), a1 = _mm_loadu_ps(a + j + 4);
+            const __m128 w0 = _mm_add_ps(a0, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(b + j), a0), vpf));
+            const __m128 w1 =
+                _mm_add_ps(a1, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(b + j + 4), a1), vpf));
+            lo0 = _mm_add_ps(lo0, _mm_mul_ps(w0, _mm_loadu_ps(x0 + j)));
+            hi0 = _mm_add_ps(hi0, _mm_mul_ps(w1, _mm_loadu_ps(x0 + j + 4)));
+            lo1 = _mm_add_ps(lo1, _mm_mul_ps(w0, _mm_loadu_ps(x1 + j)));
+            hi1 = _mm_add_ps(hi1, _mm_mul_ps(w1, _mm_loadu_ps(x1 + j + 4)));
+        }
+        dst[2 * i] = FoldSums(lo0, hi0);
+        dst[2 * i + 1] = FoldSums(lo1, hi1);
+    }
+}
+
+// The same sums eight lanes wide: lanes 0-3 are the SSE form's `lo`, 4-7 its `hi`.
+__attribute__((target("avx"))) void SincFramesAvx(SincRun& r, int n, float* dst) {
+    for (int i = 0; i < n; ++i) {
+        const auto [a, b, pf, x0, x1] = r.Next();
+        const __m256 vpf = _mm256_set1_ps(pf);
+        __m256 acc0 = _mm256_setzero_ps(), acc1 = _mm256_setzero_ps();
+        for (int j = 0; j < kSincTaps; j += 8) {
+            const __m256 aj = _mm256_loadu_ps(a + j);
+            const __m256 w =
+                _mm256_add_ps(aj, _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(b + j), aj), vpf));
+            acc0 = _mm256_add_ps(acc0, _mm256_mul_ps(w, _mm256_loadu_ps(x0 + j)));
+            acc1 = _mm256_add_ps(acc1, _mm256_mul_ps(w, _mm256_loadu_ps(x1 + j)));
+        }
+        dst[2 * i] = FoldSums(_mm256_castps256_ps128(acc0), _mm256_extractf128_ps(acc0, 1));
+        dst[2 * i + 1] = FoldSums(_mm256_castps256_ps128(acc1), _mm256_extractf128_ps(acc1, 1));
+    }
+}
+
+void SincFrames(SincRun& r, int n, float* dst) {
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx) {
+        SincFramesAvx(r, n, dst);
+    } else {
+        SincFramesSse(r, n, dst);
+    }
+}
+
+// Splits interleaved stereo frames into two planes.
+inline void Deinterleave(const float* in, int64_t frames, float* l, float* r) {
+    int64_t i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        const __m128 v0 = _mm_loadu_ps(in + 2 * i), v1 = _mm_loadu_ps(in + 2 * i + 4);
+        _mm_storeu_ps(l + i, _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_storeu_ps(r + i, _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+    for (; i < frames; ++i) {
+        l[i] = in[2 * i];
+        r[i] = in[2 * i + 1];
+    }
+}
+#else
+void SincFrames(SincRun& r, int n, float* dst) {
+    for (int i = 0; i < n; ++i) {
+        const auto [a, b, pf, x0, x1] = r.Next();
+        const float* xs[2] = {x0, x1};
+        for (int c = 0; c < 2; ++c) {
+            float p[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+            for (int j = 0; j < kSincTaps; ++j) p[j & 7] += (a[j] + (b[j] - a[j]) * pf) * xs[c][j];
+            const float q0 = p[0] + p[4], q1 = p[1] + p[5], q2 = p[2] + p[6], q3 = p[3] + p[7];
+            dst[2 * i + c] = (q0 + q2) + (q1 + q3);
+        }
+    }
+}
+
+inline void Deinterleave(const float* in, int64_t frames, float* l, float* r) {
+    for (int64_t i = 0; i < frames; ++i) {
+        l[i] = in[2 * i];
+        r[i] = in[2 * i + 1];
+    }
+}
+#endif
+
 // Keeps denormals out of the filters' tails, where they would cost a hundred times a normal
 // float; the caller's floating-point mode is restored on the way out.
 class FlushDenormals {
@@ -114,7 +237,9 @@ inline float PrewarpedGain(float logCutoff) {
 AudioEngine::AudioEngine() : AudioEngine(Config{}) {}
 
 AudioEngine::AudioEngine(Config config)
-    : config_(std::move(config)), decoder_(config_.threadedStreams), commands_(8192) {
+    : config_(std::move(config)),
+      decoder_(config_.threadedStreams, config_.pipelinedStreams),
+      commands_(8192) {
     if (!config_.onError) {
         config_.onError = [](const std::string& m) {
             std::fprintf(stderr, "audio: %s\n", m.c_str());
@@ -130,6 +255,7 @@ AudioEngine::AudioEngine(Config config)
     voiceBuf_.assign(kAudioMaxBlock * 2, 0.0f);
     scratch_.assign(static_cast<size_t>((kAudioMaxBlock * kAudioMaxStep + 2 * kSincTaps) * 2),
                     0.0f);
+    planar_.assign(scratch_.size(), 0.0f);
     SincTable();  // built here, never on the audio thread
     for (auto& h : history_) std::memset(h.samples, 0, sizeof h.samples);
     spectrum_ = std::make_unique<Spectrum>(64);
@@ -254,7 +380,8 @@ void AudioEngine::Play(int voice, std::shared_ptr<const ClipData> clip, double s
         if (!m.reader || &m.reader->clip() != clip.get() || m.reader->failed()) {
             m.seq++;  // retire the old reader behind this play
             RetireVoice(voice);
-            m.reader = std::make_shared<StreamReader>(clip);
+            m.reader = std::make_shared<StreamReader>(
+                clip, decoder_.pipelined() ? StreamDecoder::kAheadBlocks : 0);
             decoder_.Add(m.reader);
             m.errorReported = false;
         }
@@ -508,18 +635,55 @@ void AudioEngine::ApplyCommands() {
     }
 }
 
+// The gain glides across the block, so a per-frame fade never steps: frame k (from 0) gets
+// g0 + dg * (k + 1). Each frame's gain comes from its index, never from a running sum, so the
+// SSE forms below (two frames at a time) give exactly the plain loop's result.
 void AudioEngine::MixInto(float* bus, const float* src, int n, float g0, float g1) {
-    // Volume glides across the block, so a per-frame fade never steps. Each frame's gain is
-    // computed from its index (no running sum), which lets the loop vectorise.
     const float dg = (g1 - g0) / static_cast<float>(n);
-    for (int k = 0; k < n; ++k) {
+    int k = 0;
+#ifdef PULSEHOP_HAVE_MXCSR
+    const __m128 vg0 = _mm_set1_ps(g0), vdg = _mm_set1_ps(dg), two = _mm_set1_ps(2.0f);
+    __m128 index = _mm_setr_ps(1.0f, 1.0f, 2.0f, 2.0f);  // k + 1 for frames k and k + 1
+    for (; k + 2 <= n; k += 2) {
+        const __m128 gain = _mm_add_ps(vg0, _mm_mul_ps(vdg, index));
+        const __m128 mixed =
+            _mm_add_ps(_mm_loadu_ps(bus + 2 * k), _mm_mul_ps(_mm_loadu_ps(src + 2 * k), gain));
+        _mm_storeu_ps(bus + 2 * k, mixed);
+        index = _mm_add_ps(index, two);
+    }
+#endif
+    for (; k < n; ++k) {
         const float gain = g0 + dg * static_cast<float>(k + 1);
         bus[2 * k] += src[2 * k] * gain;
         bus[2 * k + 1] += src[2 * k + 1] * gain;
     }
 }
 
-bool AudioEngine::RenderVoice(Voice& v, int n, float* dst) {
+void AudioEngine::MixMonoInto(float* bus, const float* src, int n, float g0, float g1) {
+    const float dg = (g1 - g0) / static_cast<float>(n);
+    int k = 0;
+#ifdef PULSEHOP_HAVE_MXCSR
+    const __m128 vg0 = _mm_set1_ps(g0), vdg = _mm_set1_ps(dg), two = _mm_set1_ps(2.0f);
+    __m128 index = _mm_setr_ps(1.0f, 1.0f, 2.0f, 2.0f);
+    for (; k + 2 <= n; k += 2) {
+        const __m128 gain = _mm_add_ps(vg0, _mm_mul_ps(vdg, index));
+        const __m128 pair =
+            _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + k)));
+        const __m128 frames = _mm_unpacklo_ps(pair, pair);  // s0 s0 s1 s1
+        const __m128 mixed = _mm_add_ps(_mm_loadu_ps(bus + 2 * k), _mm_mul_ps(frames, gain));
+        _mm_storeu_ps(bus + 2 * k, mixed);
+        index = _mm_add_ps(index, two);
+    }
+#endif
+    for (; k < n; ++k) {
+        const float gain = g0 + dg * static_cast<float>(k + 1);
+        bus[2 * k] += src[k] * gain;
+        bus[2 * k + 1] += src[k] * gain;
+    }
+}
+
+bool AudioEngine::RenderVoice(Voice& v, int n, float* dst, bool mayPoint, Rendered& result) {
+    result = {dst, false};
     const ClipData& clip = *v.clip;
     const int ch = clip.channels;
     const int64_t frames = clip.dataFrames();
@@ -566,46 +730,36 @@ bool AudioEngine::RenderVoice(Voice& v, int n, float* dst) {
     double frac = v.frac;
     int64_t idx = 0;  // whole frames the head moves in this block
     if (s0 == 1.0 && s1 == 1.0 && frac == 0.0) {
-        // Unpitched playback on the sample grid: a straight copy.
-        if (ch == 1) {
+        // Unpitched playback on the sample grid: a straight copy, or none at all when the
+        // caller can mix the input as it stands.
+        if (mayPoint) {
+            result = {in + ch, ch == 1};
+        } else if (ch == 1) {
             for (int i = 0; i < n; ++i) dst[2 * i] = dst[2 * i + 1] = in[i + 1];
         } else {
             std::memcpy(dst, in + 2, sizeof(float) * 2 * static_cast<size_t>(n));
         }
         idx = n;
     } else if (sinc) {
-        constexpr double kOne = 4294967296.0;
-        uint64_t head = static_cast<uint64_t>(frac * kOne);
-        int64_t inc = std::llround(s0 * kOne);
-        const int64_t dinc = (std::llround(s1 * kOne) - inc) / n;
-        const float* table = SincTable().data();
-        for (int i = 0; i < n; ++i) {
-            const float* x = in + static_cast<int64_t>(head >> 32) * ch;
-            const uint32_t f = static_cast<uint32_t>(head);
-            const uint32_t p = f >> 24;  // 256 phases
-            const float pf = static_cast<float>(f & 0xffffff) * (1.0f / 16777216.0f);
-            const float* a = table + p * kSincTaps;
-            const float* b = a + kSincTaps;
-            float w[kSincTaps];
-            for (int j = 0; j < kSincTaps; ++j) w[j] = a[j] + (b[j] - a[j]) * pf;
-            if (ch == 1) {
-                float y = 0.0f;
-                for (int j = 0; j < kSincTaps; ++j) y += w[j] * x[j];
-                dst[2 * i] = dst[2 * i + 1] = y;
-            } else {
-                float l = 0.0f, r = 0.0f;
-                for (int j = 0; j < kSincTaps; ++j) {
-                    l += w[j] * x[2 * j];
-                    r += w[j] * x[2 * j + 1];
-                }
-                dst[2 * i] = l;
-                dst[2 * i + 1] = r;
-            }
-            inc += dinc;
-            head += static_cast<uint64_t>(inc);
+        // The taps run along one channel at a time, so stereo input is split into planes.
+        const float* planes[2] = {in, in};
+        if (ch == 2) {
+            float* l = planar_.data();
+            float* r = l + planar_.size() / 2;
+            Deinterleave(in, span, l, r);
+            planes[0] = l;
+            planes[1] = r;
         }
-        idx = static_cast<int64_t>(head >> 32);
-        frac = static_cast<double>(static_cast<uint32_t>(head)) / kOne;
+        constexpr double kOne = 4294967296.0;
+        const int64_t inc = std::llround(s0 * kOne);
+        SincRun run{SincTable().data(),
+                    {planes[0], planes[1]},
+                    static_cast<uint64_t>(frac * kOne),
+                    inc,
+                    (std::llround(s1 * kOne) - inc) / n};
+        SincFrames(run, n, dst);
+        idx = static_cast<int64_t>(run.head >> 32);
+        frac = static_cast<double>(static_cast<uint32_t>(run.head)) / kOne;
     } else {
         // The read head runs in 32.32 fixed point: one integer add per frame for the head and
         // one for the step's ramp, where floating point would chain a slow add, convert and
@@ -625,7 +779,45 @@ bool AudioEngine::RenderVoice(Voice& v, int n, float* dst) {
                 head += static_cast<uint64_t>(inc);
             }
         } else {
-            for (int i = 0; i < n; ++i) {
+            int i = 0;
+#ifdef PULSEHOP_HAVE_MXCSR
+            // Four frames at a time: their weights side by side, then each frame's left and
+            // right together, summed in the same order as the plain loop below.
+            const __m128 half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f);
+            const __m128 c2 = _mm_set1_ps(2.0f), c3 = _mm_set1_ps(3.0f);
+            const __m128 c4 = _mm_set1_ps(4.0f), c5 = _mm_set1_ps(5.0f);
+            for (; i + 4 <= n; i += 4) {
+                const float* xs[4];
+                alignas(16) float ts[4];
+                for (int k = 0; k < 4; ++k) {
+                    xs[k] = in + (head >> 32) * 2;
+                    ts[k] = static_cast<float>(static_cast<uint32_t>(head)) * kFracScale;
+                    inc += dinc;
+                    head += static_cast<uint64_t>(inc);
+                }
+                const __m128 t = _mm_load_ps(ts);
+                const __m128 t2 = _mm_mul_ps(t, t), t3 = _mm_mul_ps(t2, t);
+                __m128 w0 = _mm_mul_ps(half, _mm_sub_ps(_mm_sub_ps(_mm_mul_ps(c2, t2), t), t3));
+                __m128 w1 = _mm_add_ps(
+                    _mm_mul_ps(half, _mm_sub_ps(_mm_mul_ps(c3, t3), _mm_mul_ps(c5, t2))), one);
+                __m128 w2 = _mm_mul_ps(
+                    half, _mm_sub_ps(_mm_add_ps(t, _mm_mul_ps(c4, t2)), _mm_mul_ps(c3, t3)));
+                __m128 w3 = _mm_mul_ps(half, _mm_sub_ps(t3, t2));
+                _MM_TRANSPOSE4_PS(w0, w1, w2, w3);  // now one frame's four weights each
+                const __m128 rows[4] = {w0, w1, w2, w3};
+                for (int k = 0; k < 4; ++k) {
+                    const __m128 p =
+                        _mm_mul_ps(_mm_loadu_ps(xs[k]), _mm_unpacklo_ps(rows[k], rows[k]));
+                    const __m128 q =
+                        _mm_mul_ps(_mm_loadu_ps(xs[k] + 4), _mm_unpackhi_ps(rows[k], rows[k]));
+                    __m128 y = _mm_add_ps(p, _mm_movehl_ps(p, p));  // w0 x0 + w1 x1
+                    y = _mm_add_ps(y, q);                           // + w2 x2
+                    y = _mm_add_ps(y, _mm_movehl_ps(q, q));         // + w3 x3
+                    _mm_storel_pi(reinterpret_cast<__m64*>(dst + 2 * (i + k)), y);
+                }
+            }
+#endif
+            for (; i < n; ++i) {
                 const float* x = in + (head >> 32) * 2;
                 const float t = static_cast<float>(static_cast<uint32_t>(head)) * kFracScale;
                 // The same cubic as weights on the four points, shared by both channels.
@@ -736,10 +928,17 @@ void AudioEngine::RenderBlock(float* out, int n) {
             if (group >= 0 && group < config_.maxGroups && groups_[group].active) {
                 bus = buses_.data() + static_cast<size_t>(group) * kAudioMaxBlock * 2;
             }
-            if (!RenderVoice(v, n, voiceBuf_.data())) continue;
+            // Without its filter, a voice's frames need not be in a buffer of their own.
+            const bool filtered = v.filter.wet != 0.0f || v.params.filter;
+            Rendered r;
+            if (!RenderVoice(v, n, voiceBuf_.data(), !filtered, r)) continue;
             if (bus != direct_.data()) groups_[group].touched = true;
-            ApplyFilter(v, voiceBuf_.data(), n);
-            MixInto(bus, voiceBuf_.data(), n, g0, g1);
+            ApplyFilter(v, voiceBuf_.data(), n);  // off: leaves the buffer alone
+            if (r.mono) {
+                MixMonoInto(bus, r.frames, n, g0, g1);
+            } else {
+                MixInto(bus, r.frames, n, g0, g1);
+            }
             v.gain = g1;
             if (!v.active) Publish(static_cast<int>(i), v);
         }
@@ -767,7 +966,17 @@ void AudioEngine::RenderBlock(float* out, int n) {
 
     const float g0 = masterGain_, g1 = paused_ ? 0.0f : masterTarget_;
     const float dg = (g1 - g0) / static_cast<float>(n);
-    for (int k = 0; k < n; ++k) {
+    int k = 0;
+#ifdef PULSEHOP_HAVE_MXCSR
+    const __m128 vg0 = _mm_set1_ps(g0), vdg = _mm_set1_ps(dg), two = _mm_set1_ps(2.0f);
+    __m128 index = _mm_setr_ps(1.0f, 1.0f, 2.0f, 2.0f);
+    for (; k + 2 <= n; k += 2) {
+        const __m128 gain = _mm_add_ps(vg0, _mm_mul_ps(vdg, index));
+        _mm_storeu_ps(out + 2 * k, _mm_mul_ps(_mm_loadu_ps(direct_.data() + 2 * k), gain));
+        index = _mm_add_ps(index, two);
+    }
+#endif
+    for (; k < n; ++k) {
         const float gain = g0 + dg * static_cast<float>(k + 1);
         out[2 * k] = direct_[2 * k] * gain;
         out[2 * k + 1] = direct_[2 * k + 1] * gain;
@@ -776,10 +985,20 @@ void AudioEngine::RenderBlock(float* out, int n) {
 }
 
 void AudioEngine::PushHistory(const float* out, int frames) {
-    for (int i = 0; i < frames; ++i) {
-        recent_[0][recentPos_] = out[2 * i];
-        recent_[1][recentPos_] = out[2 * i + 1];
-        recentPos_ = (recentPos_ + 1) % kHistory;
+    // Only the last kHistory frames stay; the rest would be overwritten within this call.
+    const int skip = std::max(0, frames - kHistory);
+    recentPos_ = (recentPos_ + skip) % kHistory;
+    for (int i = skip; i < frames;) {
+        const int run = std::min(frames - i, kHistory - recentPos_);
+        float* l = recent_[0] + recentPos_;
+        float* r = recent_[1] + recentPos_;
+        const float* o = out + 2 * static_cast<ptrdiff_t>(i);
+        for (int k = 0; k < run; ++k) {
+            l[k] = o[2 * k];
+            r[k] = o[2 * k + 1];
+        }
+        recentPos_ = (recentPos_ + run) % kHistory;
+        i += run;
     }
 }
 
@@ -787,6 +1006,7 @@ void AudioEngine::RenderSynchronous(float* out, int frames) {
     ApplyCommands();
     decoder_.Service();
     Render(out, frames);
+    decoder_.Kick();  // pipelined: decodes ahead while the caller runs its next frame
 }
 
 void AudioEngine::Render(float* out, int frames) {

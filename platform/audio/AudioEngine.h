@@ -47,6 +47,9 @@ class AudioEngine {
         int maxVoices = 128;
         int maxGroups = 32;
         bool threadedStreams = true;  // false: the caller runs streams().Service() itself
+        // With threadedStreams false: RenderSynchronous() leaves most of the decoding to a
+        // helper thread that works between its calls. The output is the same sample for sample.
+        bool pipelinedStreams = false;
         std::function<void(const std::string&)> onError;  // main thread; default: stderr
     };
 
@@ -208,9 +211,16 @@ class AudioEngine {
     // Audio thread.
     void ApplyCommands();
     void RenderBlock(float* out, int frames);
-    // Renders a voice's block into `dst`; false while a stream waits for its decoder.
-    bool RenderVoice(Voice& v, int frames, float* dst);
+    // A voice's rendered block: `frames` stereo, or mono to be mixed to both sides.
+    struct Rendered {
+        const float* frames = nullptr;
+        bool mono = false;
+    };
+    // Renders a voice's block into `dst`, or with `mayPoint` possibly just points at its input
+    // frames; false while a stream waits for its decoder.
+    bool RenderVoice(Voice& v, int frames, float* dst, bool mayPoint, Rendered& result);
     static void MixInto(float* bus, const float* src, int frames, float g0, float g1);
+    static void MixMonoInto(float* bus, const float* src, int frames, float g0, float g1);
     void ApplyFilter(Voice& v, float* buf, int frames);
     void Publish(int index, const Voice& v);
     void PushHistory(const float* out, int frames);
@@ -248,6 +258,7 @@ class AudioEngine {
     std::vector<float> direct_;  // ungrouped voices
     std::vector<float> voiceBuf_;
     std::vector<float> scratch_;  // gathered input frames of one voice
+    std::vector<float> planar_;   // the same split into left and right halves (the sinc's input)
     float recent_[2][kHistory] = {};
     int recentPos_ = 0;
     int maxDepth_ = 0;

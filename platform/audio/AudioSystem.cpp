@@ -105,6 +105,7 @@ void AudioSystem::StartSession(const AudioConfig& config) {
 
     AudioEngine::Config engineConfig;
     engineConfig.threadedStreams = realtime;
+    engineConfig.pipelinedStreams = !realtime;
     engineConfig.onError = [](const std::string& m) { Debug::LogError("Audio: " + m); };
     s.engine = std::make_unique<AudioEngine>(engineConfig);
     if (!realtime) {

@@ -7,8 +7,12 @@
 
 namespace platform {
 
-StreamDecoder::StreamDecoder(bool threaded) {
-    if (threaded) thread_ = std::thread([this] { Run(); });
+StreamDecoder::StreamDecoder(bool threaded, bool pipelined) : pipelined_(pipelined && !threaded) {
+    if (threaded) {
+        thread_ = std::thread([this] { Run(); });
+    } else if (pipelined_) {
+        thread_ = std::thread([this] { RunPipelined(); });
+    }
 }
 
 StreamDecoder::~StreamDecoder() {
@@ -44,6 +48,16 @@ void StreamDecoder::Service() {
     for (auto& r : readers) r->Fill();
 }
 
+void StreamDecoder::Kick() {
+    if (!pipelined_) return;
+    {
+        std::lock_guard lock(mutex_);
+        if (readers_.empty()) return;
+        kicked_ = true;
+    }
+    wake_.notify_all();
+}
+
 void StreamDecoder::Run() {
     std::unique_lock lock(mutex_);
     while (!quit_) {
@@ -57,6 +71,24 @@ void StreamDecoder::Run() {
         } else {
             wake_.wait_for(lock, std::chrono::milliseconds(5));
         }
+    }
+}
+
+void StreamDecoder::RunPipelined() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return quit_ || kicked_; });
+        if (quit_) break;
+        kicked_ = false;
+        std::vector<std::shared_ptr<StreamReader>> readers = readers_;
+        lock.unlock();
+        // One block per song in turn, until every song is as far ahead as it may go.
+        for (bool more = true; more && !quit_;) {
+            more = false;
+            for (auto& r : readers) more |= r->FillAhead();
+        }
+        readers.clear();
+        lock.lock();
     }
 }
 

@@ -11,13 +11,21 @@ namespace platform {
 
 class StreamReader;
 
-// Keeps every playing stream's ring topped up. With a real device it runs its own thread,
-// waking every few milliseconds (the rings hold over a second, so it never needs a signal from
-// the audio thread). Headless, it has no thread: the frame loop calls Service() just before it
-// pulls the mixer, so a run decodes exactly the same data at the same moments every time.
+// Keeps every playing stream's ring topped up, in one of three ways:
+// - threaded (a real device): its own thread, waking every few milliseconds (the rings hold
+//   over a second, so it never needs a signal from the audio thread);
+// - by the caller: no thread; the frame loop calls Service() just before it pulls the mixer, so
+//   a run decodes exactly the same data at the same moments every time;
+// - pipelined (headless runs): the same, except that a helper thread decodes ahead of the
+//   rings between pulls, while the frame runs, and Service() mostly hands those blocks over.
+//   The helper decides nothing the frame may still change (see StreamReader::FillAhead), so
+//   the mixer sees exactly the data it would see without it, at the same moments.
 class StreamDecoder {
   public:
-    explicit StreamDecoder(bool threaded);
+    // Blocks a pipelined decoder's readers hold past their ring.
+    static constexpr int kAheadBlocks = 16;
+
+    explicit StreamDecoder(bool threaded, bool pipelined = false);
     ~StreamDecoder();
     StreamDecoder(const StreamDecoder&) = delete;
     StreamDecoder& operator=(const StreamDecoder&) = delete;
@@ -28,15 +36,21 @@ class StreamDecoder {
     void Service();
     // Asks the thread to decode now (after a start or seek) rather than at its next tick.
     void Wake() { wake_.notify_all(); }
-    bool threaded() const { return thread_.joinable(); }
+    bool threaded() const { return thread_.joinable() && !pipelined_; }
+    bool pipelined() const { return pipelined_; }
+    // Pipelined: the rings have room again (after a pull); the helper decodes ahead.
+    void Kick();
 
   private:
     void Run();
+    void RunPipelined();
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<std::shared_ptr<StreamReader>> readers_;
-    bool quit_ = false;
+    std::atomic<bool> quit_{false};
+    bool pipelined_ = false;
+    bool kicked_ = false;  // the helper has work
     std::thread thread_;
 };
 

@@ -14,7 +14,8 @@ inline int32_t EpochDiff(uint32_t a, uint32_t b) {
 }
 }  // namespace
 
-StreamReader::StreamReader(std::shared_ptr<const ClipData> clip) : clip_(std::move(clip)) {
+StreamReader::StreamReader(std::shared_ptr<const ClipData> clip, int aheadBlocks)
+    : clip_(std::move(clip)), blocks_(static_cast<size_t>(kBlocks + std::max(0, aheadBlocks))) {
     for (Block& b : blocks_) b.data.assign(static_cast<size_t>(kBlockFrames * clip_->channels), 0);
     raw_.resize(static_cast<size_t>(kBlockFrames * std::max(1, clip_->fileChannels)));
 }
@@ -33,13 +34,74 @@ std::string StreamReader::error() const {
 }
 
 size_t StreamReader::MemoryBytes() const {
-    size_t bytes = sizeof(*this) + raw_.capacity() * sizeof(float);
+    size_t bytes =
+        sizeof(*this) + raw_.capacity() * sizeof(float) + blocks_.capacity() * sizeof(Block);
     for (const Block& b : blocks_) bytes += b.data.capacity() * sizeof(float);
     return bytes;
 }
 
+void StreamReader::Fail(std::string why, uint64_t at) {
+    {
+        std::lock_guard lock(requestMutex_);
+        error_ = std::move(why);
+    }
+    failAt_.store(at, std::memory_order_release);
+}
+
+StreamReader::Decoded StreamReader::DecodeBlock(uint64_t index, bool mayEnd) {
+    Block& block = Slot(index);
+    if (!open_) {
+        block.epoch = epoch_;
+        block.start = next_;
+        block.frames = 0;
+        block.end = false;
+        wraps_ = 0;
+        open_ = true;
+    }
+    const int fc = file_->channels();
+    while (block.frames < kBlockFrames) {
+        int64_t n = file_->Read(raw_.data(), kBlockFrames - block.frames);
+        if (n < 0) {
+            Fail("the file is damaged (" + file_->LastError() + ")", index);
+            return Decoded::Failed;
+        }
+        if (n > 0) {
+            FoldChannels(raw_.data(), n, fc,
+                         block.data.data() + static_cast<size_t>(block.frames) * channels(),
+                         channels());
+            block.frames += static_cast<int>(n);
+            continue;
+        }
+        if (!mayEnd) return Decoded::Open;
+        // End of file: wrap for a loop (unless the file yields nothing at all after a rewind,
+        // which would spin), else close the stream.
+        if (loop_.load(std::memory_order_relaxed) && wraps_++ < 2 && file_->Seek(0)) continue;
+        block.end = true;
+        finished_ = true;
+        break;
+    }
+    open_ = false;
+    next_ += block.frames;
+    return Decoded::Block;
+}
+
+bool StreamReader::HandOver() {
+    uint64_t head = head_.load(std::memory_order_relaxed);
+    const uint64_t room = tail_.load(std::memory_order_acquire) + kBlocks;
+    const uint64_t to = std::min(decoded_.load(std::memory_order_acquire), room);
+    if (to > head) {
+        head = to;
+        head_.store(head, std::memory_order_release);
+    }
+    // Decoding on its own, this call would try the failed block now.
+    if (head < room && failAt_.load(std::memory_order_acquire) == head) {
+        failedSeen_.store(true, std::memory_order_release);
+    }
+    return head >= room;
+}
+
 bool StreamReader::Fill() {
-    if (failed_.load(std::memory_order_relaxed)) return false;
+    if (failedSeen_.load(std::memory_order_relaxed)) return false;
     uint32_t epoch;
     int64_t target;
     {
@@ -48,14 +110,24 @@ bool StreamReader::Fill() {
         target = requestedFrame_;
     }
     if (epoch == 0) return false;  // never started
+    const uint64_t before = head_.load(std::memory_order_relaxed);
+    // The helper decoded far enough ahead: hand its blocks over without waiting for it.
+    if (epoch == decodingEpoch_.load(std::memory_order_acquire) && HandOver()) {
+        return head_.load(std::memory_order_relaxed) != before;
+    }
+
+    std::lock_guard decoding(decodeMutex_);
     auto fail = [this](std::string why) {
-        {
-            std::lock_guard lock(requestMutex_);
-            error_ = std::move(why);
-        }
-        failed_.store(true, std::memory_order_release);
+        Fail(std::move(why), head_.load(std::memory_order_relaxed));
+        failedSeen_.store(true, std::memory_order_release);
         return false;
     };
+    if (epoch != epoch_ && failAt_.load(std::memory_order_relaxed) != kNoFailure) {
+        // The helper met a failure further on than the old epoch ever played: the new one
+        // starts from the file opened afresh, as if that part had never been decoded.
+        failAt_.store(kNoFailure, std::memory_order_relaxed);
+        file_.reset();
+    }
     if (!file_) {
         std::string why;
         file_ = SoundFile::Open(clip_->path, why);
@@ -63,54 +135,55 @@ bool StreamReader::Fill() {
         epoch_ = epoch - 1;  // force the seek below
     }
     if (epoch != epoch_) {
+        // Whatever was decoded ahead belongs to the old epoch.
+        decoded_.store(head_.load(std::memory_order_relaxed), std::memory_order_release);
+        open_ = false;
         if (!file_->Seek(target))
             return fail("cannot seek in the file (" + file_->LastError() + ")");
         epoch_ = epoch;
+        decodingEpoch_.store(epoch, std::memory_order_release);
         next_ = target;
         finished_ = false;
     }
-    bool wrote = false;
-    const int fc = file_->channels();
+    HandOver();
+    if (failAt_.load(std::memory_order_relaxed) != kNoFailure) {
+        return head_.load(std::memory_order_relaxed) != before;  // nothing decodes past a failure
+    }
     while (!finished_) {
+        // Everything decoded ahead is handed over by now, so the ring ends where decoding does.
         uint64_t head = head_.load(std::memory_order_relaxed);
         if (head - tail_.load(std::memory_order_acquire) >= kBlocks) break;
-        Block& block = blocks_[head % kBlocks];
-        block.epoch = epoch_;
-        block.start = next_;
-        block.frames = 0;
-        block.end = false;
-        int wraps = 0;
-        while (block.frames < kBlockFrames) {
-            int64_t n = file_->Read(raw_.data(), kBlockFrames - block.frames);
-            if (n < 0) return fail("the file is damaged (" + file_->LastError() + ")");
-            if (n > 0) {
-                FoldChannels(raw_.data(), n, fc,
-                             block.data.data() + static_cast<size_t>(block.frames) * channels(),
-                             channels());
-                block.frames += static_cast<int>(n);
-                continue;
-            }
-            // End of file: wrap for a loop (unless the file yields nothing at all after a
-            // rewind, which would spin), else close the stream.
-            if (loop_.load(std::memory_order_relaxed) && wraps++ < 2 && file_->Seek(0)) continue;
-            block.end = true;
-            finished_ = true;
+        if (DecodeBlock(head, true) == Decoded::Failed) {
+            failedSeen_.store(true, std::memory_order_release);
             break;
         }
-        next_ += block.frames;
+        decoded_.store(head + 1, std::memory_order_release);
         head_.store(head + 1, std::memory_order_release);
-        wrote = true;
         // Pick up a seek that arrived while decoding, without filling the ring with stale data.
         std::lock_guard lock(requestMutex_);
         if (requestedEpoch_ != epoch_) break;
     }
-    return wrote;
+    return head_.load(std::memory_order_relaxed) != before;
+}
+
+bool StreamReader::FillAhead() {
+    std::lock_guard decoding(decodeMutex_);
+    if (!file_ || finished_ || failAt_.load(std::memory_order_relaxed) != kNoFailure) return false;
+    {
+        std::lock_guard lock(requestMutex_);
+        if (requestedEpoch_ != epoch_) return false;  // Fill() starts the new epoch
+    }
+    const uint64_t decoded = decoded_.load(std::memory_order_relaxed);
+    if (decoded - tail_.load(std::memory_order_acquire) >= blocks_.size()) return false;
+    if (DecodeBlock(decoded, false) != Decoded::Block) return false;
+    decoded_.store(decoded + 1, std::memory_order_release);
+    return true;
 }
 
 bool StreamReader::DropStale(uint32_t epoch) {
     uint64_t tail = tail_.load(std::memory_order_relaxed);
     uint64_t head = head_.load(std::memory_order_acquire);
-    while (tail != head && EpochDiff(blocks_[tail % kBlocks].epoch, epoch) < 0) ++tail;
+    while (tail != head && EpochDiff(Slot(tail).epoch, epoch) < 0) ++tail;
     tail_.store(tail, std::memory_order_release);
     return tail != head;
 }
@@ -125,15 +198,15 @@ bool StreamReader::Gather(uint32_t epoch, int64_t from, int64_t count, float* ou
     int64_t need = from;  // next frame still to provide
     const int64_t until = from + count;
     // Frames before the first block (history before a seek target) read as zero.
-    if (tail != head && blocks_[tail % kBlocks].epoch == epoch) {
-        int64_t first = blocks_[tail % kBlocks].start;
+    if (tail != head && Slot(tail).epoch == epoch) {
+        int64_t first = Slot(tail).start;
         while (need < std::min(until, first)) {
             std::fill(out + (need - from) * ch, out + (need - from + 1) * ch, 0.0f);
             ++need;
         }
     }
     for (uint64_t i = tail; i != head && need < until; ++i) {
-        const Block& b = blocks_[i % kBlocks];
+        const Block& b = Slot(i);
         if (b.epoch != epoch) return false;  // a newer epoch: our command is still on its way
         int64_t bEnd = b.start + b.frames;
         if (bEnd > need) {
@@ -155,7 +228,7 @@ void StreamReader::Release(uint32_t epoch, int64_t frame) {
     uint64_t tail = tail_.load(std::memory_order_relaxed);
     uint64_t head = head_.load(std::memory_order_acquire);
     while (tail != head) {
-        const Block& b = blocks_[tail % kBlocks];
+        const Block& b = Slot(tail);
         if (b.epoch != epoch || b.start + b.frames > frame || b.end) break;
         ++tail;
     }

@@ -22,6 +22,11 @@ class SoundFile;
 // block with the epoch it was decoded for, and the audio side drops blocks of an older epoch
 // when it reaches them. Frame numbers within an epoch are counted from the seek target and keep
 // rising across loop wraps, so the voice never sees a jump.
+//
+// A reader made with `aheadBlocks` can also be decoded ahead by a helper thread (FillAhead):
+// those blocks wait past the ring's end, out of the audio side's sight, until the next Fill()
+// hands them over. What the audio side sees after a Fill() is then exactly what it would see
+// had Fill() decoded everything itself.
 class StreamReader {
   public:
     static constexpr int kBlockFrames = 1024;
@@ -35,7 +40,7 @@ class StreamReader {
         std::vector<float> data;
     };
 
-    explicit StreamReader(std::shared_ptr<const ClipData> clip);
+    explicit StreamReader(std::shared_ptr<const ClipData> clip, int aheadBlocks = 0);
     ~StreamReader();
 
     const ClipData& clip() const { return *clip_; }
@@ -45,12 +50,18 @@ class StreamReader {
     // hand to the voice with the play or seek command.
     uint32_t RequestSeek(int64_t frame);
     void SetLoop(bool loop) { loop_.store(loop, std::memory_order_relaxed); }
-    // Set by the decoder when the file could not be reopened or decoded; read on the main thread.
-    bool failed() const { return failed_.load(std::memory_order_acquire); }
+    // Set when the file could not be reopened or decoded (by the Fill() that met the failure,
+    // or that reached a block where the helper met it); read on the main thread.
+    bool failed() const { return failedSeen_.load(std::memory_order_acquire); }
     std::string error() const;
 
-    // Decoder side (one thread at a time): tops up the ring. Returns true if it wrote anything.
+    // Decoder side (one caller): tops up the ring. Returns true if it wrote anything.
     bool Fill();
+    // Helper side: decodes one more block past the ring, within the current epoch, if there is
+    // room. Never switches epochs and never decides the end of the stream (at the end of the
+    // file it stops and leaves the block to Fill(), which reads the loop setting as it is then).
+    // Returns true if it decoded a block.
+    bool FillAhead();
 
     // Audio thread. Copies frames [from, from + count) of `epoch` into `out` (interleaved, clip
     // channels). Frames past the stream's end read as zero. Returns false, leaving the ring as
@@ -63,12 +74,28 @@ class StreamReader {
     size_t MemoryBytes() const;
 
   private:
+    static constexpr uint64_t kNoFailure = ~uint64_t{0};
+
     bool DropStale(uint32_t epoch);
+    // Moves blocks decoded ahead into the ring as far as it has room, and makes a failure of
+    // the helper's visible once the ring has reached the block that failed. True when the ring
+    // is full afterwards.
+    bool HandOver();
+    // Decodes the block at `index` (left open at the end of the file unless `mayEnd`). Returns
+    // false with the block still open at the end of the file or on failure.
+    enum class Decoded { Block, Open, Failed };
+    Decoded DecodeBlock(uint64_t index, bool mayEnd);
+    void Fail(std::string why, uint64_t at);
+    Block& Slot(uint64_t index) { return blocks_[index % blocks_.size()]; }
+    const Block& Slot(uint64_t index) const { return blocks_[index % blocks_.size()]; }
 
     std::shared_ptr<const ClipData> clip_;
-    std::array<Block, kBlocks> blocks_;
-    alignas(64) std::atomic<uint64_t> head_{0};  // written by the decoder
-    alignas(64) std::atomic<uint64_t> tail_{0};  // written by the audio thread
+    std::vector<Block> blocks_;                     // kBlocks + aheadBlocks
+    alignas(64) std::atomic<uint64_t> head_{0};     // end of the ring, written by Fill()
+    alignas(64) std::atomic<uint64_t> tail_{0};     // written by the audio thread
+    alignas(64) std::atomic<uint64_t> decoded_{0};  // end of what is decoded, head_ or past it
+    std::atomic<uint64_t> failAt_{kNoFailure};      // block where decoding failed
+    std::atomic<uint32_t> decodingEpoch_{0};        // epoch_, readable without decodeMutex_
 
     // Seek requests, main thread to decoder. Never touched by the audio thread.
     mutable std::mutex requestMutex_;
@@ -76,15 +103,18 @@ class StreamReader {
     int64_t requestedFrame_ = 0;
     std::string error_;
 
-    // Decoder-only state.
+    // Decoder state, under decodeMutex_ (Fill() and FillAhead() never decode at once).
+    std::mutex decodeMutex_;
     std::unique_ptr<SoundFile> file_;
     uint32_t epoch_ = 0;
     int64_t next_ = 0;        // frame number within the epoch of the next decoded frame
     bool finished_ = false;   // the epoch's end block was written
+    bool open_ = false;       // the block at decoded_ is begun but not finished
+    int wraps_ = 0;           // loop wraps within the open block
     std::vector<float> raw_;  // one block in the file's own layout
 
     std::atomic<bool> loop_{false};
-    std::atomic<bool> failed_{false};
+    std::atomic<bool> failedSeen_{false};
 };
 
 }  // namespace platform
