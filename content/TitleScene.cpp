@@ -153,9 +153,10 @@ TitleCam* AddTitleController(GameObject* camGo) {
                                       -70, Color(0, 0, 0, 0));
     shade->gameObject()->AddComponent<TitleShade>()->ren = shade;
 
-    // The full-view tint the song switcher eases to the theme's colour: a soft glow.
+    // The full-view tint the song switcher eases to the theme's colour: a soft glow behind the
+    // backdrop and its shade, so it lights the screen without washing it out.
     SpriteRenderer* filter =
-        Screenful(camGo->transform(), "AlphaFilter", Library::Art("backdrop/bg_glow"), 14.0f, -60,
+        Screenful(camGo->transform(), "AlphaFilter", Library::Art("backdrop/bg_glow"), 22.0f, -90,
                   Color(1, 1, 1, 0));
     filter->SetSharedMaterial(Library::Shared("titleFilter", "Particles/Additive"));
     title->alphaFilter = filter;
