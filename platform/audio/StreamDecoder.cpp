@@ -50,12 +50,14 @@ void StreamDecoder::Service() {
 
 void StreamDecoder::Kick() {
     if (!pipelined_) return;
+    bool wake;
     {
         std::lock_guard lock(mutex_);
         if (readers_.empty()) return;
         kicked_ = true;
+        wake = idle_;  // a busy helper sees the flag when its pass ends
     }
-    wake_.notify_all();
+    if (wake) wake_.notify_all();
 }
 
 void StreamDecoder::Run() {
@@ -77,7 +79,9 @@ void StreamDecoder::Run() {
 void StreamDecoder::RunPipelined() {
     std::unique_lock lock(mutex_);
     for (;;) {
+        idle_ = true;
         wake_.wait(lock, [this] { return quit_ || kicked_; });
+        idle_ = false;
         if (quit_) break;
         kicked_ = false;
         std::vector<std::shared_ptr<StreamReader>> readers = readers_;

@@ -51,6 +51,7 @@ class StreamDecoder {
     std::atomic<bool> quit_{false};
     bool pipelined_ = false;
     bool kicked_ = false;  // the helper has work
+    bool idle_ = false;    // the helper waits for work
     std::thread thread_;
 };
 

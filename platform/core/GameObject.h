@@ -1,9 +1,12 @@
 #pragma once
 // GameObject: a named node of the scene with a tag, a layer, an active flag, a Transform and
 // components. Objects are owned by the engine; code keeps Ref<GameObject> across frames.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,31 @@
 namespace platform {
 
 struct Scene;
+
+namespace detail {
+// dynamic_cast<T*> of a component, remembered per class: a component's class never changes,
+// so whether it is a T, and where its T part sits, is worked out once per class (and thread)
+// instead of by a walk through the class tree at every lookup.
+template <class T>
+T* CastComponent(Component* c) {
+    constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+    struct Entry {
+        const std::type_info* type;
+        std::ptrdiff_t offset;  // from the component to its T part, or kNotA
+    };
+    static thread_local Entry cache[8] = {};
+    const std::type_info* type = &typeid(*c);
+    Entry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 7];
+    if (e.type != type) {
+        T* t = dynamic_cast<T*>(c);
+        e.type = type;
+        e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
+        return t;
+    }
+    if (e.offset == kNotA) return nullptr;
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
+}
+}  // namespace detail
 
 // Named layers 0..31. The engine's built-in names occupy 0..5; content names the rest.
 class LayerMask {
@@ -57,14 +85,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+            if (auto* t = detail::CastComponent<T>(c.get()); t && !c->destroying_) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (auto* t = detail::CastComponent<T>(c.get()); t && !c->destroying_) out.push_back(t);
         return out;
     }
     // Depth first, this object included. Inactive objects are skipped unless asked for.
@@ -109,7 +137,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (auto* t = detail::CastComponent<T>(c.get()); t && !c->destroying_) out.push_back(t);
         for (Transform* child : transform_.children())
             child->gameObject()->CollectInChildren<T>(out, includeInactive);
     }
