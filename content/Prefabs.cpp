@@ -2,6 +2,7 @@
 // whole life of the app.
 #include "content/Content.h"
 #include "content/Library.h"
+#include "content/Parts.h"
 
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerBehavior.h"
@@ -47,42 +48,6 @@ SpriteRenderer* AddSprite(GameObject& go, const std::string& art, Color color = 
     sr->color = color;
     sr->sortingOrder = order;
     return sr;
-}
-
-// A one-shot burst of soft sparks, the common shape of the game's particle effects.
-ParticleSystem* AddBurst(GameObject& go, int count, float speed, float lifetime, float size, Color color,
-                         const std::string& art = "gameplay/soft_particle") {
-    auto* ps = go.AddComponent<ParticleSystem>();
-    ps->main.loop = false;
-    ps->main.duration = lifetime;
-    ps->main.playOnAwake = false;
-    ps->main.startLifetime = MinMaxCurve(lifetime * 0.6f, lifetime);
-    ps->main.startSpeed = MinMaxCurve(speed * 0.5f, speed);
-    ps->main.startSize = MinMaxCurve(size * 0.6f, size);
-    ps->main.startColor = MinMaxGradient(color);
-    ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
-    ps->emission.rateOverTime = MinMaxCurve(0.0f);
-    ps->emission.bursts = {ParticleBurst{0.0f, count}};
-    ps->shape.shapeType = ParticleSystemShapeType::Circle;
-    ps->shape.radius = 0.2f;
-    ps->colorOverLifetime.enabled = true;
-    ps->colorOverLifetime.start = Color::white();
-    ps->colorOverLifetime.end = Color(1, 1, 1, 0);
-    ps->sizeOverLifetime.enabled = true;
-    ps->sizeOverLifetime.start = 1.0f;
-    ps->sizeOverLifetime.end = 0.2f;
-    (void)art;  // particles draw with the shared soft-particle material
-    return ps;
-}
-
-// A steady stream (loops, emits over time).
-ParticleSystem* AddStream(GameObject& go, float rate, float speed, float lifetime, float size, Color color,
-                          const std::string& art = "gameplay/soft_particle") {
-    ParticleSystem* ps = AddBurst(go, 0, speed, lifetime, size, color, art);
-    ps->main.loop = true;
-    ps->emission.bursts.clear();
-    ps->emission.rateOverTime = MinMaxCurve(rate);
-    return ps;
 }
 
 void BuildSfxPlayer(GameObject& root) {
@@ -161,7 +126,7 @@ void BuildPerformer(GameObject& root, GameObject& body, const std::string& kind,
     perf->climaxHintVoice = Library::Voice("climaxHintVoice", kind);
     perf->gameTitleVoice = Library::Voice("gameTitleVoice", kind);
     GameObject* focus = Child(body, "FocusPar");
-    perf->focusPar = AddBurst(*focus, 24, 6.0f, 0.4f, 0.35f, Color(1, 1, 1, 0.9f), "gameplay/spark");
+    perf->focusPar = AddBurst(*focus, 24, 6.0f, 0.4f, 0.35f, Color(1, 1, 1, 0.9f));
     (void)root;
 }
 
@@ -209,17 +174,17 @@ void BuildPlayer(GameObject& root) {
     pb->scoreVoice = Library::Voices("scoreVoice", "announcer");
     pb->outStanding = Library::Voices("outStanding", "announcer");
 
-    auto effect = [&](const char* name, int count, float speed, float life, float size, Color c, const char* art) {
+    auto effect = [&](const char* name, int count, float speed, float life, float size, Color c) {
         GameObject* go = Child(root, name);
-        return AddBurst(*go, count, speed, life, size, c, art);
+        return AddBurst(*go, count, speed, life, size, c);
     };
-    pb->climaxPar = effect("ClimaxPar", 0, 4.0f, 1.0f, 0.6f, Color(1, 1, 1, 0.8f), "gameplay/spark");
+    pb->climaxPar = effect("ClimaxPar", 0, 4.0f, 1.0f, 0.6f, Color(1, 1, 1, 0.8f));
     pb->climaxPar->main.loop = true;
     pb->climaxPar->emission.rateOverTime = MinMaxCurve(60.0f);
-    pb->climaxEnd = effect("ClimaxEnd", 80, 12.0f, 0.9f, 0.6f, Color::white(), "gameplay/spark");
-    pb->hotSpotPar = effect("HotSpotPar", 60, 9.0f, 0.8f, 0.7f, Color(1, 0.9f, 0.5f, 1), "gameplay/spark");
-    pb->highScorePar = effect("HighScorePar", 120, 10.0f, 1.5f, 0.6f, Color(1, 0.85f, 0.3f, 1), "gameplay/spark");
-    pb->crushPar = effect("CrushPar", 40, 7.0f, 0.7f, 0.5f, Color(1, 1, 1, 0.9f), "gameplay/soft_particle");
+    pb->climaxEnd = effect("ClimaxEnd", 80, 12.0f, 0.9f, 0.6f, Color::white());
+    pb->hotSpotPar = effect("HotSpotPar", 60, 9.0f, 0.8f, 0.7f, Color(1, 0.9f, 0.5f, 1));
+    pb->highScorePar = effect("HighScorePar", 120, 10.0f, 1.5f, 0.6f, Color(1, 0.85f, 0.3f, 1));
+    pb->crushPar = effect("CrushPar", 40, 7.0f, 0.7f, 0.5f, Color(1, 1, 1, 0.9f));
 
     // The tap hint above the avatar.
     GameObject* tap = Child(root, "TapHint", {0, 2.5f, 0});
@@ -237,7 +202,7 @@ void BuildPlayer(GameObject& root) {
     text->sortingOrder = 40;
     pb->doubleSize = banner;
     GameObject* bannerPar = Child(root, "DoubleSizeParticle");
-    pb->doubleSizeParticle = AddBurst(*bannerPar, 90, 11.0f, 1.2f, 0.6f, Color::white(), "gameplay/spark");
+    pb->doubleSizeParticle = AddBurst(*bannerPar, 90, 11.0f, 1.2f, 0.6f, Color::white());
     pb->doubleSizeAudio = Library::Sfx("double_size");
     banner->SetActive(false);
 }
@@ -257,14 +222,14 @@ void BuildPlat(GameObject& root) {
     plat->recycleSFX = Library::Sfx("platform_recycle");
     GameObject* dying = GameObject::Create("DyingPar");
     dying->transform()->SetParent(root.transform(), false);
-    plat->dyingPar = AddStream(*dying, 40.0f, 3.0f, 0.5f, 0.4f, Color(1, 0.6f, 0.3f, 1), "gameplay/spark");
+    plat->dyingPar = AddStream(*dying, 40.0f, 3.0f, 0.5f, 0.4f, Color(1, 0.6f, 0.3f, 1));
 
     GameObject* hot = Child(root, "HotSpot", {0, 0, -2});
     AddSprite(*hot, "gameplay/hot_spot", Color::white(), 12)->SetSharedMaterial(Library::Shared("hotspot", "Particles/Additive"));
     auto* hs = hot->AddComponent<HotSpot>();
     hs->ownerPlat = plat;
     GameObject* glow = Child(*hot, "Glow");
-    AddStream(*glow, 14.0f, 1.2f, 0.9f, 0.6f, Color(1, 1, 1, 0.8f), "gameplay/glow");
+    AddStream(*glow, 14.0f, 1.2f, 0.9f, 0.6f, Color(1, 1, 1, 0.8f));
     // Active in the template, so it wakes and registers with its platform; the run's set-up
     // switches it off until a placement carries one.
 }
@@ -278,7 +243,7 @@ void BuildDistortionWave(GameObject& root) {
 }
 
 void BuildGlowWave(GameObject& root) {
-    auto* ps = AddBurst(root, 1, 0.0f, 1.2f, 4.0f, Color(1, 1, 1, 0.5f), "gameplay/ring");
+    auto* ps = AddBurst(root, 1, 0.0f, 1.2f, 4.0f, Color(1, 1, 1, 0.5f));
     ps->main.startSpeed = MinMaxCurve(0.0f);
     ps->sizeOverLifetime.start = 0.2f;
     ps->sizeOverLifetime.end = 1.0f;
@@ -296,14 +261,14 @@ void RegisterPrefabs() {
     Resources::Register("Prefabs/DistortionWave", BuildDistortionWave);
     Resources::Register("Prefabs/GlowWave", BuildGlowWave);
     Resources::Register("Prefabs/JumpParticle", [](GameObject& root) {
-        AddBurst(root, 26, 6.0f, 0.5f, 0.45f, Color(1, 1, 1, 0.9f), "gameplay/spark");
+        AddBurst(root, 26, 6.0f, 0.5f, 0.45f, Color(1, 1, 1, 0.9f));
     });
     Resources::Register("Prefabs/Crown", [](GameObject& root) {
         AddSprite(root, "gameplay/crown", Color(1, 0.85f, 0.3f, 1), 20);
         root.transform()->SetLocalScale({0.9f, 0.9f, 1});
     });
     Resources::Register("Prefabs/HighLightPar", [](GameObject& root) {
-        auto* ps = AddStream(root, 20.0f, 1.5f, 0.8f, 0.5f, Color(1, 0.9f, 0.5f, 0.8f), "gameplay/spark");
+        auto* ps = AddStream(root, 20.0f, 1.5f, 0.8f, 0.5f, Color(1, 0.9f, 0.5f, 0.8f));
         ps->main.simulationSpace = ParticleSystemSimulationSpace::Local;
     });
     // A cover dot of the title's song row: holding or releasing it selects its song. It is

@@ -4,6 +4,7 @@
 // and the backdrop layers. The title's buttons are on the UI template's Title pages.
 #include "content/Content.h"
 #include "content/Library.h"
+#include "content/Parts.h"
 #include "content/SceneParts.h"
 #include "game/general/AssetHolder.h"
 #include "game/music/Music.h"
@@ -42,23 +43,6 @@ namespace {
 // The title camera rests here; the view is 4.5 by 8 units around it.
 constexpr Vector3 kCameraRest{0.0f, 4.25f, -10.0f};
 
-GameObject* Make(const std::string& name, Vector3 local = {}, Transform* parent = nullptr) {
-    GameObject* go = GameObject::Create(name);
-    if (parent) go->transform()->SetParent(parent, false);
-    go->transform()->SetLocalPosition(local);
-    return go;
-}
-
-SpriteRenderer* Picture(GameObject& go, Sprite* sprite, float size, int order,
-                        Color color = Color::white()) {
-    auto* sr = go.AddComponent<SpriteRenderer>();
-    sr->sprite = sprite;
-    sr->color = color;
-    sr->sortingOrder = order;
-    go.transform()->SetLocalScale({size, size, 1});
-    return sr;
-}
-
 TextMesh* Text(GameObject& go, const std::string& text, float size, int order,
                TextAnchor anchor = TextAnchor::MiddleCenter) {
     auto* t = go.AddComponent<TextMesh>();
@@ -71,27 +55,13 @@ TextMesh* Text(GameObject& go, const std::string& text, float size, int order,
     return t;
 }
 
-ParticleSystem* Sparks(GameObject& go, float rate, float speed, float lifetime, float size,
-                       Color color, bool loop) {
-    auto* ps = go.AddComponent<ParticleSystem>();
-    ps->main.loop = loop;
-    ps->main.duration = lifetime;
-    ps->main.playOnAwake = loop;
-    ps->main.startLifetime = MinMaxCurve(lifetime * 0.6f, lifetime);
-    ps->main.startSpeed = MinMaxCurve(speed * 0.4f, speed);
-    ps->main.startSize = MinMaxCurve(size * 0.5f, size);
-    ps->main.startColor = MinMaxGradient(color);
-    ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
-    ps->emission.rateOverTime = MinMaxCurve(loop ? rate : 0.0f);
-    if (!loop) ps->emission.bursts = {ParticleBurst{0.0f, static_cast<int>(rate)}};
-    ps->shape.shapeType = ParticleSystemShapeType::Circle;
-    ps->shape.radius = 0.3f;
-    ps->colorOverLifetime.enabled = true;
-    ps->colorOverLifetime.start = Color::white();
-    ps->colorOverLifetime.end = Color(1, 1, 1, 0);
-    ps->sizeOverLifetime.enabled = true;
-    ps->sizeOverLifetime.start = 1.0f;
-    ps->sizeOverLifetime.end = 0.2f;
+// Sparks of the title: a burst (`count` at once, played on demand) or a stream that runs
+// from the start.
+ParticleSystem* Sparks(GameObject& go, float countOrRate, float speed, float lifetime, float size, Color color,
+                       bool stream) {
+    if (!stream) return AddBurst(go, static_cast<int>(countOrRate), speed, lifetime, size, color, 0.3f);
+    ParticleSystem* ps = AddStream(go, countOrRate, speed, lifetime, size, color, 0.3f);
+    ps->main.playOnAwake = true;
     return ps;
 }
 

@@ -3,6 +3,7 @@
 // one, with a 2D collider for the touch test.
 #include "content/Content.h"
 #include "content/Library.h"
+#include "content/Parts.h"
 #include "content/BootScenes.h"
 #include "content/TitleMenuPages.h"
 
@@ -45,65 +46,11 @@ using namespace game;
 
 namespace {
 
-GameObject* Node(Transform* parent, const std::string& name, Vector3 local = {}) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent, false);
-    go->transform()->SetLocalPosition(local);
-    return go;
-}
-
-SpriteRenderer* Picture(GameObject& go, const std::string& art, float size, int order = 0, Color color = Color::white()) {
-    auto* sr = go.AddComponent<SpriteRenderer>();
-    sr->sprite = Library::Art(art);
-    sr->color = color;
-    sr->sortingOrder = order;
-    go.transform()->SetLocalScale({size, size, 1});
-    return sr;
-}
-
-// A button's touch area: a trigger, so that it answers the touch test but never stands in the
-// way of a body.
-void AddTouchArea(GameObject& go) {
-    auto* box = go.AddComponent<BoxCollider2D>();
-    box->size = {1.0f, 1.0f};
-    box->isTrigger = true;
-}
-
-// A full-screen plain sprite (the view is 4.5 by 8 units).
-void Cover(GameObject& go, Color color) {
-    auto* sr = go.AddComponent<SpriteRenderer>();
-    sr->sprite = Sprites::WhiteSquare();
-    sr->color = color;
-    go.transform()->SetLocalScale({5.0f, 9.0f, 1});
-}
-
-template <class Button>
-Button* MakeButton(Transform* page, const std::string& name, const std::string& art, Vector3 local, float size) {
-    GameObject* go = Node(page, name, local);
-    Picture(*go, art, size, 10);
-    AddTouchArea(*go);
-    auto* b = go->AddComponent<Button>();
-    b->pressedSfx = {Library::Sfx("button_press_0"), Library::Sfx("button_press_1")};
-    b->releasedSfx = {Library::Sfx("button_release_0"), Library::Sfx("button_release_1")};
-    return b;
-}
-
 void SetLayerRecursive(GameObject* go, int layer) {
     go->layer = layer;
     for (Transform* c : go->transform()->children()) SetLayerRecursive(c->gameObject(), layer);
 }
 
-TextMesh* Label(Transform* parent, const std::string& name, const std::string& text, Vector3 local, float size) {
-    GameObject* go = Node(parent, name, local);
-    auto* t = go->AddComponent<TextMesh>();
-    t->text = text;
-    t->anchor = TextAnchor::MiddleCenter;
-    t->alignment = TextAlignment::Center;
-    t->characterSize = size;
-    t->fontSize = 64;
-    t->sortingOrder = 20;
-    return t;
-}
 
 // The screens are laid out for a 4.5 by 8 unit view; the UI camera shows 10 units of height
 // (the cover dots sit at its bottom edge), so each screen is drawn at 1.25 times its size.
