@@ -5,6 +5,11 @@
 
 #include "platform/audio/StreamReader.h"
 
+#if defined(__SSE2__) || defined(__x86_64__)
+#include <emmintrin.h>
+#define PULSEHOP_HAVE_PAUSE 1
+#endif
+
 namespace platform {
 
 StreamDecoder::StreamDecoder(bool threaded, bool pipelined) : pipelined_(pipelined && !threaded) {
@@ -28,6 +33,7 @@ void StreamDecoder::Add(std::shared_ptr<StreamReader> reader) {
     {
         std::lock_guard lock(mutex_);
         readers_.push_back(std::move(reader));
+        haveReaders_.store(true, std::memory_order_relaxed);
     }
     wake_.notify_all();  // a new song should start decoding now, not at the next tick
 }
@@ -35,6 +41,7 @@ void StreamDecoder::Add(std::shared_ptr<StreamReader> reader) {
 void StreamDecoder::Remove(const StreamReader* reader) {
     std::lock_guard lock(mutex_);
     std::erase_if(readers_, [reader](const auto& r) { return r.get() == reader; });
+    haveReaders_.store(!readers_.empty(), std::memory_order_relaxed);
 }
 
 void StreamDecoder::Service() {
@@ -49,15 +56,14 @@ void StreamDecoder::Service() {
 }
 
 void StreamDecoder::Kick() {
-    if (!pipelined_) return;
-    bool wake;
-    {
-        std::lock_guard lock(mutex_);
-        if (readers_.empty()) return;
-        kicked_ = true;
-        wake = idle_;  // a busy helper sees the flag when its pass ends
+    if (!pipelined_ || !haveReaders_.load(std::memory_order_relaxed)) return;
+    kicks_.fetch_add(1);
+    // A helper still busy or spinning sees the count change; only a sleeping one needs a
+    // signal, sent under the lock so that it cannot fall asleep in between.
+    if (sleeping_.load()) {
+        { std::lock_guard lock(mutex_); }
+        wake_.notify_all();
     }
-    if (wake) wake_.notify_all();
 }
 
 void StreamDecoder::Run() {
@@ -77,22 +83,32 @@ void StreamDecoder::Run() {
 }
 
 void StreamDecoder::RunPipelined() {
-    std::unique_lock lock(mutex_);
+    uint64_t seen = kicks_.load();
     for (;;) {
-        idle_ = true;
-        wake_.wait(lock, [this] { return quit_ || kicked_; });
-        idle_ = false;
-        if (quit_) break;
-        kicked_ = false;
-        std::vector<std::shared_ptr<StreamReader>> readers = readers_;
-        lock.unlock();
+        // Kicks come once a frame, so the helper waits for the next one awake for a while
+        // (a futex wake costs the frame more than the spin costs this thread), then asleep.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+        for (int spin = 0; kicks_.load() == seen && !quit_; ++spin) {
+            if ((spin & 63) == 0 && std::chrono::steady_clock::now() > until) break;
+#ifdef PULSEHOP_HAVE_PAUSE
+            _mm_pause();
+#endif
+        }
+        std::vector<std::shared_ptr<StreamReader>> readers;
+        {
+            std::unique_lock lock(mutex_);
+            sleeping_.store(true);
+            wake_.wait(lock, [&] { return quit_ || kicks_.load() != seen; });
+            sleeping_.store(false);
+            if (quit_) break;
+            seen = kicks_.load();
+            readers = readers_;
+        }
         // One block per song in turn, until every song is as far ahead as it may go.
         for (bool more = true; more && !quit_;) {
             more = false;
             for (auto& r : readers) more |= r->FillAhead();
         }
-        readers.clear();
-        lock.lock();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -22,8 +23,10 @@ class StreamReader;
 //   the mixer sees exactly the data it would see without it, at the same moments.
 class StreamDecoder {
   public:
-    // Blocks a pipelined decoder's readers hold past their ring.
-    static constexpr int kAheadBlocks = 16;
+    // Blocks a pipelined decoder's readers hold past their ring: about 3 s of a 44.1 kHz
+    // song, so that the helper can be held up for a few milliseconds (a busy machine) without
+    // the frame having to decode.
+    static constexpr int kAheadBlocks = 128;
 
     explicit StreamDecoder(bool threaded, bool pipelined = false);
     ~StreamDecoder();
@@ -50,8 +53,9 @@ class StreamDecoder {
     std::vector<std::shared_ptr<StreamReader>> readers_;
     std::atomic<bool> quit_{false};
     bool pipelined_ = false;
-    bool kicked_ = false;  // the helper has work
-    bool idle_ = false;    // the helper waits for work
+    std::atomic<uint64_t> kicks_{0};  // pulls so far: each one may have made room
+    std::atomic<bool> sleeping_{false};
+    std::atomic<bool> haveReaders_{false};
     std::thread thread_;
 };
 
