@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "game/general/AssetHolder.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/general/AssetHolder.h"
 #include "game/music/Music.h"
 #include "game/title/SongSwitcher.h"
 #include "game/title/TitleCam.h"
@@ -15,9 +15,9 @@
 #include "game/ui/GamePlayPauseFilter.h"
 #include "game/ui/TutorialBackButton.h"
 #include "game/ui/UIManager.h"
+#include "platform/core/Application.h"
 #include "platform/core/Input.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/Application.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -32,7 +32,6 @@ using namespace game;
 namespace {
 constexpr float kTwoPi = 6.28318530718f;
 
-
 // The nearest active platform clearly above the avatar (the one it jumps to) or below it (the
 // one it falls onto).
 Plat* Nearest(const PlayerBehavior& p, bool above) {
@@ -44,7 +43,8 @@ Plat* Nearest(const PlayerBehavior& p, bool above) {
     for (auto& r : holder->plats) {
         Plat* plat = r;
         if (!plat || !plat->gameObject()->activeInHierarchy()) continue;
-        const float gap = above ? plat->transform()->position().y - y : y - plat->transform()->position().y;
+        const float gap =
+            above ? plat->transform()->position().y - y : y - plat->transform()->position().y;
         if (gap > (above ? 1.0f : 0.3f) && (!best || gap < bestGap)) {
             best = plat;
             bestGap = gap;
@@ -52,8 +52,12 @@ Plat* Nearest(const PlayerBehavior& p, bool above) {
     }
     return best;
 }
-Plat* TargetAbove(const PlayerBehavior& p) { return Nearest(p, true); }
-Plat* TargetBelow(const PlayerBehavior& p) { return Nearest(p, false); }
+Plat* TargetAbove(const PlayerBehavior& p) {
+    return Nearest(p, true);
+}
+Plat* TargetBelow(const PlayerBehavior& p) {
+    return Nearest(p, false);
+}
 
 // Where the avatar should come down on `plat`: its hot spot when one is waiting, else its
 // centre; and how far off it may be.
@@ -130,7 +134,8 @@ bool Autoplay::HandleTitle() {
             return true;
         }
     }
-    TapScreen({static_cast<float>(Screen::width) * 0.5f, static_cast<float>(Screen::height) * 0.35f});
+    TapScreen(
+        {static_cast<float>(Screen::width) * 0.5f, static_cast<float>(Screen::height) * 0.35f});
     cooldown_ = 40;
     return true;
 }
@@ -166,7 +171,8 @@ void Autoplay::OnAfterLateUpdate() {
 
     PlayerBehavior* p = PlayerBehavior::instance;
     LevelDesign* level = LevelDesign::script;
-    if (!p || !p->gameObject()->activeInHierarchy() || !GameController::script || !PlayerController::Playable) {
+    if (!p || !p->gameObject()->activeInHierarchy() || !GameController::script ||
+        !PlayerController::Playable) {
         ReleaseSpace();
         phase_ = Phase::Idle;
         return;
@@ -201,7 +207,8 @@ void Autoplay::OnAfterLateUpdate() {
         // The avatar keeps its place while it rests (it slides on platforms) and jumps
         // straight up.
         auto errAt = [&](float wait) {
-            const float landX = Mathf::Clamp(pos.x + (rb ? rb->velocity.x : 0.0f) * (wait + climb), -2.0f, 2.0f);
+            const float landX =
+                Mathf::Clamp(pos.x + (rb ? rb->velocity.x : 0.0f) * (wait + climb), -2.0f, 2.0f);
             return std::fabs(PredictX(*above, wait + climb + 0.06f, 1.0f) + offset - landX);
         };
         const float errNow = errAt(0.0f);
@@ -212,7 +219,8 @@ void Autoplay::OnAfterLateUpdate() {
         bool slipping = vy < -0.5f;
         if (under) {
             const float half = under->transform()->lossyScale().x * 0.5f;
-            slipping = slipping || std::fabs(pos.x - under->transform()->position().x) > half - 0.05f;
+            slipping =
+                slipping || std::fabs(pos.x - under->transform()->position().x) > half - 0.05f;
         }
         const bool late = maxWait <= 0.0f || restFrames_ > 200 || slipping;
         if (good || late) {
@@ -225,8 +233,26 @@ void Autoplay::OnAfterLateUpdate() {
     restFrames_ = 0;
 
     if (!p->isStomped) {
-        // Rising or falling free: stomp at the apex (or at once when already falling).
+        // Rising or falling free: once above the next platform, stomp as soon as a dive would
+        // land on it; otherwise stomp at the apex (or at once when already falling) and wait
+        // in the slow motion.
         ReleaseSpace();
+        Plat* below = TargetBelow(*p);
+        if (below && below != LevelDesign::ThisPlat.get()) {
+            float offset, tol;
+            AimOn(*below, offset, tol);
+            const float height = pos.y - below->transform()->position().y - 0.5f;
+            if (height > 0.3f) {
+                const float x = below->transform()->position().x + offset;
+                const float then = PredictX(*below, height / 50.0f, Time::timeScale) + offset;
+                if (std::fabs(x - pos.x) < tol * 0.35f && std::fabs(then - pos.x) < tol * 0.35f) {
+                    PressSpace();
+                    phase_ = Phase::Holding;
+                    holdReal_ = 0.0f;
+                    return;
+                }
+            }
+        }
         if (vy <= 0.3f) {
             PressSpace();
             phase_ = Phase::Holding;
@@ -250,7 +276,9 @@ void Autoplay::OnAfterLateUpdate() {
         // under the avatar.
         const float now = below->transform()->position().x + offset;
         const float then = PredictX(*below, fall, Time::timeScale) + offset;
-        if ((std::fabs(now - pos.x) < tol && std::fabs(then - pos.x) < tol * 0.9f) || holdReal_ > 0.92f) ReleaseSpace();
+        if ((std::fabs(now - pos.x) < tol && std::fabs(then - pos.x) < tol * 0.9f) ||
+            holdReal_ > 0.92f)
+            ReleaseSpace();
         return;
     }
     ReleaseSpace();
