@@ -55,7 +55,8 @@ std::unique_ptr<Font> Font::Load(const std::string& path) {
     float em = static_cast<float>(face->units_per_EM ? face->units_per_EM : 2048);
     f->lineHeight_ = face->height / em;
     f->ascender_ = face->ascender / em;
-    f->atlas_ = Texture::Create(kAtlasSize, kAtlasSize, TextureFormat::R8, {}, FilterMode::Bilinear);
+    f->atlas_ =
+        Texture::Create(kAtlasSize, kAtlasSize, TextureFormat::R8, {}, FilterMode::Bilinear);
     f->atlas_->name = "font atlas " + path;
     return f;
 }
@@ -69,7 +70,8 @@ Font* Font::Default() {
             std::vector<std::string> files;
             for (auto& e : std::filesystem::directory_iterator(dir, ec)) {
                 auto ext = e.path().extension().string();
-                if (ext == ".ttf" || ext == ".otf" || ext == ".TTF" || ext == ".OTF") files.push_back(e.path().string());
+                if (ext == ".ttf" || ext == ".otf" || ext == ".TTF" || ext == ".OTF")
+                    files.push_back(e.path().string());
             }
             std::sort(files.begin(), files.end());
             for (auto& p : files)
@@ -85,7 +87,8 @@ float Font::Kerning(uint32_t left, uint32_t right) {
     FT_Face face = impl_->face;
     if (!FT_HAS_KERNING(face)) return 0;
     FT_Vector k{};
-    FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_UNSCALED, &k);
+    FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right),
+                   FT_KERNING_UNSCALED, &k);
     return k.x / static_cast<float>(face->units_per_EM);
 }
 
@@ -106,17 +109,32 @@ bool Font::Render(uint32_t cp, Glyph& g) {
         rowHeight_ = 0;
     }
     if (penY_ + h + 1 > kAtlasSize) {
-        if (!fullWarned_) Debug::LogWarning("glyph atlas of '" + path_ + "' is full; further glyphs are not drawn");
+        if (!fullWarned_)
+            Debug::LogWarning("glyph atlas of '" + path_ +
+                              "' is full; further glyphs are not drawn");
         fullWarned_ = true;
         return true;
     }
     auto& px = atlas_->mutablePixels();
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = bm.buffer + (bm.pitch >= 0 ? y * bm.pitch : (h - 1 - y) * -bm.pitch);
-        std::memcpy(&px[static_cast<size_t>(penY_ + y) * kAtlasSize + penX_], row, static_cast<size_t>(w));
+        std::memcpy(&px[static_cast<size_t>(penY_ + y) * kAtlasSize + penX_], row,
+                    static_cast<size_t>(w));
     }
     atlas_->MarkDirty();
+    // The texels inside the outline (the field is 0.5 on the edge).
+    int ix0 = w, iy0 = h, ix1 = -1, iy1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (px[static_cast<size_t>(penY_ + y) * kAtlasSize + penX_ + x] >= 128)
+                ix0 = std::min(ix0, x), ix1 = std::max(ix1, x), iy0 = std::min(iy0, y),
+                iy1 = std::max(iy1, y);
+    if (ix1 < 0) ix0 = iy0 = 0, ix1 = w - 1, iy1 = h - 1;
     float inv = 1.0f / kPixelSize;
+    g.inkLeft = (face->glyph->bitmap_left + ix0) * inv;
+    g.inkTop = (face->glyph->bitmap_top - iy0) * inv;
+    g.inkWidth = (ix1 + 1 - ix0) * inv;
+    g.inkHeight = (iy1 + 1 - iy0) * inv;
     g.left = face->glyph->bitmap_left * inv;
     g.top = face->glyph->bitmap_top * inv;
     g.width = w * inv;

@@ -12,13 +12,16 @@
 namespace platform {
 
 class Font {
-public:
+  public:
     struct Glyph {
         // Quad relative to the pen on the baseline, in em units (y up).
         float left = 0, top = 0, width = 0, height = 0;
         float advance = 0;
         // Atlas texture coordinates, v = 0 at the top.
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        // The part of the quad inside the outline (em, like the quad): the rest is the field's
+        // spread, drawn only as far as the edge's antialiasing needs.
+        float inkLeft = 0, inkTop = 0, inkWidth = 0, inkHeight = 0;
         bool visible = false;
     };
 
@@ -39,7 +42,7 @@ public:
     static constexpr int kSpread = 6;
     static constexpr int kPixelSize = 48;
 
-private:
+  private:
     Font() = default;
     bool Render(uint32_t codepoint, Glyph& out);
     struct Impl;

@@ -32,18 +32,20 @@ enum class TextureWrapMode : uint8_t { Clamp, Repeat };
 
 // Every program reads the uniforms below; which ones it uses is stated per program.
 enum class DeviceProgram : uint8_t {
-    Sprite,      // texture(0) * vertex colour * color
-    Additive,    // texture(0) * vertex colour * tint (premultiplied by alpha for additive blend)
-    Cutoff,      // like Sprite, discards where texture alpha < params.x (the ring's "_Cutoff")
-    Gradient,    // vertical blend color1 (bottom) -> color2 (top), times texture(0) and vertex colour
+    Sprite,    // texture(0) * vertex colour * color
+    Additive,  // texture(0) * vertex colour * tint (premultiplied by alpha for additive blend)
+    Cutoff,    // like Sprite, discards where texture alpha < params.x (the ring's "_Cutoff")
+    Gradient,  // vertical blend color1 (bottom) -> color2 (top), times texture(0) and vertex colour
     Distortion,  // samples texture(1) (the frame so far) displaced by intensity; see shader
     Invert,      // colour overlay; used with Blend::Invert
     Text,        // signed-distance glyphs in texture(0).r, times vertex colour * color
     // full-screen passes (DrawFullscreen): texture(0) is the source
     Copy,            // texture(0) * color
-    BloomPrefilter,  // bright part of texture(0) above params.x (threshold), soft knee params.y
+    BloomPrefilter,  // texture(0) averaged over params.y x params.y bilinear taps, minus params.x
+                     // (threshold)
     Blur,            // 9-tap Gaussian along params.xy (texel step), scaled by params.z
-    BloomComposite,  // unused by the renderer; kept for backends that composite in one pass
+    BloomComposite,  // texture(0) read texel by texel plus texture(1) (the glow) x params.x,
+                     // screened on when params.y = 1; the output must have texture(0)'s size
     Count
 };
 
@@ -67,12 +69,12 @@ struct DeviceUniforms {
     Matrix4x4 viewProjection;  // world -> clip
     Vector4 color{1, 1, 1, 1};
     Vector4 tint{0.5f, 0.5f, 0.5f, 0.5f};
-    Vector4 params;            // per-program scalars (see DeviceProgram)
+    Vector4 params;  // per-program scalars (see DeviceProgram)
     Vector4 color1;
     Vector4 color2;
     Vector4 mainTexST{1, 1, 0, 0};  // scale xy, offset zw applied to texture coordinates
-    Vector4 screen;            // target width, height, 1/width, 1/height
-    Vector4 time;              // seconds since start, in x
+    Vector4 screen;                 // target width, height, 1/width, 1/height
+    Vector4 time;                   // seconds since start, in x
 };
 
 struct DrawCommand {
@@ -89,7 +91,7 @@ struct DeviceRect {
 };
 
 class RenderDevice {
-public:
+  public:
     virtual ~RenderDevice() = default;
     virtual const char* name() const = 0;
 
@@ -99,7 +101,8 @@ public:
 
     virtual TextureId CreateTexture(int width, int height, TextureFormat format, const void* pixels,
                                     FilterMode filter, TextureWrapMode wrap) = 0;
-    virtual void UpdateTexture(TextureId id, int x, int y, int width, int height, const void* pixels) = 0;
+    virtual void UpdateTexture(TextureId id, int x, int y, int width, int height,
+                               const void* pixels) = 0;
     virtual void DestroyTexture(TextureId id) = 0;
 
     virtual TargetId CreateTarget(int width, int height) = 0;

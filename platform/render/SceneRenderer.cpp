@@ -43,8 +43,8 @@ TargetId PostEffectPass::Temp(int w, int h) {
     return t;
 }
 
-void PostEffectPass::Blit(TargetId target, int w, int h, DeviceProgram program, BlendMode blend, TextureId t0,
-                          TextureId t1, DeviceUniforms u) {
+void PostEffectPass::Blit(TargetId target, int w, int h, DeviceProgram program, BlendMode blend,
+                          TextureId t0, TextureId t1, DeviceUniforms u) {
     device.SetTarget(target, {0, 0, w, h});
     u.screen = {static_cast<float>(w), static_cast<float>(h), 1.0f / w, 1.0f / h};
     device.DrawFullscreen(program, blend, t0, t1, u);
@@ -61,19 +61,47 @@ TextureId PostEffectPass::frameTexture() {
 }
 
 void Bloom::Render(PostEffectPass& pass) {
+    // The bright part is taken at a quarter (Cheap) or half (High) of the resolution, as its
+    // quality says, and blurred on as coarse a grid as the glow's width allows: the blur's
+    // standard deviation stays at least two pixels of the grid it runs on, so a bilinear
+    // upsample of it is as smooth as the finer blur would be, for a fraction of the fill.
     int div = quality == BloomQuality::High ? 2 : 4;
-    int bw = std::max(1, pass.width() / div), bh = std::max(1, pass.height() / div);
-    RenderDevice& d = pass.device;
-    TargetId a = pass.Temp(bw, bh), b = pass.Temp(bw, bh);
-    DeviceUniforms u;
-    u.params = {Mathf::Clamp01(threshold), div / 4.0f, 0, 0};
-    pass.Blit(a, bw, bh, DeviceProgram::BloomPrefilter, BlendMode::Opaque, pass.frameTexture(), 0, u);
     int iterations = std::clamp(blurIterations, 1, 8);
+    float spread = std::max(0.0f, blurSize);
+    float variance = 0;  // of the blur, in pixels of the quality's grid (each pass: ~1.6 taps)
     for (int i = 0; i < iterations; ++i) {
-        float spread = std::max(0.0f, blurSize) * (1.0f + i * 0.5f);
-        u.params = {spread / bw, 0, 1, 0};
+        float s = 1.6f * spread * (1.0f + i * 0.5f);
+        variance += s * s;
+    }
+    float sigma = div * std::sqrt(variance);  // in frame pixels
+    int grid = div;
+    while (grid < 16 && sigma >= 2.0f * (grid * 2) && pass.width() / (grid * 2) >= 8 &&
+           pass.height() / (grid * 2) >= 8)
+        grid *= 2;
+    RenderDevice& d = pass.device;
+    int bw = std::max(1, pass.width() / div), bh = std::max(1, pass.height() / div);
+    TargetId a = pass.Temp(bw, bh);
+    DeviceUniforms u;
+    // Four bilinear taps cover the block of frame pixels behind each texel (High: one), so no
+    // bright pixel is skipped; the threshold applies at the quality's own grid.
+    u.params = {Mathf::Clamp01(threshold), static_cast<float>(div / 2), 0, 0};
+    pass.Blit(a, bw, bh, DeviceProgram::BloomPrefilter, BlendMode::Opaque, pass.frameTexture(), 0,
+              u);
+    // Halving the grid averages two by two texels: one bilinear tap between them.
+    for (int g = div * 2; g <= grid; g *= 2) {
+        int w2 = std::max(1, pass.width() / g), h2 = std::max(1, pass.height() / g);
+        TargetId half = pass.Temp(w2, h2);
+        pass.Blit(half, w2, h2, DeviceProgram::Copy, BlendMode::Opaque, d.TargetTexture(a), 0,
+                  DeviceUniforms{});
+        a = half, bw = w2, bh = h2;
+    }
+    TargetId b = pass.Temp(bw, bh);
+    float scale = static_cast<float>(div) / grid;
+    for (int i = 0; i < iterations; ++i) {
+        float step = spread * (1.0f + i * 0.5f) * scale;
+        u.params = {step / bw, 0, 1, 0};
         pass.Blit(b, bw, bh, DeviceProgram::Blur, BlendMode::Opaque, d.TargetTexture(a), 0, u);
-        u.params = {0, spread / bh, 1, 0};
+        u.params = {0, step / bh, 1, 0};
         pass.Blit(a, bw, bh, DeviceProgram::Blur, BlendMode::Opaque, d.TargetTexture(b), 0, u);
     }
     float k = std::max(0.0f, intensity);
@@ -81,14 +109,17 @@ void Bloom::Render(PostEffectPass& pass) {
         // blended onto the frame in place: one full-resolution pass
         u = DeviceUniforms{};
         u.color = {k, k, k, 1};
-        pass.Blit(pass.frame(), pass.width(), pass.height(), DeviceProgram::Copy,
-                  screenBlendMode == BloomScreenBlendMode::Screen ? BlendMode::Screen : BlendMode::Add, d.TargetTexture(a), 0, u);
+        pass.Blit(
+            pass.frame(), pass.width(), pass.height(), DeviceProgram::Copy,
+            screenBlendMode == BloomScreenBlendMode::Screen ? BlendMode::Screen : BlendMode::Add,
+            d.TargetTexture(a), 0, u);
     } else {
         // frame + glow written to the window: the effect and presenting in one pass
         u = DeviceUniforms{};
         u.params = {k, screenBlendMode == BloomScreenBlendMode::Screen ? 1.0f : 0.0f, 0, 0};
-        pass.Blit(pass.output(), pass.outputWidth(), pass.outputHeight(), DeviceProgram::BloomComposite, BlendMode::Opaque,
-                  pass.frameTexture(), d.TargetTexture(a), u);
+        pass.Blit(pass.output(), pass.outputWidth(), pass.outputHeight(),
+                  DeviceProgram::BloomComposite, BlendMode::Opaque, pass.frameTexture(),
+                  d.TargetTexture(a), u);
     }
 }
 
@@ -107,7 +138,8 @@ void Blur::Render(PostEffectPass& pass) {
         pass.Blit(a, bw, bh, DeviceProgram::Blur, BlendMode::Opaque, d.TargetTexture(b), 0, u);
     }
     u = DeviceUniforms{};
-    pass.Blit(pass.output(), pass.outputWidth(), pass.outputHeight(), DeviceProgram::Copy, BlendMode::Opaque, d.TargetTexture(a), 0, u);
+    pass.Blit(pass.output(), pass.outputWidth(), pass.outputHeight(), DeviceProgram::Copy,
+              BlendMode::Opaque, d.TargetTexture(a), 0, u);
 }
 
 SceneRenderer::SceneRenderer(RenderDevice& device) : device_(device) {}
@@ -124,7 +156,8 @@ SceneRenderer::~SceneRenderer() {
 TextureId SceneRenderer::EnsureTexture(TextureId& tex, int& w, int& h, int wantW, int wantH) {
     if (!tex || w != wantW || h != wantH) {
         if (tex) device_.DestroyTexture(tex);
-        tex = device_.CreateTexture(wantW, wantH, TextureFormat::RGBA8, nullptr, FilterMode::Bilinear, TextureWrapMode::Clamp);
+        tex = device_.CreateTexture(wantW, wantH, TextureFormat::RGBA8, nullptr,
+                                    FilterMode::Bilinear, TextureWrapMode::Clamp);
         w = wantW, h = wantH;
     }
     return tex;
@@ -143,22 +176,31 @@ void SceneRenderer::EnsureTargets(int w, int h) {
 
 namespace {
 void FillUniforms(const Material& m, DeviceUniforms& u) {
-    static const int kTint = Shader::PropertyToID("_TintColor"), kCutoff = Shader::PropertyToID("_Cutoff"),
+    static const int kTint = Shader::PropertyToID("_TintColor"),
+                     kCutoff = Shader::PropertyToID("_Cutoff"),
                      kG1 = Shader::PropertyToID("_gColor1"), kG2 = Shader::PropertyToID("_gColor2"),
                      kIntensity = Shader::PropertyToID("_IntensityAndScrolling");
     u.color = m.GetVector(Material::kColor());
     if (!m.HasProperty(Material::kColor())) u.color = {1, 1, 1, 1};
     switch (m.shader()->program()) {
-    case DeviceProgram::Additive: u.tint = m.GetVector(kTint); break;
-    case DeviceProgram::Cutoff: u.params = {m.GetFloat(kCutoff), 0, 0, 0}; break;
-    case DeviceProgram::Gradient:
-        u.color1 = m.GetVector(kG1);
-        u.color2 = m.GetVector(kG2);
-        break;
-    case DeviceProgram::Distortion: u.params = m.GetVector(kIntensity); break;
-    default: break;
+        case DeviceProgram::Additive:
+            u.tint = m.GetVector(kTint);
+            break;
+        case DeviceProgram::Cutoff:
+            u.params = {m.GetFloat(kCutoff), 0, 0, 0};
+            break;
+        case DeviceProgram::Gradient:
+            u.color1 = m.GetVector(kG1);
+            u.color2 = m.GetVector(kG2);
+            break;
+        case DeviceProgram::Distortion:
+            u.params = m.GetVector(kIntensity);
+            break;
+        default:
+            break;
     }
-    Vector2 s = m.GetTextureScale(Material::kMainTex()), o = m.GetTextureOffset(Material::kMainTex());
+    Vector2 s = m.GetTextureScale(Material::kMainTex()),
+            o = m.GetTextureOffset(Material::kMainTex());
     u.mainTexST = {s.x, s.y, o.x, o.y};
 }
 }  // namespace
@@ -169,7 +211,8 @@ void SceneRenderer::DrawCamera(Camera& cam, DeviceRect vp) {
     Vector3 camPos = ct->position(), fwd = ct->forward();
     for (Renderer* r : Renderer::Enabled()) {
         int layer = r->gameObject()->layer;
-        if (layer < 0 || layer > 31 || !((cam.cullingMask >> layer) & 1u) || !r->HasContent()) continue;
+        if (layer < 0 || layer > 31 || !((cam.cullingMask >> layer) & 1u) || !r->HasContent())
+            continue;
         float depth = Vector3::Dot(r->sortPoint() - camPos, fwd);
         items_.push_back({SortingLayer::GetLayerValue(r->sortingLayerID), r->sortingOrder, depth,
                           r->sharedMaterial()->id(), r->batchTexture(), r->registrationOrder(), r});
@@ -203,13 +246,14 @@ void SceneRenderer::DrawCamera(Camera& cam, DeviceRect vp) {
         if (m.shader()->readsFrame()) {
             if (!grab_ || grabW_ != vp.width || grabH_ != vp.height) {
                 if (grab_) device_.DestroyTexture(grab_);
-                grab_ = device_.CreateTexture(vp.width, vp.height, TextureFormat::RGBA8, nullptr, FilterMode::Bilinear,
-                                              TextureWrapMode::Clamp);
+                grab_ = device_.CreateTexture(vp.width, vp.height, TextureFormat::RGBA8, nullptr,
+                                              FilterMode::Bilinear, TextureWrapMode::Clamp);
                 grabW_ = vp.width, grabH_ = vp.height;
             }
             device_.CopyToTexture(vp, grab_);
             cmd.textures[1] = grab_;
-            u.screen = {static_cast<float>(vp.x), static_cast<float>(vp.y), 1.0f / vp.width, 1.0f / vp.height};
+            u.screen = {static_cast<float>(vp.x), static_cast<float>(vp.y), 1.0f / vp.width,
+                        1.0f / vp.height};
         }
         cmd.firstIndex = b.firstIndex;
         cmd.indexCount = b.indexCount;
@@ -260,8 +304,10 @@ void SceneRenderer::RenderFrame(bool keepLastFrame) {
     for (Camera* cam : Camera::allCameras()) {
         const Rect& r = cam->rect;
         float x0 = std::clamp(r.x, 0.0f, 1.0f), y0 = std::clamp(r.y, 0.0f, 1.0f);
-        float x1 = std::clamp(r.x + r.width, 0.0f, 1.0f), y1 = std::clamp(r.y + r.height, 0.0f, 1.0f);
-        DeviceRect vp{static_cast<int>(std::lround(x0 * rw)), static_cast<int>(std::lround(y0 * rh)), 0, 0};
+        float x1 = std::clamp(r.x + r.width, 0.0f, 1.0f),
+              y1 = std::clamp(r.y + r.height, 0.0f, 1.0f);
+        DeviceRect vp{static_cast<int>(std::lround(x0 * rw)),
+                      static_cast<int>(std::lround(y0 * rh)), 0, 0};
         vp.width = static_cast<int>(std::lround(x1 * rw)) - vp.x;
         vp.height = static_cast<int>(std::lround(y1 * rh)) - vp.y;
         if (vp.width <= 0 || vp.height <= 0) continue;
@@ -276,8 +322,8 @@ void SceneRenderer::RenderFrame(bool keepLastFrame) {
     EnsureTargets(rw, rh);
     // Start from black unless the first camera clears the whole frame anyway (a full-screen
     // clear is not free on a software rasteriser).
-    bool firstClearsAll = !passes.empty() && passes[0].vp.x == 0 && passes[0].vp.y == 0 && passes[0].vp.width == rw &&
-                          passes[0].vp.height == rh &&
+    bool firstClearsAll = !passes.empty() && passes[0].vp.x == 0 && passes[0].vp.y == 0 &&
+                          passes[0].vp.width == rw && passes[0].vp.height == rh &&
                           (passes[0].cam->clearFlags == CameraClearFlags::SolidColor ||
                            passes[0].cam->clearFlags == CameraClearFlags::Skybox);
     if (!firstClearsAll) {
@@ -288,7 +334,8 @@ void SceneRenderer::RenderFrame(bool keepLastFrame) {
         Pass& p = passes[static_cast<size_t>(i)];
         TargetId target = i <= offscreenUntil ? frame_ : 0;
         device_.SetTarget(target, p.vp);
-        if (p.cam->clearFlags == CameraClearFlags::SolidColor || p.cam->clearFlags == CameraClearFlags::Skybox)
+        if (p.cam->clearFlags == CameraClearFlags::SolidColor ||
+            p.cam->clearFlags == CameraClearFlags::Skybox)
             device_.Clear(p.cam->backgroundColor);
         DrawCamera(*p.cam, p.vp);
         if (!p.effects.empty()) RunEffects(p.effects, !scaled && i == lastWithEffects);
@@ -296,7 +343,8 @@ void SceneRenderer::RenderFrame(bool keepLastFrame) {
     if (scaled) {
         device_.SetTarget(0, {0, 0, W_, H_});
         DeviceUniforms u;
-        device_.DrawFullscreen(DeviceProgram::Copy, BlendMode::Opaque, device_.TargetTexture(frame_), 0, u);
+        device_.DrawFullscreen(DeviceProgram::Copy, BlendMode::Opaque,
+                               device_.TargetTexture(frame_), 0, u);
     }
     lastKept_ = false;
     if (keepLastFrame) {
@@ -325,7 +373,8 @@ bool SceneRenderer::ReadLastFrame(Image& out) {
     out.width = W, out.height = H;
     out.rgba.resize(bottomUp.size());
     for (int y = 0; y < H; ++y)
-        std::copy_n(&bottomUp[static_cast<size_t>(H - 1 - y) * W * 4], W * 4, &out.rgba[static_cast<size_t>(y) * W * 4]);
+        std::copy_n(&bottomUp[static_cast<size_t>(H - 1 - y) * W * 4], W * 4,
+                    &out.rgba[static_cast<size_t>(y) * W * 4]);
     return true;
 }
 

@@ -24,14 +24,18 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect re
 const std::vector<Vector2>& Sprite::outline() const {
     if (!outline_.empty()) return outline_;
     outline_ = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    if (meshType != MeshType::Tight || !texture || texture->format() != TextureFormat::RGBA8) return outline_;
+    if (meshType != MeshType::Tight || !texture || texture->format() != TextureFormat::RGBA8)
+        return outline_;
     int x0 = static_cast<int>(rect.x), y0 = static_cast<int>(rect.y);
     int w = static_cast<int>(rect.width), h = static_cast<int>(rect.height);
-    if (w < 8 || h < 8 || x0 < 0 || y0 < 0 || x0 + w > texture->width() || y0 + h > texture->height()) return outline_;
+    if (w < 8 || h < 8 || x0 < 0 || y0 < 0 || x0 + w > texture->width() ||
+        y0 + h > texture->height())
+        return outline_;
     // Support of the visible pixels along eight directions; the octagon is where all eight
     // half-planes meet. Pixel corners count, so no visible texel is ever cut.
-    static const float kDir[8][2] = {{1, 0}, {0.70710678f, 0.70710678f}, {0, 1}, {-0.70710678f, 0.70710678f},
-                                     {-1, 0}, {-0.70710678f, -0.70710678f}, {0, -1}, {0.70710678f, -0.70710678f}};
+    static const float kDir[8][2] = {
+        {1, 0},  {0.70710678f, 0.70710678f},   {0, 1},  {-0.70710678f, 0.70710678f},
+        {-1, 0}, {-0.70710678f, -0.70710678f}, {0, -1}, {0.70710678f, -0.70710678f}};
     float support[8];
     for (float& s : support) s = -1e30f;
     const auto& px = texture->pixels();
@@ -43,14 +47,15 @@ const std::vector<Vector2>& Sprite::outline() const {
             any = true;
             float cx = x + 0.5f, cy = (h - 1 - y) + 0.5f;  // y up from the bottom
             for (int k = 0; k < 8; ++k)
-                support[k] = std::max(support[k], kDir[k][0] * cx + kDir[k][1] * cy + 0.5f * (std::fabs(kDir[k][0]) + std::fabs(kDir[k][1])));
+                support[k] = std::max(support[k],
+                                      kDir[k][0] * cx + kDir[k][1] * cy +
+                                          0.5f * (std::fabs(kDir[k][0]) + std::fabs(kDir[k][1])));
         }
     }
     if (!any) return outline_;
     // one pixel of slack against bilinear filtering reaching into neighbours
     for (int k = 0; k < 8; ++k) support[k] += 1.0f;
     std::vector<Vector2> poly;
-    float area = 0;
     for (int k = 0; k < 8; ++k) {
         int j = (k + 1) % 8;
         float a1 = kDir[k][0], b1 = kDir[k][1], c1 = support[k];
@@ -60,15 +65,22 @@ const std::vector<Vector2>& Sprite::outline() const {
         p = {std::clamp(p.x / w, 0.0f, 1.0f), std::clamp(p.y / h, 0.0f, 1.0f)};
         poly.push_back(p);
     }
-    for (size_t i = 0; i < poly.size(); ++i) {
-        const Vector2& a = poly[i];
-        const Vector2& b = poly[(i + 1) % poly.size()];
-        area += a.x * b.y - b.x * a.y;
-    }
-    area *= 0.5f;
-    // Six triangles instead of two: worth it only when a good part of the rectangle is clear
-    // (rasterisers pay per triangle and per covered tile as well as per pixel).
-    if (area < 0.7f) outline_ = std::move(poly);
+    auto areaOf = [](const std::vector<Vector2>& q) {
+        float a = 0;
+        for (size_t i = 0; i < q.size(); ++i)
+            a += q[i].x * q[(i + 1) % q.size()].y - q[(i + 1) % q.size()].x * q[i].y;
+        return a * 0.5f;
+    };
+    // The tight rectangle: the axis-aligned supports alone.
+    float rx0 = std::clamp(-support[4] / w, 0.0f, 1.0f),
+          rx1 = std::clamp(support[0] / w, 0.0f, 1.0f);
+    float ry0 = std::clamp(-support[6] / h, 0.0f, 1.0f),
+          ry1 = std::clamp(support[2] / h, 0.0f, 1.0f);
+    std::vector<Vector2> box{{rx0, ry0}, {rx1, ry0}, {rx1, ry1}, {rx0, ry1}};
+    float octagon = areaOf(poly), rectangle = areaOf(box);
+    // Fill rate is what a software rasteriser lacks most: six triangles instead of two pay
+    // as soon as they skip a few per cent of the pixels.
+    outline_ = octagon < 0.95f * rectangle ? std::move(poly) : std::move(box);
     return outline_;
 }
 
@@ -91,13 +103,14 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& jsonPath) {
         Debug::LogError("sprite atlas '" + jsonPath + "' is not valid JSON: " + e.what());
         return nullptr;
     }
-    if (!j.is_object() || !j.contains("image") || !j["image"].is_string() || !j.contains("sprites") ||
-        !j["sprites"].is_object()) {
+    if (!j.is_object() || !j.contains("image") || !j["image"].is_string() ||
+        !j.contains("sprites") || !j["sprites"].is_object()) {
         Debug::LogError("sprite atlas '" + jsonPath + "' lacks \"image\" or \"sprites\"");
         return nullptr;
     }
     std::string dir;
-    if (auto slash = jsonPath.find_last_of('/'); slash != std::string::npos) dir = jsonPath.substr(0, slash + 1);
+    if (auto slash = jsonPath.find_last_of('/'); slash != std::string::npos)
+        dir = jsonPath.substr(0, slash + 1);
     std::string error;
     auto tex = Texture::Load(dir + j["image"].get<std::string>(), &error);
     if (!tex) {
@@ -106,15 +119,18 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& jsonPath) {
     }
     auto atlas = std::make_shared<SpriteAtlas>();
     std::string file = jsonPath.substr(dir.size());
-    atlas->name_ = file.size() > 5 && file.ends_with(".json") ? file.substr(0, file.size() - 5) : file;
+    atlas->name_ =
+        file.size() > 5 && file.ends_with(".json") ? file.substr(0, file.size() - 5) : file;
     atlas->texture_ = tex;
     float ppu = j.value("pixelsPerUnit", 100.0f);
     for (auto& [key, e] : j["sprites"].items()) {
         try {
-            Rect r(e.at("x").get<float>(), e.at("y").get<float>(), e.at("w").get<float>(), e.at("h").get<float>());
-            if (r.width <= 0 || r.height <= 0 || r.x < 0 || r.y < 0 || r.x + r.width > tex->width() ||
-                r.y + r.height > tex->height()) {
-                Debug::LogWarning("sprite '" + key + "' in atlas '" + jsonPath + "' lies outside the image; skipped");
+            Rect r(e.at("x").get<float>(), e.at("y").get<float>(), e.at("w").get<float>(),
+                   e.at("h").get<float>());
+            if (r.width <= 0 || r.height <= 0 || r.x < 0 || r.y < 0 ||
+                r.x + r.width > tex->width() || r.y + r.height > tex->height()) {
+                Debug::LogWarning("sprite '" + key + "' in atlas '" + jsonPath +
+                                  "' lies outside the image; skipped");
                 continue;
             }
             Vector2 pivot{0.5f, 0.5f};
@@ -127,7 +143,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& jsonPath) {
                              e["border"][2].get<float>(), e["border"][3].get<float>()};
             atlas->sprites_[key] = std::move(s);
         } catch (const std::exception&) {
-            Debug::LogWarning("sprite '" + key + "' in atlas '" + jsonPath + "' is malformed; skipped");
+            Debug::LogWarning("sprite '" + key + "' in atlas '" + jsonPath +
+                              "' is malformed; skipped");
         }
     }
     return atlas;
@@ -140,7 +157,8 @@ Sprite* SpriteAtlas::Get(std::string_view spriteName) const {
 
 std::vector<Sprite*> SpriteAtlas::WithPrefix(std::string_view prefix) const {
     std::vector<Sprite*> out;
-    for (auto it = sprites_.lower_bound(prefix); it != sprites_.end() && it->first.starts_with(prefix); ++it)
+    for (auto it = sprites_.lower_bound(prefix);
+         it != sprites_.end() && it->first.starts_with(prefix); ++it)
         out.push_back(it->second.get());
     return out;
 }
@@ -160,8 +178,10 @@ SpriteAtlas* Sprites::Atlas(std::string_view atlasName) {
     auto& r = Reg();
     auto it = r.atlases.find(atlasName);
     if (it == r.atlases.end())
-        it = r.atlases.emplace(std::string(atlasName),
-                               SpriteAtlas::Load(Assets::Path("sprites/" + std::string(atlasName) + ".json")))
+        it = r.atlases
+                 .emplace(
+                     std::string(atlasName),
+                     SpriteAtlas::Load(Assets::Path("sprites/" + std::string(atlasName) + ".json")))
                  .first;
     return it->second.get();
 }
@@ -194,12 +214,14 @@ Sprite* Sprites::Register(std::string name, std::shared_ptr<Sprite> sprite) {
 }
 
 Sprite* Sprites::WhiteSquare() {
-    static Sprite* s = Register("white", Sprite::Create(Texture::White(), {0, 0, 4, 4}, {0.5f, 0.5f}, 4.0f));
+    static Sprite* s =
+        Register("white", Sprite::Create(Texture::White(), {0, 0, 4, 4}, {0.5f, 0.5f}, 4.0f));
     return s;
 }
 
 Sprite* Sprites::SoftCircle() {
-    static Sprite* s = Register("soft-circle", Sprite::Create(Texture::SoftCircle(), {0, 0, 64, 64}, {0.5f, 0.5f}, 64.0f));
+    static Sprite* s = Register(
+        "soft-circle", Sprite::Create(Texture::SoftCircle(), {0, 0, 64, 64}, {0.5f, 0.5f}, 64.0f));
     return s;
 }
 

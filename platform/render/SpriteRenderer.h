@@ -1,21 +1,40 @@
 #pragma once
 // Draws a sprite at its object's transform, tinted by `color`. Sprites of one atlas with the
-// same material draw together in one call.
+// same material draw together in one call, whatever their draw mode.
+//
+// Draw modes:
+//  - Simple: the sprite at its own size (rect / pixelsPerUnit), scaled by the transform.
+//  - Sliced: nine-slicing. The sprite is drawn `size` local units large; its border (left,
+//    bottom, right, top in pixels, from the atlas) marks corners that keep their size, edges
+//    that stretch one way and a centre that stretches both ways, so a rounded button or panel
+//    can take any size without distorting its corners. When `size` is smaller than two
+//    borders, the corners shrink together to fit. The transform's scale still scales
+//    everything, corners included: resize a sliced sprite through `size`.
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 
 namespace platform {
 
+enum class SpriteDrawMode { Simple, Sliced };
+
 class SpriteRenderer : public Renderer {
-public:
+  public:
     Sprite* sprite = nullptr;
     Color color = Color::white();
     bool flipX = false;
     bool flipY = false;
+    SpriteDrawMode drawMode = SpriteDrawMode::Simple;
+    // The drawn size in Sliced mode, in local units (negative values count as zero).
+    Vector2 size{1, 1};
 
     void Emit(GeometrySink& sink, const Camera& camera) override;
-    const Texture* batchTexture() const override { return sprite ? sprite->texture.get() : nullptr; }
-    bool HasContent() const override { return sprite != nullptr && color.a > 0.0f; }
+    const Texture* batchTexture() const override {
+        return sprite ? sprite->texture.get() : nullptr;
+    }
+    bool HasContent() const override;
+
+  private:
+    void EmitSliced(GeometrySink& sink, const Matrix4x4& m, Vector4 uv);
 };
 
 }  // namespace platform

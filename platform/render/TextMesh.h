@@ -11,11 +11,21 @@
 
 namespace platform {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 enum class TextAlignment { Left, Center, Right };
 
 class TextMesh : public Renderer {
-public:
+  public:
     std::string text;
     Color color = Color::white();
     float characterSize = 1.0f;
@@ -34,10 +44,11 @@ public:
     bool HasContent() const override { return !text.empty() && color.a > 0.0f; }
     Material* DefaultMaterial() const override { return DefaultMaterials::Text(); }
 
-private:
+  private:
     struct Quad {
         float x0, y0, x1, y1;
         float u0, v0, u1, v1;
+        float ix0, iy0, ix1, iy1;  // the ink box inside it
     };
     void Layout();
     Font* activeFont() const;

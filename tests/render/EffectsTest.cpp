@@ -8,7 +8,7 @@ using namespace platform;
 using render_test::Near;
 
 class EffectsTest : public render_test::RenderTest {
-protected:
+  protected:
     // Brightest pixel at a given distance (in pixels) to the right of the square's right edge.
     static float GlowAt(const Image& img, int dx) { return img.PixelAt(Px(0.25f) + dx, Py(4)).r; }
 };
@@ -29,7 +29,8 @@ TEST_F(EffectsTest, BloomSpreadsABrightPixelAndIsOffBelowItsThreshold) {
     EXPECT_TRUE(Near(glow.PixelAt(5, 5), Color::black())) << "far corners stay dark";
 
     // a square dimmer than the threshold does not glow
-    for (Renderer* r : Renderer::Enabled()) static_cast<SpriteRenderer*>(r)->color = {0.45f, 0.45f, 0.45f, 1};
+    for (Renderer* r : Renderer::Enabled())
+        static_cast<SpriteRenderer*>(r)->color = {0.45f, 0.45f, 0.45f, 1};
     Image dim = Frame();
     EXPECT_LT(GlowAt(dim, 4), 0.01f);
     EXPECT_TRUE(Near(dim.PixelAt(Px(0), Py(4)), {0.45f, 0.45f, 0.45f, 1}));
@@ -78,7 +79,10 @@ TEST_F(EffectsTest, BlurSoftensEdgesAndCanBeSwitchedOff) {
 TEST_F(EffectsTest, DistortionDisplacesTheFrameBehindIt) {
     MakeCamera();
     // vertical stripes, 2 px wide, behind a distortion disc
-    for (int i = 0; i < 23; ++i) MakeSquare({-2.25f + i * 0.2f + 0.05f, 4, 1}, Color::white(), 0.1f)->transform()->SetLocalScale({0.1f, 8, 1});
+    for (int i = 0; i < 23; ++i)
+        MakeSquare({-2.25f + i * 0.2f + 0.05f, 4, 1}, Color::white(), 0.1f)
+            ->transform()
+            ->SetLocalScale({0.1f, 8, 1});
     auto* go = GameObject::Create("wave");
     go->transform()->SetPosition({0, 4, 0});
     go->AddComponent<MeshFilter>()->mesh = Mesh::Quad(3, 3);
@@ -97,4 +101,40 @@ TEST_F(EffectsTest, DistortionDisplacesTheFrameBehindIt) {
         }
     EXPECT_GT(changed, 100);
     EXPECT_EQ(changedOutside, 0);
+}
+
+TEST_F(EffectsTest, AWideGlowIsSmoothAndSmallSpotsStillGlow) {
+    // Wide glows (the game's cheap mode with spread 2 and two iterations) are blurred on a
+    // grid an eighth of the frame: upsampled, the glow must fall off smoothly, with no steps
+    // or ripples, and a spot smaller than the grid must glow as it does on the finer grid.
+    Camera* cam = MakeCamera();
+    SpriteRenderer* sq = MakeSquare({0, 4, 0}, Color::white(), 1.0f);
+    auto* bloom = cam->gameObject()->AddComponent<Bloom>();
+    bloom->quality = BloomQuality::Cheap;
+    bloom->threshold = 0.5f;
+    bloom->intensity = 3.0f;
+    bloom->blurSize = 2;
+    bloom->blurIterations = 2;
+    Image img = Frame();
+    std::vector<float> glow;
+    for (int dx = 1; dx <= 30; ++dx) glow.push_back(img.PixelAt(Px(0.5f) + dx, Py(4)).r);
+    EXPECT_GT(glow[3], 0.05f);
+    EXPECT_GT(glow[20], 0.01f) << "reaching about as far as the blur's width";
+    for (size_t i = 1; i < glow.size(); ++i) {
+        EXPECT_LE(glow[i], glow[i - 1] + 1.5f / 255) << "fading at " << i + 1;
+        EXPECT_LT(glow[i - 1] - glow[i], 0.03f) << "a step at " << i + 1;
+    }
+    // a bar 4 pixels wide, one texel of the quarter grid (pixels 44..47), blurred on the coarse
+    // grid (spread 1.5) and on the fine one (spread 1.2): the threshold applies before the
+    // coarser averaging, or the bar would be too dim to glow at all
+    sq->transform()->SetLocalScale({0.2f, 2, 1});
+    sq->transform()->SetPosition({0.05f, 4, 0});
+    bloom->intensity = 3;
+    float coarse[2];
+    for (int i = 0; i < 2; ++i) {
+        bloom->blurSize = i == 0 ? 1.5f : 1.2f;
+        coarse[i] = Frame().PixelAt(51, 80).r;
+    }
+    EXPECT_GT(coarse[0], 0.02f);
+    EXPECT_GT(coarse[0], 0.4f * coarse[1]);
 }

@@ -1,13 +1,14 @@
 // Text: layout, anchors, and glyph pixels drawn inside the text's box.
 #include "tests/render/RenderTest.h"
 
+#include "platform/render/GeometrySink.h"
 #include "platform/render/TextMesh.h"
 
 using namespace platform;
 using render_test::Near;
 
 class TextTest : public render_test::RenderTest {
-protected:
+  protected:
     TextMesh* MakeText(const std::string& s, Vector3 pos, float size) {
         auto* go = GameObject::Create("text");
         go->transform()->SetPosition(pos);
@@ -26,7 +27,8 @@ protected:
             for (int x = 0; x < img.width; ++x) {
                 if (img.PixelAt(x, y).r < 0.5f) continue;
                 float wx = (x + 0.5f) / 20 - 2.25f, wy = (y + 0.5f) / 20;
-                bool inside = wx >= lo.x - 0.05f && wx <= hi.x + 0.05f && wy >= lo.y - 0.05f && wy <= hi.y + 0.05f;
+                bool inside = wx >= lo.x - 0.05f && wx <= hi.x + 0.05f && wy >= lo.y - 0.05f &&
+                              wy <= hi.y + 0.05f;
                 (inside ? in : out)++;
             }
         return {in, out};
@@ -82,7 +84,13 @@ TEST_F(TextTest, LargeTextStaysCrisp) {
         float r = img.PixelAt(x, 80).r;
         if (r > 0.1f && r < 0.9f) ++ramp;
     }
-    EXPECT_GT([&] { int n = 0; for (int x = 0; x < img.width; ++x) n += img.PixelAt(x, 80).r > 0.9f; return n; }(), 8);
+    EXPECT_GT(
+        [&] {
+            int n = 0;
+            for (int x = 0; x < img.width; ++x) n += img.PixelAt(x, 80).r > 0.9f;
+            return n;
+        }(),
+        8);
     EXPECT_LE(ramp, 4) << "pixels on the two edges of the stem";
 }
 
@@ -95,11 +103,65 @@ TEST(Utf8, DecodesAndReplacesMalformedBytes) {
         {"abc", U"abc"},
         {"LΞGΞND", U"LΞGΞND"},
         {"Привет", U"Привет"},
-        {"\xE2\x82", U"\uFFFD\uFFFD"},          // truncated
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},          // overlong
+        {"\xE2\x82", U"\uFFFD\uFFFD"},  // truncated
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},  // overlong
         {"a\xFFz", U"a\uFFFDz"},
         {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
         {"\xF0\x9F\x8E\xB5", U"\U0001F3B5"},
     };
     for (auto& c : cases) EXPECT_EQ(DecodeUtf8(c.in), c.out) << c.in;
+}
+
+TEST_F(TextTest, TrimmedGlyphQuadsLoseOnlyClearField) {
+    // Large glyphs are drawn as their ink box plus a couple of pixels, not as the whole
+    // distance field: nowhere on a trimmed quad's edge may the field still show (d above
+    // 0.5 minus the antialiasing width, about 0.05 at this size).
+    Camera* cam = MakeCamera();
+    TextMesh* big = MakeText("Ag@", {0, 4, 0}, 0.4f);     // 80 px per em
+    TextMesh* tiny = MakeText("Ag@", {0, 4, 0}, 0.004f);  // under a pixel per em: not trimmed
+    GeometrySink trimmed, whole;
+    big->Emit(trimmed, *cam);
+    tiny->Emit(whole, *cam);
+    ASSERT_EQ(trimmed.vertices().size(), whole.vertices().size());
+    ASSERT_EQ(trimmed.vertices().size(), 12u);
+    const auto& atlas = *Font::Default()->atlas();
+    auto field = [&](float u, float v) {  // bilinear, as the shader reads it
+        float x = u * atlas.width() - 0.5f, y = v * atlas.height() - 0.5f;
+        int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+        float fx = x - x0, fy = y - y0;
+        auto at = [&](int xx, int yy) {
+            xx = std::clamp(xx, 0, atlas.width() - 1), yy = std::clamp(yy, 0, atlas.height() - 1);
+            return atlas.pixels()[static_cast<size_t>(yy) * atlas.width() + xx] / 255.0f;
+        };
+        return (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
+               (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
+    };
+    float trimmedArea = 0, wholeArea = 0;
+    for (size_t q = 0; q < 3; ++q) {
+        const Vertex* t = &trimmed.vertices()[q * 4];
+        const Vertex* w = &whole.vertices()[q * 4];
+        // the whole quad, scaled to the big text's size about the shared origin
+        float wx0 = w[0].x * 100, wx1 = w[2].x * 100, wy0 = (w[0].y - 4) * 100 + 4,
+              wy1 = (w[2].y - 4) * 100 + 4;
+        EXPECT_GE(t[0].x, wx0 - 1e-3f);
+        EXPECT_LE(t[2].x, wx1 + 1e-3f);
+        EXPECT_GE(t[0].y, wy0 - 1e-3f);
+        EXPECT_LE(t[2].y, wy1 + 1e-3f);
+        // texture coordinates keep following the positions
+        float u = w[0].u + (t[0].x - wx0) / (wx1 - wx0) * (w[2].u - w[0].u);
+        EXPECT_NEAR(t[0].u, u, 1e-5f);
+        trimmedArea += (t[2].x - t[0].x) * (t[2].y - t[0].y);
+        wholeArea += (wx1 - wx0) * (wy1 - wy0);
+        for (int s = 0; s <= 64; ++s) {
+            float f = s / 64.0f;
+            float us[4] = {t[0].u + (t[1].u - t[0].u) * f, t[1].u, t[0].u + (t[1].u - t[0].u) * f,
+                           t[0].u};
+            float vs[4] = {t[0].v, t[1].v + (t[2].v - t[1].v) * f, t[2].v,
+                           t[1].v + (t[2].v - t[1].v) * f};
+            for (int e = 0; e < 4; ++e)
+                EXPECT_LT(field(us[e], vs[e]), 0.45f)
+                    << "glyph " << q << " edge " << e << " at " << f;
+        }
+    }
+    EXPECT_LT(trimmedArea, 0.75f * wholeArea);
 }

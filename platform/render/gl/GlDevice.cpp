@@ -1,7 +1,7 @@
 #include "platform/render/gl/GlDevice.h"
 
-#include <epoxy/gl.h>
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <string>
 
@@ -60,20 +60,21 @@ out vec4 o_color;
 
 const char* FragmentBody(DeviceProgram p) {
     switch (p) {
-    case DeviceProgram::Sprite: return "void main() { o_color = texture(u_tex0, v_uv) * v_color * u_color; }";
-    case DeviceProgram::Additive:
-        return "void main() { o_color = 2.0 * v_color * u_tint * texture(u_tex0, v_uv); }";
-    case DeviceProgram::Cutoff:
-        return "void main() { vec4 t = texture(u_tex0, v_uv); if (t.a < u_params.x) discard;"
-               " o_color = vec4(t.rgb, 1.0) * v_color * u_color; }";
-    case DeviceProgram::Gradient:
-        return "void main() { vec4 g = mix(u_color2, u_color1, clamp(v_meshUv.y, 0.0, 1.0));"
-               " o_color = texture(u_tex0, v_uv) * v_color * g; }";
-    case DeviceProgram::Distortion:
-        // A ring-shaped displacement of the frame behind the mesh: strongest half-way out from
-        // the mesh's centre, along the radius, scaled by the texture's alpha (a pattern that
-        // can scroll) and by the strength in u_params.xy.
-        return R"(void main() {
+        case DeviceProgram::Sprite:
+            return "void main() { o_color = texture(u_tex0, v_uv) * v_color * u_color; }";
+        case DeviceProgram::Additive:
+            return "void main() { o_color = 2.0 * v_color * u_tint * texture(u_tex0, v_uv); }";
+        case DeviceProgram::Cutoff:
+            return "void main() { vec4 t = texture(u_tex0, v_uv); if (t.a < u_params.x) discard;"
+                   " o_color = vec4(t.rgb, 1.0) * v_color * u_color; }";
+        case DeviceProgram::Gradient:
+            return "void main() { vec4 g = mix(u_color2, u_color1, clamp(v_meshUv.y, 0.0, 1.0));"
+                   " o_color = texture(u_tex0, v_uv) * v_color * g; }";
+        case DeviceProgram::Distortion:
+            // A ring-shaped displacement of the frame behind the mesh: strongest half-way out from
+            // the mesh's centre, along the radius, scaled by the texture's alpha (a pattern that
+            // can scroll) and by the strength in u_params.xy.
+            return R"(void main() {
     vec2 d = v_meshUv - vec2(0.5);
     float r = length(d) * 2.0;
     if (r > 1.0) discard;
@@ -84,47 +85,59 @@ const char* FragmentBody(DeviceProgram p) {
     vec2 suv = (gl_FragCoord.xy - u_screen.xy) * u_screen.zw;
     o_color = vec4(texture(u_tex1, suv - offset).rgb, 1.0);
 })";
-    case DeviceProgram::Invert: return "void main() { o_color = u_color * v_color; }";
-    case DeviceProgram::Text:
-        return R"(void main() {
+        case DeviceProgram::Invert:
+            return "void main() { o_color = u_color * v_color; }";
+        case DeviceProgram::Text:
+            return R"(void main() {
     float d = texture(u_tex0, v_uv).r;
     float w = max(fwidth(d) * 0.7, 1e-4);
     float a = smoothstep(0.5 - w, 0.5 + w, d);
     vec4 c = v_color * u_color;
     o_color = vec4(c.rgb, c.a * a);
 })";
-    case DeviceProgram::Copy: return "void main() { o_color = texture(u_tex0, v_uv) * u_color; }";
-    case DeviceProgram::BloomPrefilter:
-        // Four bilinear taps cover the block of source pixels behind one target pixel, so a
-        // single bright pixel is never skipped by the downsampling.
-        return R"(void main() {
+        case DeviceProgram::Copy:
+            return "void main() { o_color = texture(u_tex0, v_uv) * u_color; }";
+        case DeviceProgram::BloomPrefilter:
+            // params.y bilinear taps a side, two texels apart, average the block of source texels
+            // behind one target texel (each tap sits on a texel corner and weighs four), so no
+            // bright pixel is skipped by the downsampling; what exceeds params.x is kept.
+            return R"(void main() {
     vec2 texel = 1.0 / vec2(textureSize(u_tex0, 0));
-    float o = u_params.y;
-    vec3 c = texture(u_tex0, v_uv + texel * vec2(-o, -o)).rgb + texture(u_tex0, v_uv + texel * vec2(o, -o)).rgb
-           + texture(u_tex0, v_uv + texel * vec2(-o, o)).rgb + texture(u_tex0, v_uv + texel * vec2(o, o)).rgb;
-    c = max(c * 0.25 - vec3(u_params.x), vec3(0.0));
+    int n = int(u_params.y);
+    vec3 c = vec3(0.0);
+    for (int j = 0; j < 8; ++j) {
+        if (j >= n) break;
+        for (int i = 0; i < 8; ++i) {
+            if (i >= n) break;
+            c += texture(u_tex0, v_uv + texel * vec2(float(2 * i + 1 - n), float(2 * j + 1 - n))).rgb;
+        }
+    }
+    c = max(c / float(n * n) - vec3(u_params.x), vec3(0.0));
     o_color = vec4(c, 1.0);
 })";
-    case DeviceProgram::Blur:
-        // The 9-tap Gaussian in five fetches: each off-centre fetch lands between two taps
-        // so that bilinear filtering weighs them (fill rate is what software and mobile GPUs
-        // lack most).
-        return R"(void main() {
+        case DeviceProgram::Blur:
+            // The 9-tap Gaussian in five fetches: each off-centre fetch lands between two taps
+            // so that bilinear filtering weighs them (fill rate is what software and mobile GPUs
+            // lack most).
+            return R"(void main() {
     vec2 step = u_params.xy;
     vec4 s = texture(u_tex0, v_uv) * 0.2270270270;
     s += (texture(u_tex0, v_uv + step * 1.3846153846) + texture(u_tex0, v_uv - step * 1.3846153846)) * 0.3162162162;
     s += (texture(u_tex0, v_uv + step * 3.2307692308) + texture(u_tex0, v_uv - step * 3.2307692308)) * 0.0702702703;
     o_color = s;
 })";
-    case DeviceProgram::BloomComposite:
-        return R"(void main() {
-    vec4 s = texture(u_tex0, v_uv);
+        case DeviceProgram::BloomComposite:
+            // The frame is read texel for texel (the output has its size); the glow is upsampled
+            // bilinearly. params.y = 1 screens the glow on (s + b (1 - s), in 0..1), 0 adds it.
+            return R"(void main() {
+    vec4 s = texelFetch(u_tex0, ivec2(gl_FragCoord.xy), 0);
     vec3 b = texture(u_tex1, v_uv).rgb * u_params.x;
-    vec3 c = u_params.y > 0.5 ? vec3(1.0) - (vec3(1.0) - clamp(s.rgb, 0.0, 1.0)) * (vec3(1.0) - clamp(b, 0.0, 1.0))
-                              : s.rgb + b;
-    o_color = vec4(c, s.a);
+    vec3 screened = clamp(s.rgb, 0.0, 1.0);
+    vec3 c = mix(s.rgb, screened, u_params.y) + b * (vec3(1.0) - screened * u_params.y);
+    o_color = vec4(mix(c, clamp(c, 0.0, 1.0), u_params.y), s.a);
 })";
-    default: return "void main() { o_color = vec4(1.0, 0.0, 1.0, 1.0); }";
+        default:
+            return "void main() { o_color = vec4(1.0, 0.0, 1.0, 1.0); }";
     }
 }
 
@@ -149,7 +162,8 @@ GLuint Compile(GLenum type, const std::string& src, std::string& log) {
 
 struct GlDevice::Program {
     GLuint id = 0;
-    GLint vp = -1, color = -1, tint = -1, params = -1, color1 = -1, color2 = -1, mainST = -1, screen = -1, time = -1;
+    GLint vp = -1, color = -1, tint = -1, params = -1, color1 = -1, color2 = -1, mainST = -1,
+          screen = -1, time = -1;
     ~Program() {
         if (id) glDeleteProgram(id);
     }
@@ -168,16 +182,23 @@ GlDevice::~GlDevice() {
 }
 
 bool GlDevice::Init() {
-    std::string preamble = es_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    std::string preamble = es_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                               : "#version 330 core\n";
     int n = static_cast<int>(DeviceProgram::Count);
     for (int fs = 0; fs < 2; ++fs)
         for (int i = 0; i < n; ++i) {
             auto p = std::make_unique<Program>();
             std::string log;
-            GLuint v = Compile(GL_VERTEX_SHADER, preamble + (fs ? kFullscreenVertex : kVertex), log);
-            GLuint f = v ? Compile(GL_FRAGMENT_SHADER, preamble + kFragmentCommon + FragmentBody(static_cast<DeviceProgram>(i)), log) : 0;
+            GLuint v =
+                Compile(GL_VERTEX_SHADER, preamble + (fs ? kFullscreenVertex : kVertex), log);
+            GLuint f = v ? Compile(GL_FRAGMENT_SHADER,
+                                   preamble + kFragmentCommon +
+                                       FragmentBody(static_cast<DeviceProgram>(i)),
+                                   log)
+                         : 0;
             if (!v || !f) {
-                Debug::LogError("renderer: shader " + std::to_string(i) + " does not compile: " + log);
+                Debug::LogError("renderer: shader " + std::to_string(i) +
+                                " does not compile: " + log);
                 return false;
             }
             p->id = glCreateProgram();
@@ -221,9 +242,12 @@ bool GlDevice::Init() {
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, r)));
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -244,7 +268,8 @@ int GlDevice::drawableHeight() const {
     return h;
 }
 
-TextureId GlDevice::CreateTexture(int w, int h, TextureFormat f, const void* pixels, FilterMode filter, TextureWrapMode wrap) {
+TextureId GlDevice::CreateTexture(int w, int h, TextureFormat f, const void* pixels,
+                                  FilterMode filter, TextureWrapMode wrap) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glActiveTexture(GL_TEXTURE0);
@@ -280,12 +305,14 @@ void GlDevice::DestroyTexture(TextureId id) {
 TargetId GlDevice::CreateTarget(int w, int h) {
     Target t;
     t.width = w, t.height = h;
-    t.texture = CreateTexture(w, h, TextureFormat::RGBA8, nullptr, FilterMode::Bilinear, TextureWrapMode::Clamp);
+    t.texture = CreateTexture(w, h, TextureFormat::RGBA8, nullptr, FilterMode::Bilinear,
+                              TextureWrapMode::Clamp);
     glGenFramebuffers(1, &t.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Debug::LogError("renderer: render target " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete");
+        Debug::LogError("renderer: render target " + std::to_string(w) + "x" + std::to_string(h) +
+                        " is incomplete");
     for (size_t i = 1; i < targets_.size(); ++i)
         if (!targets_[i].fbo) {
             targets_[i] = t;
@@ -295,7 +322,9 @@ TargetId GlDevice::CreateTarget(int w, int h) {
     return static_cast<TargetId>(targets_.size() - 1);
 }
 
-TextureId GlDevice::TargetTexture(TargetId id) const { return id < targets_.size() ? targets_[id].texture : 0; }
+TextureId GlDevice::TargetTexture(TargetId id) const {
+    return id < targets_.size() ? targets_[id].texture : 0;
+}
 
 void GlDevice::DestroyTarget(TargetId id) {
     if (id == 0 || id >= targets_.size() || !targets_[id].fbo) return;
@@ -304,7 +333,9 @@ void GlDevice::DestroyTarget(TargetId id) {
     targets_[id] = Target{};
 }
 
-void GlDevice::BeginFrame() { draws_ = 0; }
+void GlDevice::BeginFrame() {
+    draws_ = 0;
+}
 
 void GlDevice::SetTarget(TargetId target, DeviceRect vp) {
     glBindFramebuffer(GL_FRAMEBUFFER, target < targets_.size() ? targets_[target].fbo : 0);
@@ -332,7 +363,8 @@ void GlDevice::UploadGeometry(const Vertex* v, size_t nv, const uint32_t* idx, s
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboSize_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), v);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboSize_), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboSize_), nullptr,
+                 GL_STREAM_DRAW);
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), idx);
 }
 
@@ -340,36 +372,40 @@ void GlDevice::ApplyBlend(BlendMode b) {
     if (blend_ == static_cast<int>(b)) return;
     blend_ = static_cast<int>(b);
     switch (b) {
-    case BlendMode::Opaque: glDisable(GL_BLEND); return;
-    case BlendMode::Alpha:
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        break;
-    case BlendMode::Additive:
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        break;
-    case BlendMode::Invert:
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        break;
-    case BlendMode::Add:
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-        break;
-    case BlendMode::Screen:
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_ONE_MINUS_DST_COLOR, GL_ONE, GL_ZERO, GL_ONE);
-        break;
-    case BlendMode::Multiply:
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
-        break;
+        case BlendMode::Opaque:
+            glDisable(GL_BLEND);
+            return;
+        case BlendMode::Alpha:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::Additive:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        case BlendMode::Invert:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            break;
+        case BlendMode::Add:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        case BlendMode::Screen:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_ONE_MINUS_DST_COLOR, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        case BlendMode::Multiply:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+            break;
     }
     glBlendEquation(GL_FUNC_ADD);
 }
 
-void GlDevice::Use(DeviceProgram p, bool fs, BlendMode b, TextureId t0, TextureId t1, const DeviceUniforms& u) {
+void GlDevice::Use(DeviceProgram p, bool fs, BlendMode b, TextureId t0, TextureId t1,
+                   const DeviceUniforms& u) {
     const Program& prog = *(fs ? fullscreen_ : programs_)[static_cast<size_t>(p)];
     glUseProgram(prog.id);
     if (prog.vp >= 0) glUniformMatrix4fv(prog.vp, 1, GL_FALSE, u.viewProjection.m);
@@ -394,12 +430,14 @@ void GlDevice::Use(DeviceProgram p, bool fs, BlendMode b, TextureId t0, TextureI
 void GlDevice::Draw(const DrawCommand& c) {
     Use(c.program, false, c.blend, c.textures[0], c.textures[1], *c.uniforms);
     glBindVertexArray(vao_);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
+    glDrawElements(
+        GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+        reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
     ++draws_;
 }
 
-void GlDevice::DrawFullscreen(DeviceProgram p, BlendMode b, TextureId t0, TextureId t1, const DeviceUniforms& u) {
+void GlDevice::DrawFullscreen(DeviceProgram p, BlendMode b, TextureId t0, TextureId t1,
+                              const DeviceUniforms& u) {
     Use(p, true, b, t0, t1, u);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -412,6 +450,8 @@ bool GlDevice::ReadPixels(TargetId target, DeviceRect r, uint8_t* out) {
     return glGetError() == GL_NO_ERROR;
 }
 
-void GlDevice::Present() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
+void GlDevice::Present() {
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+}
 
 }  // namespace platform
