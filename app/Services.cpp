@@ -14,6 +14,7 @@ bool StartServices(const Options& o, Services& s) {
     RenderConfig rc;
     rc.headless = o.headless;
     rc.noRender = o.noRender;
+    rc.walkScene = false;  // --no-render is a pure simulation
     rc.width = o.width;
     rc.height = o.height;
     rc.fullscreen = o.fullscreen;

@@ -39,6 +39,7 @@ void RunFrames(benchmark::State& state, bool draw) {
     RenderConfig rc;
     rc.headless = true;
     rc.noRender = !draw;
+    rc.walkScene = false;
     rc.width = 540;
     rc.height = 960;
     rc.vsync = 0;

@@ -16,6 +16,9 @@ class RenderDevice;
 struct RenderConfig {
     bool headless = false;    // offscreen context, no window on screen (SDL_VIDEODRIVER=offscreen)
     bool noRender = false;    // no context at all: the null backend
+    // With the null backend: still walk the scene each frame as if drawing it (draw-call
+    // figures, text layout). Off, nothing of rendering runs at all: a pure simulation.
+    bool walkScene = true;
     int width = 540;
     int height = 960;
     bool fullscreen = false;

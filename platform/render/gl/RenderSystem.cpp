@@ -39,6 +39,7 @@ struct State {
     int maxDraws = 0;
     bool keepLastFrame = true;
     bool offscreen = false;
+    bool skipFrames = false;
 };
 State& S() {
     static State s;
@@ -47,7 +48,7 @@ State& S() {
 
 void Frame() {
     State& s = S();
-    if (!s.scene) return;
+    if (!s.scene || s.skipFrames) return;
     // Other GL code in the process (tools, a benchmark's peer) may have made its own context
     // current since the last frame.
     if (s.context && SDL_GL_GetCurrentContext() != s.context) SDL_GL_MakeCurrent(s.window, s.context);
@@ -163,6 +164,7 @@ bool RenderSystem::Start(const RenderConfig& c) {
     s.frameMs.clear();
     s.keepLastFrame = c.keepLastFrame;
     s.offscreen = c.headless && !c.noRender;
+    s.skipFrames = c.noRender && !c.walkScene;
     s.maxDraws = 0;
     Engine::Instance().AddSystem(&s.system);
     Stats::SetProvider("draw_calls_max", [] { return nlohmann::json(S().maxDraws); });
