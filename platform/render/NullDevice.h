@@ -8,14 +8,17 @@
 namespace platform {
 
 class NullDevice : public RenderDevice {
-public:
+  public:
     NullDevice(int width, int height) : width_(width), height_(height) {}
     const char* name() const override { return "null"; }
     int drawableWidth() const override { return width_; }
     int drawableHeight() const override { return height_; }
     void SetSize(int w, int h) { width_ = w, height_ = h; }
 
-    TextureId CreateTexture(int, int, TextureFormat, const void*, FilterMode, TextureWrapMode) override { return ++next_; }
+    TextureId CreateTexture(int, int, TextureFormat, const void*, FilterMode,
+                            TextureWrapMode) override {
+        return ++next_;
+    }
     void UpdateTexture(TextureId, int, int, int, int, const void*) override {}
     void DestroyTexture(TextureId) override {}
     TargetId CreateTarget(int, int) override { return ++next_; }
@@ -24,15 +27,18 @@ public:
     void BeginFrame() override { draws_ = 0; }
     void SetTarget(TargetId, DeviceRect) override {}
     void Clear(Color) override {}
-    void CopyToTexture(DeviceRect, TextureId) override {}
+    void CopyToTexture(DeviceRect, TextureId, int, int) override {}
     void UploadGeometry(const Vertex*, size_t, const uint32_t*, size_t) override {}
     void Draw(const DrawCommand&) override { ++draws_; }
-    void DrawFullscreen(DeviceProgram, BlendMode, TextureId, TextureId, const DeviceUniforms&) override { ++draws_; }
+    void DrawFullscreen(DeviceProgram, BlendMode, TextureId, TextureId,
+                        const DeviceUniforms&) override {
+        ++draws_;
+    }
     bool ReadPixels(TargetId, DeviceRect, uint8_t*) override { return false; }
     void Present() override {}
     int drawCallsThisFrame() const override { return draws_; }
 
-private:
+  private:
     int width_, height_;
     uint32_t next_ = 0;
     int draws_ = 0;

@@ -114,9 +114,11 @@ class RenderDevice {
     virtual void SetTarget(TargetId target, DeviceRect viewport) = 0;
     // Clears the current viewport.
     virtual void Clear(Color color) = 0;
-    // Copies a region of the current target into a texture of the same size (for effects
-    // that read the frame behind them). The texture must be RGBA8 and at least that large.
-    virtual void CopyToTexture(DeviceRect region, TextureId texture) = 0;
+    // Copies a region of the current target into a texture, its corner at (dstX, dstY) in the
+    // texture (for effects that read the frame behind them). The texture must be RGBA8 and
+    // large enough.
+    virtual void CopyToTexture(DeviceRect region, TextureId texture, int dstX = 0,
+                               int dstY = 0) = 0;
 
     // Replaces the geometry that the following Draw calls index into.
     virtual void UploadGeometry(const Vertex* vertices, size_t vertexCount, const uint32_t* indices,

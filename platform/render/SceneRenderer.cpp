@@ -205,6 +205,51 @@ void FillUniforms(const Material& m, DeviceUniforms& u) {
 }
 }  // namespace
 
+bool SceneRenderer::LeavesFrameAlone(DeviceProgram p, BlendMode b, const DeviceUniforms& u) {
+    if (b == BlendMode::Invert)
+        return p == DeviceProgram::Invert && u.color.x == 0 && u.color.y == 0 && u.color.z == 0 &&
+               u.color.w == 0;
+    // Alpha and additive blends weigh the source by its alpha: none, no change.
+    if (b != BlendMode::Alpha && b != BlendMode::Additive) return false;
+    switch (p) {
+        case DeviceProgram::Sprite:
+        case DeviceProgram::Cutoff:
+        case DeviceProgram::Text:
+        case DeviceProgram::Invert:
+            return u.color.w == 0;
+        case DeviceProgram::Additive:
+            return u.tint.w == 0;
+        case DeviceProgram::Gradient:
+            return u.color1.w == 0 && u.color2.w == 0;
+        default:
+            return false;
+    }
+}
+
+bool SceneRenderer::ScreenBounds(const Batch& b, const Matrix4x4& vpm, DeviceRect vp, float reach,
+                                 DeviceRect& out) const {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    const auto& idx = sink_.indices();
+    const auto& verts = sink_.vertices();
+    for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i) {
+        const Vertex& v = verts[idx[i]];
+        Vector4 c = vpm * Vector4(v.x, v.y, v.z, 1);
+        if (c.w <= 1e-6f) return false;  // behind a perspective camera: no simple bounds
+        float px = vp.x + (c.x / c.w * 0.5f + 0.5f) * vp.width,
+              py = vp.y + (c.y / c.w * 0.5f + 0.5f) * vp.height;
+        x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+    }
+    // plus a pixel each side for bilinear filtering
+    float rx = reach * vp.width + 2, ry = reach * vp.height + 2;
+    int ix0 = std::max(vp.x, static_cast<int>(std::floor(x0 - rx)));
+    int iy0 = std::max(vp.y, static_cast<int>(std::floor(y0 - ry)));
+    int ix1 = std::min(vp.x + vp.width, static_cast<int>(std::ceil(x1 + rx)));
+    int iy1 = std::min(vp.y + vp.height, static_cast<int>(std::ceil(y1 + ry)));
+    if (ix1 <= ix0 || iy1 <= iy0) return false;
+    out = {ix0, iy0, ix1 - ix0, iy1 - iy0};
+    return true;
+}
+
 void SceneRenderer::DrawCamera(Camera& cam, DeviceRect vp) {
     items_.clear();
     const Transform* ct = cam.transform();
@@ -242,6 +287,9 @@ void SceneRenderer::DrawCamera(Camera& cam, DeviceRect vp) {
         DrawCommand cmd;
         cmd.program = m.shader()->program();
         cmd.blend = m.shader()->blend();
+        // A batch that cannot change a pixel (an overlay faded out to nothing) is not drawn:
+        // a full-screen blend costs as much as any other on a software rasteriser.
+        if (LeavesFrameAlone(cmd.program, cmd.blend, u)) continue;
         cmd.textures[0] = b.texture ? b.texture->DeviceId() : Texture::White()->DeviceId();
         if (m.shader()->readsFrame()) {
             if (!grab_ || grabW_ != vp.width || grabH_ != vp.height) {
@@ -250,7 +298,14 @@ void SceneRenderer::DrawCamera(Camera& cam, DeviceRect vp) {
                                               FilterMode::Bilinear, TextureWrapMode::Clamp);
                 grabW_ = vp.width, grabH_ = vp.height;
             }
-            device_.CopyToTexture(vp, grab_);
+            // Only the part of the frame the batch can read: its bounds on screen, widened by
+            // the largest displacement (a tenth of the view per unit of strength).
+            DeviceRect region = vp;
+            float reach = 0.1f * std::sqrt(u.params.x * u.params.x + u.params.y * u.params.y);
+            if (ScreenBounds(b, vpm, vp, reach, region))
+                device_.CopyToTexture(region, grab_, region.x - vp.x, region.y - vp.y);
+            else
+                device_.CopyToTexture(vp, grab_);
             cmd.textures[1] = grab_;
             u.screen = {static_cast<float>(vp.x), static_cast<float>(vp.y), 1.0f / vp.width,
                         1.0f / vp.height};

@@ -19,7 +19,7 @@ class Renderer;
 // What a post effect sees: the frame so far (as a texture it may read) and scratch targets.
 // Effects write their result back into frame() with Blit.
 class PostEffectPass {
-public:
+  public:
     RenderDevice& device;
     int width() const { return width_; }
     int height() const { return height_; }
@@ -36,23 +36,23 @@ public:
     // A scratch target valid until the effect returns.
     TargetId Temp(int width, int height);
     // Runs a full-screen program into `target` (its whole area).
-    void Blit(TargetId target, int width, int height, DeviceProgram program, BlendMode blend, TextureId t0,
-              TextureId t1, DeviceUniforms uniforms);
+    void Blit(TargetId target, int width, int height, DeviceProgram program, BlendMode blend,
+              TextureId t0, TextureId t1, DeviceUniforms uniforms);
 
-private:
+  private:
     friend class SceneRenderer;
     PostEffectPass(RenderDevice& d) : device(d) {}
     int width_ = 0, height_ = 0;
     TargetId frame_ = 0, output_ = 0;
     int outW_ = 0, outH_ = 0;
-    TextureId copy_ = 0;      // direct mode: the texture the window is copied into
+    TextureId copy_ = 0;  // direct mode: the texture the window is copied into
     bool copied_ = false;
     std::multimap<std::pair<int, int>, TargetId>* pool_ = nullptr;
     std::vector<std::pair<std::pair<int, int>, TargetId>> taken_;
 };
 
 class SceneRenderer {
-public:
+  public:
     explicit SceneRenderer(RenderDevice& device);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
@@ -68,7 +68,7 @@ public:
     int renderWidth() const { return rw_; }
     int renderHeight() const { return rh_; }
 
-private:
+  private:
     struct Item {
         int layer, order;
         float depth;
@@ -79,6 +79,12 @@ private:
     };
     void EnsureTargets(int w, int h);
     void DrawCamera(Camera& cam, DeviceRect vp);
+    // Whether drawing with these states and uniforms changes no pixel.
+    static bool LeavesFrameAlone(DeviceProgram program, BlendMode blend, const DeviceUniforms& u);
+    // The pixels a batch covers in `vp`, widened by `reach` (a fraction of the view); false
+    // when they cannot be bounded (or nothing is on screen).
+    bool ScreenBounds(const Batch& b, const Matrix4x4& vpm, DeviceRect vp, float reach,
+                      DeviceRect& out) const;
     // Returns the enabled post effects of a camera.
     static std::vector<class PostEffect*> EffectsOf(Camera& cam);
     void RunEffects(const std::vector<class PostEffect*>& effects, bool finalToWindow);
@@ -88,10 +94,10 @@ private:
     TextureId EnsureTexture(TextureId& tex, int& w, int& h, int wantW, int wantH);
     TargetId frame_ = 0, capture_ = 0;
     int W_ = 0, H_ = 0, frameW_ = 0, frameH_ = 0;
-    bool direct_ = false;        // cameras draw straight into the window
-    TextureId windowCopy_ = 0;   // frame copy for effects in direct mode
+    bool direct_ = false;       // cameras draw straight into the window
+    TextureId windowCopy_ = 0;  // frame copy for effects in direct mode
     int windowCopyW_ = 0, windowCopyH_ = 0;
-    TextureId last_ = 0;         // the kept last frame in direct mode
+    TextureId last_ = 0;  // the kept last frame in direct mode
     int lastW_ = 0, lastH_ = 0;
     bool lastKept_ = false;
     int captureW_ = 0, captureH_ = 0;

@@ -101,6 +101,25 @@ TEST_F(EffectsTest, DistortionDisplacesTheFrameBehindIt) {
         }
     EXPECT_GT(changed, 100);
     EXPECT_EQ(changedOutside, 0);
+
+    // Only the frame around the disc is read back, into its own place: at no strength, over
+    // stripes that moved since the last read, the disc shows exactly the frame behind it,
+    // wherever it is in the view.
+    m->SetVector("_IntensityAndScrolling", {0, 0, 0, 0});
+    for (Vector3 at : {Vector3{0, 4, 0}, Vector3{1.2f, 1.5f, 0}, Vector3{-2, 7, 0}}) {
+        go->transform()->SetPosition(at);
+        for (Renderer* r : Renderer::Enabled())
+            if (r->gameObject() != go)
+                r->transform()->SetPosition(r->transform()->position() + Vector3{0.05f, 0, 0});
+        mr->SetEnabled(true);
+        Image through = Frame();
+        mr->SetEnabled(false);
+        Image behind = Frame();
+        int off = 0;
+        for (size_t i = 0; i < through.rgba.size(); ++i)
+            off += std::abs(int(through.rgba[i]) - int(behind.rgba[i])) > 2;
+        EXPECT_EQ(off, 0) << at.x << "," << at.y;
+    }
 }
 
 TEST_F(EffectsTest, AWideGlowIsSmoothAndSmallSpotsStillGlow) {

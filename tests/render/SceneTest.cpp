@@ -24,7 +24,10 @@ TEST_F(SceneTest, RedSpriteLandsOnThePixelsTheCameraPutsItOn) {
     EXPECT_TRUE(Near(img.PixelAt(Px(1), Py(2)), Color::red())) << img.PixelAt(Px(1), Py(2));
     EXPECT_TRUE(Near(img.PixelAt(Px(0.5f) + 1, Py(1.5f) + 1), Color::red()));
     EXPECT_TRUE(Near(img.PixelAt(Px(1.5f) - 1, Py(2.5f) - 1), Color::red()));
-    for (auto [x, y] : {std::pair{Px(0.5f) - 2, Py(2)}, {Px(1.5f) + 1, Py(2)}, {Px(1), Py(1.5f) - 2}, {Px(1), Py(2.5f) + 1}})
+    for (auto [x, y] : {std::pair{Px(0.5f) - 2, Py(2)},
+                        {Px(1.5f) + 1, Py(2)},
+                        {Px(1), Py(1.5f) - 2},
+                        {Px(1), Py(2.5f) + 1}})
         EXPECT_TRUE(Near(img.PixelAt(x, y), kBg)) << x << "," << y << " " << img.PixelAt(x, y);
     int red = 0;
     for (int y = 0; y < img.height; ++y)
@@ -103,7 +106,8 @@ TEST_F(SceneTest, SharedMaterialChangeReachesEverySpriteInTheSameFrame) {
     own->material()->SetColor("_Color", Color::green());  // its own copy from now on
     shared->SetColor("_Color", Color::blue());
     Image img = Frame();
-    for (float x : {-1.5f, 0.0f, 1.5f}) EXPECT_TRUE(Near(img.PixelAt(Px(x), Py(4)), Color::blue())) << x;
+    for (float x : {-1.5f, 0.0f, 1.5f})
+        EXPECT_TRUE(Near(img.PixelAt(Px(x), Py(4)), Color::blue())) << x;
     EXPECT_TRUE(Near(img.PixelAt(Px(0), Py(6)), Color::green()));
     EXPECT_EQ(sprites[0]->sharedMaterial(), shared.get());
     EXPECT_NE(own->sharedMaterial(), shared.get());
@@ -112,14 +116,16 @@ TEST_F(SceneTest, SharedMaterialChangeReachesEverySpriteInTheSameFrame) {
 
     shared->SetColor(Shader::PropertyToID("_Color"), Color::red());
     img = Frame();
-    for (float x : {-1.5f, 0.0f, 1.5f}) EXPECT_TRUE(Near(img.PixelAt(Px(x), Py(4)), Color::red())) << x;
+    for (float x : {-1.5f, 0.0f, 1.5f})
+        EXPECT_TRUE(Near(img.PixelAt(Px(x), Py(4)), Color::red())) << x;
 }
 
 TEST_F(SceneTest, SpritesOfOneAtlasAndMaterialDrawInOneCallWhateverTheirOrderOfCreation) {
     MakeCamera(kBg);
     auto other = Material::Create("Sprites/Default");
     for (int i = 0; i < 200; ++i) {
-        auto* sr = MakeSquare({-2 + (i % 20) * 0.2f, 0.5f + (i / 20) * 0.7f, 0}, Color::white(), 0.1f);
+        auto* sr =
+            MakeSquare({-2 + (i % 20) * 0.2f, 0.5f + (i / 20) * 0.7f, 0}, Color::white(), 0.1f);
         if (i % 2) sr->SetSharedMaterial(other);
     }
     Frame();
@@ -182,9 +188,17 @@ TEST_F(SceneTest, ShadersOfTheGameShowTheirColours) {
     const Color grey{0.5f, 0.5f, 0.5f, 1};
     const Case cases[] = {
         {"Sprites/Default", "_Color", {0, 1, 0, 1}, {0, 1, 0, 1}, {0, 1, 0, 1}},
-        {"Sprites/Default", "_Color", {0, 0, 0, 0.5f}, {0.25f, 0.25f, 0.25f, 1}, {0.25f, 0.25f, 0.25f, 1}},
+        {"Sprites/Default",
+         "_Color",
+         {0, 0, 0, 0.5f},
+         {0.25f, 0.25f, 0.25f, 1},
+         {0.25f, 0.25f, 0.25f, 1}},
         // additive doubles the tint (0.5 is neutral), alpha included: 0.5 + 1 x 0.4
-        {"Particles/Additive", "_TintColor", {0.5f, 0.5f, 0.5f, 0.2f}, {0.9f, 0.9f, 0.9f, 1}, {0.9f, 0.9f, 0.9f, 1}},
+        {"Particles/Additive",
+         "_TintColor",
+         {0.5f, 0.5f, 0.5f, 0.2f},
+         {0.9f, 0.9f, 0.9f, 1},
+         {0.9f, 0.9f, 0.9f, 1}},
         {"Hidden/Invert", "_Color", {1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 1}},
         {"Unlit/Color", "_Color", {1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}},
         {"Custom/CoverGradient", "_gColor2", {0, 0, 1, 1}, {0, 0, 1, 1}, {1, 0, 0, 1}},
@@ -200,8 +214,10 @@ TEST_F(SceneTest, ShadersOfTheGameShowTheirColours) {
         if (std::string(c.shader) == "Custom/CoverGradient") m->SetColor("_gColor1", Color::red());
         mr->SetSharedMaterial(m);
         Image img = Frame();
-        EXPECT_TRUE(Near(img.PixelAt(45, 157), c.expectTop, 0.03f)) << c.shader << " top " << img.PixelAt(45, 157);
-        EXPECT_TRUE(Near(img.PixelAt(45, 2), c.expectBottom, 0.03f)) << c.shader << " bottom " << img.PixelAt(45, 2);
+        EXPECT_TRUE(Near(img.PixelAt(45, 157), c.expectTop, 0.03f))
+            << c.shader << " top " << img.PixelAt(45, 157);
+        EXPECT_TRUE(Near(img.PixelAt(45, 2), c.expectBottom, 0.03f))
+            << c.shader << " bottom " << img.PixelAt(45, 2);
     }
 }
 
@@ -217,11 +233,18 @@ TEST_F(SceneTest, InversionOverlayFollowsItsRate) {
         float x = rate * rate * rate * rate * rate;  // the game drives it with a quintic ease-in
         inv->SetColor("_Color", {x, x, x, x});
         Color got = Frame().PixelAt(45, 80);
-        Color want{x * (1 - bg.r) + bg.r * (1 - x), x * (1 - bg.g) + bg.g * (1 - x), x * (1 - bg.b) + bg.b * (1 - x), 1};
+        Color want{x * (1 - bg.r) + bg.r * (1 - x), x * (1 - bg.g) + bg.g * (1 - x),
+                   x * (1 - bg.b) + bg.b * (1 - x), 1};
         EXPECT_TRUE(Near(got, want)) << rate << " " << got;
     }
     inv->SetColor("_Color", {1, 1, 1, 1});
     EXPECT_TRUE(Near(Frame().PixelAt(45, 80), {0.8f, 0.6f, 0.4f, 1}));
+    // faded out to nothing, the overlay is not drawn at all; a clear sprite neither
+    inv->SetColor("_Color", {0, 0, 0, 0});
+    MakeSquare({0, 4, 0}, Color::white())->SetSharedMaterial(Material::Create("Sprites/Default"));
+    Renderer::Enabled().back()->sharedMaterial()->SetColor("_Color", {1, 1, 1, 0});
+    EXPECT_TRUE(Near(Frame().PixelAt(45, 80), bg));
+    EXPECT_EQ(RenderSystem::lastDrawCalls(), 0);
 }
 
 TEST_F(SceneTest, CutoffRingHidesTheUnfilledPart) {
@@ -255,7 +278,8 @@ TEST_F(SceneTest, ScreenshotWritesThePngOfTheLastFrame) {
     EXPECT_EQ(tex->width(), render_test::kW);
     EXPECT_EQ(tex->height(), render_test::kH);
     // PNG rows are top first
-    const uint8_t* p = &tex->pixels()[((render_test::kH - 1 - Py(2)) * render_test::kW + Px(1)) * 4];
+    const uint8_t* p =
+        &tex->pixels()[((render_test::kH - 1 - Py(2)) * render_test::kW + Px(1)) * 4];
     EXPECT_GT(p[0], 240);
     EXPECT_LT(p[1], 15);
     EXPECT_FALSE(RenderSystem::Screenshot("/nonexistent-dir/x.png"));

@@ -348,10 +348,10 @@ void GlDevice::Clear(Color c) {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void GlDevice::CopyToTexture(DeviceRect r, TextureId texture) {
+void GlDevice::CopyToTexture(DeviceRect r, TextureId texture, int dstX, int dstY) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, r.x, r.y, r.width, r.height);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, dstX, dstY, r.x, r.y, r.width, r.height);
 }
 
 void GlDevice::UploadGeometry(const Vertex* v, size_t nv, const uint32_t* idx, size_t ni) {

@@ -11,7 +11,7 @@
 namespace platform {
 
 class GlDevice : public RenderDevice {
-public:
+  public:
     // es: whether the current context is OpenGL ES. `drawableSize` reports target 0's size.
     GlDevice(bool es, void* sdlWindow);
     ~GlDevice() override;
@@ -32,29 +32,31 @@ public:
     void BeginFrame() override;
     void SetTarget(TargetId target, DeviceRect viewport) override;
     void Clear(Color color) override;
-    void CopyToTexture(DeviceRect region, TextureId texture) override;
+    void CopyToTexture(DeviceRect region, TextureId texture, int dstX, int dstY) override;
     void UploadGeometry(const Vertex* v, size_t nv, const uint32_t* idx, size_t ni) override;
     void Draw(const DrawCommand& c) override;
-    void DrawFullscreen(DeviceProgram p, BlendMode b, TextureId t0, TextureId t1, const DeviceUniforms& u) override;
+    void DrawFullscreen(DeviceProgram p, BlendMode b, TextureId t0, TextureId t1,
+                        const DeviceUniforms& u) override;
     bool ReadPixels(TargetId target, DeviceRect region, uint8_t* out) override;
     void Present() override;
     int drawCallsThisFrame() const override { return draws_; }
 
-private:
+  private:
     struct Program;
     struct Target {
         unsigned fbo = 0;
         TextureId texture = 0;
         int width = 0, height = 0;
     };
-    void Use(DeviceProgram p, bool fullscreen, BlendMode b, TextureId t0, TextureId t1, const DeviceUniforms& u);
+    void Use(DeviceProgram p, bool fullscreen, BlendMode b, TextureId t0, TextureId t1,
+             const DeviceUniforms& u);
     void ApplyBlend(BlendMode b);
 
     bool es_;
     void* window_;
-    std::vector<std::unique_ptr<Program>> programs_;      // geometry programs, by DeviceProgram
-    std::vector<std::unique_ptr<Program>> fullscreen_;    // full-screen variants
-    std::vector<Target> targets_{Target{}};               // index = TargetId; 0 = window
+    std::vector<std::unique_ptr<Program>> programs_;    // geometry programs, by DeviceProgram
+    std::vector<std::unique_ptr<Program>> fullscreen_;  // full-screen variants
+    std::vector<Target> targets_{Target{}};             // index = TargetId; 0 = window
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, emptyVao_ = 0;
     size_t vboSize_ = 0, iboSize_ = 0;
     std::unordered_map<TextureId, TextureFormat> formats_;
