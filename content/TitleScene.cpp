@@ -181,7 +181,7 @@ void BuildScores() {
     GameObject* root = Make("TitleScore");
     auto* score = root->AddComponent<TitleScore>();
     GameObject* prompt = Make("TapToStart", SongSwitcher::kTapToStartPosition, root->transform());
-    score->tapToStart = Text(*prompt, "", 0.05f, 40);
+    score->tapToStart = Text(*prompt, "", 0.045f, 40);
     GameObject* top = Make("TopScore", {0, 5.95f, -9.5f});
     score->topScoreText = Text(*top, "0", 0.16f, 40);
     top->AddComponent<TextAmbientColor>()->addColor = 0.35f;
