@@ -11,6 +11,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/TextMesh.h"
 #include "tests/boot/BootFixture.h"
+#include "tests/support/Offscreen.h"
 
 namespace boot_test {
 namespace {
@@ -19,17 +20,7 @@ constexpr int kW = 180, kH = 320;
 
 class BootRenderTest : public BootFixture {
   protected:
-    static void SetUpTestSuite() {
-        setenv("LP_NUM_THREADS", "2", 0);
-        if (!RenderSystem::running()) {
-            RenderConfig c;
-            c.headless = true;
-            c.width = kW;
-            c.height = kH;
-            c.vsync = 0;
-            started_ = RenderSystem::Start(c);
-        }
-    }
+    static void SetUpTestSuite() { started_ = testing_support::StartOffscreenRendering(kW, kH); }
     void SetUp() override {
         BootFixture::SetUp();
         ASSERT_TRUE(started_) << "no offscreen GL context";

@@ -8,6 +8,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "tests/boot_content/BootContentFixture.h"
+#include "tests/support/Offscreen.h"
 
 namespace boot_content_test {
 namespace {
@@ -16,17 +17,7 @@ constexpr int kW = 360, kH = 640;
 
 class BootContentRenderTest : public BootContentFixture {
   protected:
-    static void SetUpTestSuite() {
-        setenv("LP_NUM_THREADS", "2", 0);
-        if (!RenderSystem::running()) {
-            RenderConfig c;
-            c.headless = true;
-            c.width = kW;
-            c.height = kH;
-            c.vsync = 0;
-            started_ = RenderSystem::Start(c);
-        }
-    }
+    static void SetUpTestSuite() { started_ = testing_support::StartOffscreenRendering(kW, kH); }
     void SetUp() override {
         BootContentFixture::SetUp();
         ASSERT_TRUE(started_) << "no offscreen GL context";

@@ -3,6 +3,8 @@
 // leaves a PNG in the build folder (tests/menu-*.png) to look at.
 #include <gtest/gtest.h>
 
+#include "tests/support/Offscreen.h"
+
 #include <cstdlib>
 
 #include "content/TitleMenuPages.h"
@@ -34,17 +36,7 @@ constexpr float kPx = kW / 4.5f;
 
 class MenuRenderTest : public testing_support::EngineTest {
   protected:
-    static void SetUpTestSuite() {
-        setenv("LP_NUM_THREADS", "2", 0);
-        if (!RenderSystem::running()) {
-            RenderConfig c;
-            c.headless = true;
-            c.width = kW;
-            c.height = kH;
-            c.vsync = 0;
-            started_ = RenderSystem::Start(c);
-        }
-    }
+    static void SetUpTestSuite() { started_ = testing_support::StartOffscreenRendering(kW, kH); }
     void SetUp() override {
         EngineTest::SetUp();
         ASSERT_TRUE(started_) << "no offscreen GL context";

@@ -3,6 +3,8 @@
 // (tests/title-*.png) to look at.
 #include <gtest/gtest.h>
 
+#include "tests/support/Offscreen.h"
+
 #include <cstdlib>
 
 #include "platform/render/Camera.h"
@@ -18,17 +20,7 @@ constexpr int kW = 180, kH = 320;  // 40 pixels per world unit for the title cam
 
 class TitleRenderTest : public TitleScene {
   protected:
-    static void SetUpTestSuite() {
-        setenv("LP_NUM_THREADS", "2", 0);
-        if (!RenderSystem::running()) {
-            RenderConfig c;
-            c.headless = true;
-            c.width = kW;
-            c.height = kH;
-            c.vsync = 0;
-            started_ = RenderSystem::Start(c);
-        }
-    }
+    static void SetUpTestSuite() { started_ = testing_support::StartOffscreenRendering(kW, kH); }
     void SetUp() override {
         TitleScene::SetUp();
         ASSERT_TRUE(started_) << "no offscreen GL context";

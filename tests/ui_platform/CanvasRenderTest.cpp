@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/Offscreen.h"
+
 #include <cstdlib>
 
 #include "platform/core/Application.h"
@@ -26,17 +28,7 @@ constexpr int kW = 270, kH = 480;
 
 class CanvasRenderTest : public testing_support::EngineTest {
   protected:
-    static void SetUpTestSuite() {
-        setenv("LP_NUM_THREADS", "2", 0);
-        if (!RenderSystem::running()) {
-            RenderConfig c;
-            c.headless = true;
-            c.width = kW;
-            c.height = kH;
-            c.vsync = 0;
-            started_ = RenderSystem::Start(c);
-        }
-    }
+    static void SetUpTestSuite() { started_ = testing_support::StartOffscreenRendering(kW, kH); }
     void SetUp() override {
         EngineTest::SetUp();
         if (!started_) GTEST_SKIP() << "no offscreen GL context";

@@ -4,6 +4,8 @@
 // (tests/visual-*.png) to look at.
 #include <gtest/gtest.h>
 
+#include "tests/support/Offscreen.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -31,17 +33,7 @@ constexpr int kW = 180, kH = 320;  // 9:16, 40 pixels per world unit for the pla
 
 class VisualRenderTest : public testing_support::EngineTest {
   protected:
-    static void SetUpTestSuite() {
-        setenv("LP_NUM_THREADS", "2", 0);
-        if (!RenderSystem::running()) {
-            RenderConfig c;
-            c.headless = true;
-            c.width = kW;
-            c.height = kH;
-            c.vsync = 0;
-            started_ = RenderSystem::Start(c);
-        }
-    }
+    static void SetUpTestSuite() { started_ = testing_support::StartOffscreenRendering(kW, kH); }
     void SetUp() override {
         EngineTest::SetUp();
         ASSERT_TRUE(started_) << "no offscreen GL context";
