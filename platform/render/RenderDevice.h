@@ -41,8 +41,8 @@ enum class DeviceProgram : uint8_t {
     Text,        // signed-distance glyphs in texture(0).r, times vertex colour * color
     // full-screen passes (DrawFullscreen): texture(0) is the source
     Copy,            // texture(0) * color
-    BloomPrefilter,  // texture(0) averaged over params.y x params.y bilinear taps, minus params.x
-                     // (threshold)
+    BloomPrefilter,  // texture(0) averaged over four bilinear taps params.y texels off the
+                     // centre, minus params.x (threshold)
     Blur,            // 9-tap Gaussian along params.xy (texel step), scaled by params.z
     BloomComposite,  // texture(0) read texel by texel plus texture(1) (the glow) x params.x,
                      // screened on when params.y = 1; the output must have texture(0)'s size

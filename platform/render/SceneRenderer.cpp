@@ -82,9 +82,9 @@ void Bloom::Render(PostEffectPass& pass) {
     int bw = std::max(1, pass.width() / div), bh = std::max(1, pass.height() / div);
     TargetId a = pass.Temp(bw, bh);
     DeviceUniforms u;
-    // Four bilinear taps cover the block of frame pixels behind each texel (High: one), so no
-    // bright pixel is skipped; the threshold applies at the quality's own grid.
-    u.params = {Mathf::Clamp01(threshold), static_cast<float>(div / 2), 0, 0};
+    // Four bilinear taps cover the block of frame pixels behind each texel, so no bright pixel
+    // is skipped; the threshold applies on the quality's own grid.
+    u.params = {Mathf::Clamp01(threshold), div / 4.0f, 0, 0};
     pass.Blit(a, bw, bh, DeviceProgram::BloomPrefilter, BlendMode::Opaque, pass.frameTexture(), 0,
               u);
     // Halving the grid averages two by two texels: one bilinear tap between them.

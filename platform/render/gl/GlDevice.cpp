@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/core/Debug.h"
@@ -98,21 +100,15 @@ const char* FragmentBody(DeviceProgram p) {
         case DeviceProgram::Copy:
             return "void main() { o_color = texture(u_tex0, v_uv) * u_color; }";
         case DeviceProgram::BloomPrefilter:
-            // params.y bilinear taps a side, two texels apart, average the block of source texels
-            // behind one target texel (each tap sits on a texel corner and weighs four), so no
-            // bright pixel is skipped by the downsampling; what exceeds params.x is kept.
+            // Four bilinear taps params.y texels off the centre cover the block of source pixels
+            // behind one target pixel (4x4 at an offset of 1, 2x2 at 0.5), so a single bright
+            // pixel is never skipped by the downsampling; what exceeds params.x is kept.
             return R"(void main() {
     vec2 texel = 1.0 / vec2(textureSize(u_tex0, 0));
-    int n = int(u_params.y);
-    vec3 c = vec3(0.0);
-    for (int j = 0; j < 8; ++j) {
-        if (j >= n) break;
-        for (int i = 0; i < 8; ++i) {
-            if (i >= n) break;
-            c += texture(u_tex0, v_uv + texel * vec2(float(2 * i + 1 - n), float(2 * j + 1 - n))).rgb;
-        }
-    }
-    c = max(c / float(n * n) - vec3(u_params.x), vec3(0.0));
+    float o = u_params.y;
+    vec3 c = texture(u_tex0, v_uv + texel * vec2(-o, -o)).rgb + texture(u_tex0, v_uv + texel * vec2(o, -o)).rgb
+           + texture(u_tex0, v_uv + texel * vec2(-o, o)).rgb + texture(u_tex0, v_uv + texel * vec2(o, o)).rgb;
+    c = max(c * 0.25 - vec3(u_params.x), vec3(0.0));
     o_color = vec4(c, 1.0);
 })";
         case DeviceProgram::Blur:
@@ -169,9 +165,42 @@ struct GlDevice::Program {
     }
 };
 
-GlDevice::GlDevice(bool es, void* window) : es_(es), window_(window) {}
+GlDevice::GlDevice(bool es, void* window) : es_(es), window_(window) {
+    const char* t = std::getenv("PULSEHOP_GL_PASS_TIMES");
+    timing_ = t && *t && std::string(t) != "0";
+}
+
+void GlDevice::PassBegin() {
+    if (!timing_) return;
+    glFinish();
+    passStart_ = std::chrono::steady_clock::now();
+}
+
+void GlDevice::PassEnd(const char* what, int program) {
+    if (!timing_) return;
+    glFinish();
+    std::string key = std::string("target ") + std::to_string(target_) + " " + what;
+    if (program >= 0) key += " program " + std::to_string(program);
+    passMs_[key] +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - passStart_)
+            .count();
+}
 
 GlDevice::~GlDevice() {
+    if (timing_ && frames_ > 0) {
+        std::string report =
+            "renderer: mean pass times over " + std::to_string(frames_) + " frames (ms):";
+        double total = 0;
+        for (auto& [k, ms] : passMs_) {
+            char line[160];
+            std::snprintf(line, sizeof line, "\n  %-40s %8.3f", k.c_str(), ms / frames_);
+            report += line;
+            total += ms;
+        }
+        char line[80];
+        std::snprintf(line, sizeof line, "\n  %-40s %8.3f", "all passes", total / frames_);
+        Debug::Log(report + line);
+    }
     for (size_t i = 1; i < targets_.size(); ++i) DestroyTarget(static_cast<TargetId>(i));
     programs_.clear();
     fullscreen_.clear();
@@ -335,23 +364,29 @@ void GlDevice::DestroyTarget(TargetId id) {
 
 void GlDevice::BeginFrame() {
     draws_ = 0;
+    ++frames_;
 }
 
 void GlDevice::SetTarget(TargetId target, DeviceRect vp) {
+    target_ = target;
     glBindFramebuffer(GL_FRAMEBUFFER, target < targets_.size() ? targets_[target].fbo : 0);
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glScissor(vp.x, vp.y, vp.width, vp.height);
 }
 
 void GlDevice::Clear(Color c) {
+    PassBegin();
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT);
+    PassEnd("clear", -1);
 }
 
 void GlDevice::CopyToTexture(DeviceRect r, TextureId texture, int dstX, int dstY) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
+    PassBegin();
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, dstX, dstY, r.x, r.y, r.width, r.height);
+    PassEnd("copy", -1);
 }
 
 void GlDevice::UploadGeometry(const Vertex* v, size_t nv, const uint32_t* idx, size_t ni) {
@@ -430,9 +465,11 @@ void GlDevice::Use(DeviceProgram p, bool fs, BlendMode b, TextureId t0, TextureI
 void GlDevice::Draw(const DrawCommand& c) {
     Use(c.program, false, c.blend, c.textures[0], c.textures[1], *c.uniforms);
     glBindVertexArray(vao_);
+    PassBegin();
     glDrawElements(
         GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
         reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
+    PassEnd("draw", static_cast<int>(c.program));
     ++draws_;
 }
 
@@ -440,7 +477,9 @@ void GlDevice::DrawFullscreen(DeviceProgram p, BlendMode b, TextureId t0, Textur
                               const DeviceUniforms& u) {
     Use(p, true, b, t0, t1, u);
     glBindVertexArray(emptyVao_);
+    PassBegin();
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    PassEnd("full-screen", static_cast<int>(p));
     ++draws_;
 }
 

@@ -2,7 +2,10 @@
 // OpenGL ES 3.0 backend (also runs on a desktop GL 3.3 core context: the shaders are written
 // once and get a version preamble for either). Window and context creation live in
 // GlWindow; this class only needs a current context.
+#include <chrono>
+#include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -62,6 +65,18 @@ class GlDevice : public RenderDevice {
     std::unordered_map<TextureId, TextureFormat> formats_;
     int draws_ = 0;
     int blend_ = -1;
+
+    // PULSEHOP_GL_PASS_TIMES=1: every clear, copy and draw waits for the one before and for
+    // itself (glFinish), and the mean time per frame of each kind of pass, by target and
+    // program, is logged when the device goes. Serialising slows the frame as a whole; it
+    // shows where the time goes, not how long a frame takes.
+    void PassBegin();
+    void PassEnd(const char* what, int program);
+    bool timing_ = false;
+    TargetId target_ = 0;
+    int frames_ = 0;
+    std::chrono::steady_clock::time_point passStart_;
+    std::map<std::string, double> passMs_;
 };
 
 }  // namespace platform
