@@ -6,28 +6,12 @@
 
 namespace game {
 
-namespace {
-// The title controller's leaving flags. Until its controller declares them, the request goes
-// through `CreditsButton::gotoCredits` instead.
-template <class Title>
-bool AskTitleToLeaveForCredits(Title* title) {
-    if constexpr (requires(Title & t) {
-                      t.isGotoCredits = true;
-                      t.isStart = true;
-                  }) {
-        if (!title) return false;
-        title->isGotoCredits = true;
-        title->isStart = true;
-        return true;
-    } else {
-        return false;
-    }
-}
-}  // namespace
-
 void CreditsButton::Released() {
     UIButton::Released();
-    if (!AskTitleToLeaveForCredits(TitleCam::instance.get()) && gotoCredits) gotoCredits();
+    if (TitleCam* title = TitleCam::instance) {
+        title->isGotoCredits = true;
+        title->isStart = true;
+    }
 }
 
 void CreditsBackButton::Released() {

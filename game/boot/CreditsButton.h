@@ -1,17 +1,12 @@
 #pragma once
-// The title's credits button: on release the title leaves for the credits scene.
-#include <functional>
-
+// The title's credits button: on release it sets the title controller's leaving flags
+// (`isGotoCredits` and `isStart`), and the title leaves for the credits scene.
 #include "game/ui/UIButton.h"
 
 namespace game {
 
 class CreditsButton : public UIButton {
   public:
-    // A release sets `isGotoCredits` and `isStart` of `TitleCam::instance` once the title
-    // controller declares them; until then it calls this, which the title may install.
-    static inline std::function<void()> gotoCredits;
-
     void Released() override;
 };
 

@@ -267,33 +267,15 @@ TEST_F(CreditsTest, CameraSinksTenUnitsWhenLeaving) {
     EXPECT_GT(maxY, 0.5f);
 }
 
-// The release either sets the title's leaving flags (once the title controller declares
-// them) or calls the installed request; checked for whichever this build's title offers.
-template <class Title>
-void ExpectCreditsButtonLeavesTheTitle() {
-    int asked = 0;
-    CreditsButton::gotoCredits = [&] { ++asked; };
+TEST_F(CreditsTest, CreditsButtonAsksTheTitleToLeaveForTheCredits) {
     GameObject* host = GameObject::Create("TitleCamera");
     host->SetActive(false);  // the title's own sequence is not under test
-    Title* title = host->AddComponent<Title>();
-    Title::instance = title;
+    TitleCam* title = host->AddComponent<TitleCam>();
+    TitleCam::instance = title;
     GameObject::Create("Credits")->AddComponent<CreditsButton>()->Released();
-    if constexpr (requires(Title & t) {
-                      t.isGotoCredits;
-                      t.isStart;
-                  }) {
-        EXPECT_TRUE(title->isGotoCredits);
-        EXPECT_TRUE(title->isStart);
-        EXPECT_EQ(asked, 0);
-    } else {
-        EXPECT_EQ(asked, 1);
-    }
-    Title::instance = nullptr;
-    CreditsButton::gotoCredits = nullptr;
-}
-
-TEST_F(CreditsTest, CreditsButtonAsksTheTitleToLeaveForTheCredits) {
-    ExpectCreditsButtonLeavesTheTitle<TitleCam>();
+    EXPECT_TRUE(title->isGotoCredits);
+    EXPECT_TRUE(title->isStart);
+    TitleCam::instance = nullptr;
 }
 
 TEST_F(CreditsTest, LinesTakeTheirColourMode) {
