@@ -82,6 +82,57 @@ float PredictX(const Plat& plat, float scaledSeconds, float timeScale) {
     const float centre = plat.transform()->position().x - now;
     return centre + sin->magnitude * std::sin(kTwoPi * phase);
 }
+
+// Sine cycles a platform runs through in `scaledSeconds` of game time at `timeScale`.
+float Cycles(const Plat& plat, float scaledSeconds, float timeScale) {
+    const RigidbodySineBehavior* sin = plat.sin;
+    if (!sin || !sin->IsEnabled()) return 0.0f;
+    const float d = LevelDesign::DifficultyTimeScale;
+    const float l = 5.0f / d + (1.0f - 5.0f / d) * std::min(std::sqrt(timeScale), 1.0f);
+    return scaledSeconds * d * l / std::max(sin->period, 0.01f);
+}
+
+// The platform's x once its phase has moved on by `cycles`.
+float XAfter(const Plat& plat, float cycles) {
+    const RigidbodySineBehavior* sin = plat.sin;
+    if (!sin || !sin->IsEnabled()) return plat.transform()->position().x;
+    const float now = sin->magnitude * std::sin(kTwoPi * sin->progress);
+    const float centre = plat.transform()->position().x - now;
+    return centre + sin->magnitude * std::sin(kTwoPi * (sin->progress + cycles));
+}
+
+// How long (game seconds at normal speed) an avatar resting at `x` stays on `plat` from the
+// moment its phase has moved on by `cycles`: the avatar keeps its place, the platform swings.
+float Dwell(const Plat& plat, float cycles, float x, float limit) {
+    const float half = plat.transform()->lossyScale().x * 0.5f - 0.05f;
+    for (float t = 0.0f; t < limit; t += 0.025f)
+        if (std::fabs(XAfter(plat, cycles + Cycles(plat, t, 1.0f)) - x) > half) return t;
+    return limit;
+}
+
+// The best moment to let go of a stomp over `below`, `r` real seconds from now (at most
+// `maxHold`): the dive lands on the aim point and leaves the longest stay on the platform.
+// Returns false when no moment lands.
+bool BestRelease(const Plat& below, float x, float height, float maxHold, float& bestR,
+                 float& bestScore, float& nowScore) {
+    float offset, tol;
+    AimOn(below, offset, tol);
+    const float half = below.transform()->lossyScale().x * 0.5f - 0.1f;
+    const float fall = std::max(height, 0.0f) / 50.0f;
+    bool any = false;
+    nowScore = -1.0f;
+    bestScore = -1.0f;
+    for (float r = 0.0f; r <= maxHold + 1e-4f; r += 0.05f) {
+        const float c = Cycles(below, 0.05f * r + fall, 0.05f);
+        const float landX = XAfter(below, c);
+        if (std::fabs(landX + offset - x) > tol * 0.9f || std::fabs(landX - x) > half) continue;
+        const float score = Dwell(below, c, x, 0.6f);
+        if (r == 0.0f) nowScore = score;
+        if (score > bestScore + 1e-3f) bestScore = score, bestR = r;
+        any = true;
+    }
+    return any;
+}
 }  // namespace
 
 void Autoplay::PressSpace() {
@@ -203,7 +254,9 @@ void Autoplay::OnAfterLateUpdate() {
         // and take the one that puts the platform above closest overhead after the apex.
         Plat* under = LevelDesign::ThisPlat ? LevelDesign::ThisPlat.get() : TargetBelow(*p);
         const float d = LevelDesign::DifficultyTimeScale;
-        const float maxWait = std::clamp((pos.y - 1.35f) / (0.6f * d), 0.0f, 1.5f);
+        // It can wait no longer than its platform stays under it.
+        float maxWait = std::clamp((pos.y - 1.35f) / (0.6f * d), 0.0f, 1.5f);
+        if (under) maxWait = std::min(maxWait, Dwell(*under, 0.0f, pos.x, 1.5f) - 0.075f);
         // The avatar keeps its place while it rests (it slides on platforms) and jumps
         // straight up.
         auto errAt = [&](float wait) {
@@ -215,12 +268,12 @@ void Autoplay::OnAfterLateUpdate() {
         float best = errNow;
         for (float w = 0.025f; w <= maxWait; w += 0.025f) best = std::min(best, errAt(w));
         const bool good = errNow <= best + 0.03f && errNow < tol;
-        // About to slide off the edge of its platform (or already slipping): go now.
-        bool slipping = vy < -0.5f;
+        // About to slide off the edge of its platform: go now. (Its falling speed says
+        // nothing here: it rides the scroll down while the playfield settles.)
+        bool slipping = false;
         if (under) {
             const float half = under->transform()->lossyScale().x * 0.5f;
-            slipping =
-                slipping || std::fabs(pos.x - under->transform()->position().x) > half - 0.05f;
+            slipping = std::fabs(pos.x - under->transform()->position().x) > half - 0.05f;
         }
         const bool late = maxWait <= 0.0f || restFrames_ > 200 || slipping;
         if (good || late) {
@@ -233,27 +286,28 @@ void Autoplay::OnAfterLateUpdate() {
     restFrames_ = 0;
 
     if (!p->isStomped) {
-        // Rising or falling free: once above the next platform, stomp as soon as a dive would
-        // land on it; otherwise stomp at the apex (or at once when already falling) and wait
-        // in the slow motion.
+        // Rising or falling free above the next platform: stomp once a hold in the slow
+        // motion can bring the platform under the avatar (while still rising only for a
+        // landing with a good stay on it); past the apex with no such moment, keep falling
+        // freely and stomp just before passing the platform. Over its own platform it
+        // stomps at the apex.
         ReleaseSpace();
         Plat* below = TargetBelow(*p);
         if (below && below != LevelDesign::ThisPlat.get()) {
-            float offset, tol;
-            AimOn(*below, offset, tol);
             const float height = pos.y - below->transform()->position().y - 0.5f;
-            if (height > 0.3f) {
-                const float x = below->transform()->position().x + offset;
-                const float then = PredictX(*below, height / 50.0f, Time::timeScale) + offset;
-                if (std::fabs(x - pos.x) < tol * 0.35f && std::fabs(then - pos.x) < tol * 0.35f) {
-                    PressSpace();
-                    phase_ = Phase::Holding;
-                    holdReal_ = 0.0f;
-                    return;
-                }
+            const float g = std::fabs(Physics2D::gravity.y);
+            const float dt = Time::deltaTime > 0 ? Time::deltaTime : 0.025f;
+            const float drop = std::max(-vy, 0.0f) * dt + 0.5f * g * dt * dt;
+            const bool lastChance = vy <= 0.3f && height - 2.0f * drop < 0.35f;
+            float r = 0, best = -1, now = -1;
+            const bool feasible =
+                height > 0.3f && BestRelease(*below, pos.x, height, 0.8f, r, best, now);
+            if ((feasible && (vy <= 0.3f || best >= 0.3f)) || lastChance) {
+                PressSpace();
+                phase_ = Phase::Holding;
+                holdReal_ = 0.0f;
             }
-        }
-        if (vy <= 0.3f) {
+        } else if (vy <= 0.3f) {
             PressSpace();
             phase_ = Phase::Holding;
             holdReal_ = 0.0f;
@@ -262,23 +316,19 @@ void Autoplay::OnAfterLateUpdate() {
     }
 
     if (p->slowMotion && spaceDown_) {
-        // Holding a stomp: let go when the dive will land on the target.
+        // Holding a stomp: let go at the moment, of those left in the hold, whose dive lands
+        // on the target with the longest stay on it.
         holdReal_ += Time::realDeltaTime();
         Plat* below = TargetBelow(*p);
         if (!below) {
             ReleaseSpace();
             return;
         }
-        float offset, tol;
-        AimOn(*below, offset, tol);
-        const float fall = std::max(pos.y - below->transform()->position().y - 0.5f, 0.0f) / 50.0f;
-        // Both where the platform is now and where it will be when the dive arrives must be
-        // under the avatar.
-        const float now = below->transform()->position().x + offset;
-        const float then = PredictX(*below, fall, Time::timeScale) + offset;
-        if ((std::fabs(now - pos.x) < tol && std::fabs(then - pos.x) < tol * 0.9f) ||
-            holdReal_ > 0.92f)
-            ReleaseSpace();
+        const float height = pos.y - below->transform()->position().y - 0.5f;
+        float r = 0, best = -1, now = -1;
+        const bool any =
+            BestRelease(*below, pos.x, height, std::max(0.9f - holdReal_, 0.0f), r, best, now);
+        if ((any && now >= 0.0f && now >= best - 0.05f) || holdReal_ > 0.92f) ReleaseSpace();
         return;
     }
     ReleaseSpace();
