@@ -38,14 +38,16 @@ const std::vector<Vector2>& Sprite::outline() const {
         {-1, 0}, {-0.70710678f, -0.70710678f}, {0, -1}, {0.70710678f, -0.70710678f}};
     float support[8];
     for (float& s : support) s = -1e30f;
-    const auto& px = texture->pixels();
+    // Along a row every support is reached at its first or its last visible texel, so the
+    // row's span is all that counts (and all a texture keeps once its pixels are released).
     bool any = false;
     for (int y = 0; y < h; ++y) {
-        const uint8_t* row = &px[(static_cast<size_t>(y0 + y) * texture->width() + x0) * 4];
-        for (int x = 0; x < w; ++x) {
-            if (row[x * 4 + 3] == 0) continue;
-            any = true;
-            float cx = x + 0.5f, cy = (h - 1 - y) + 0.5f;  // y up from the bottom
+        int first = 0, last = 0;
+        if (!texture->CoveredSpan(y0 + y, x0, x0 + w, first, last)) continue;
+        any = true;
+        const float cy = (h - 1 - y) + 0.5f;  // y up from the bottom
+        for (int x : {first - x0, last - x0}) {
+            const float cx = x + 0.5f;
             for (int k = 0; k < 8; ++k)
                 support[k] = std::max(support[k],
                                       kDir[k][0] * cx + kDir[k][1] * cy +
@@ -112,7 +114,9 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& jsonPath) {
     if (auto slash = jsonPath.find_last_of('/'); slash != std::string::npos)
         dir = jsonPath.substr(0, slash + 1);
     std::string error;
-    auto tex = Texture::Load(dir + j["image"].get<std::string>(), &error);
+    // Straight to the device when there is one: an atlas is the largest thing loaded, and
+    // only its coverage has to stay (for outlines).
+    auto tex = Texture::LoadToDevice(dir + j["image"].get<std::string>(), &error);
     if (!tex) {
         Debug::LogError("sprite atlas '" + jsonPath + "': " + error);
         return nullptr;

@@ -2,11 +2,33 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
+#include "platform/core/Debug.h"
 #include "platform/render/RenderContext.h"
 
 namespace platform {
+
+// An image as stb_image decodes it, RGBA8, freed with the holder.
+struct Texture::Decoded {
+    unsigned char* data = nullptr;
+    int width = 0, height = 0;
+    Decoded() = default;
+    Decoded(const Decoded&) = delete;
+    Decoded& operator=(const Decoded&) = delete;
+    ~Decoded() { stbi_image_free(data); }
+    size_t bytes() const { return static_cast<size_t>(width) * height * 4; }
+    bool Read(const std::string& path, std::string& error) {
+        int n = 0;
+        data = stbi_load(path.c_str(), &width, &height, &n, 4);
+        if (!data)
+            error = "cannot read image '" + path + "': " +
+                    (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+        return data != nullptr;
+    }
+};
 
 Texture::Texture(int width, int height, TextureFormat format, std::vector<uint8_t> pixels,
                  FilterMode filter, TextureWrapMode wrap)
@@ -28,17 +50,143 @@ std::shared_ptr<Texture> Texture::Create(int width, int height, TextureFormat fo
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* error) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!data) {
-        if (error) *error = "cannot read image '" + path + "': " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+    Decoded img;
+    std::string why;
+    if (!img.Read(path, why)) {
+        if (error) *error = why;
         return nullptr;
     }
-    std::vector<uint8_t> px(data, data + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(data);
-    auto t = Create(w, h, TextureFormat::RGBA8, std::move(px));
+    auto t = Create(img.width, img.height, TextureFormat::RGBA8,
+                    std::vector<uint8_t>(img.data, img.data + img.bytes()));
     t->name = path;
+    t->source_ = path;
     return t;
+}
+
+std::shared_ptr<Texture> Texture::LoadToDevice(const std::string& path, std::string* error) {
+    RenderDevice* d = RenderContext::device();
+    if (!d) return Load(path, error);
+    Decoded img;
+    std::string why;
+    if (!img.Read(path, why)) {
+        if (error) *error = why;
+        return nullptr;
+    }
+    // Made empty, then given the file's size: its pixels are only ever the decoded ones.
+    auto t = Create(0, 0, TextureFormat::RGBA8, {});
+    t->width_ = img.width;
+    t->height_ = img.height;
+    t->name = path;
+    t->source_ = path;
+    t->released_ = true;
+    t->Upload(*d, img.data);
+    return t;
+}
+
+std::vector<uint8_t>& Texture::mutablePixels() {
+    keepPixels_ = true;
+    if (released_) {
+        // Without the file the texture starts again from clear texels.
+        Decoded img;
+        if (Reread(img))
+            pixels_.assign(img.data, img.data + img.bytes());
+        else
+            pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+        released_ = false;
+        covered_ = {};
+    }
+    return pixels_;
+}
+
+void Texture::MarkDirty() {
+    mutablePixels();
+    dirty_ = true;
+}
+
+bool Texture::Reread(Decoded& img) {
+    std::string error;
+    bool ok = img.Read(source_, error);
+    if (ok && (img.width != width_ || img.height != height_)) {
+        ok = false;
+        error = "image '" + source_ + "' is now " + std::to_string(img.width) + "x" +
+                std::to_string(img.height) + ", was " + std::to_string(width_) + "x" +
+                std::to_string(height_);
+    }
+    if (!ok) {
+        if (!rereadFailed_)
+            Debug::LogError("texture '" + name + "': " + error + "; drawn clear from now on");
+        rereadFailed_ = true;
+    }
+    return ok;
+}
+
+void Texture::Upload(RenderDevice& d, const uint8_t* pixels) {
+    id_ = d.CreateTexture(width_, height_, format_, pixels, filterMode, wrapMode);
+    generation_ = RenderContext::generation();
+    uploadedFilter_ = filterMode;
+    uploadedWrap_ = wrapMode;
+    dirty_ = false;
+    if (id_) {
+        ReleasePixels(pixels);
+    } else if (released_ && pixels != pixels_.data()) {
+        // Not on the device after all: hold the decoded pixels.
+        pixels_.assign(pixels, pixels + static_cast<size_t>(width_) * height_ * 4);
+        released_ = false;
+    }
+}
+
+// `rgba` are the texture's pixels, held or just decoded.
+void Texture::ReleasePixels(const uint8_t* rgba) {
+    if (source_.empty() || keepPixels_ || format_ != TextureFormat::RGBA8 || !rgba) return;
+    if (covered_.empty()) {
+        coverStride_ = (width_ + 63) / 64;
+        covered_.assign(static_cast<size_t>(coverStride_) * height_, 0);
+        for (int y = 0; y < height_; ++y) {
+            const uint8_t* row = &rgba[static_cast<size_t>(y) * width_ * 4];
+            uint64_t* bits = &covered_[static_cast<size_t>(y) * coverStride_];
+            for (int x = 0; x < width_; ++x)
+                if (row[x * 4 + 3]) bits[x >> 6] |= uint64_t(1) << (x & 63);
+        }
+    }
+    std::vector<uint8_t>().swap(pixels_);
+    released_ = true;
+}
+
+bool Texture::CoveredSpan(int y, int x0, int x1, int& first, int& last) const {
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, width_);
+    if (y < 0 || y >= height_ || x0 >= x1) return false;
+    if (!released_) {
+        const int step = format_ == TextureFormat::RGBA8 ? 4 : 1, at = step - 1;
+        const uint8_t* row = &pixels_[static_cast<size_t>(y) * width_ * step];
+        int a = x0;
+        while (a < x1 && !row[a * step + at]) ++a;
+        if (a == x1) return false;
+        int b = x1 - 1;
+        while (!row[b * step + at]) --b;
+        first = a, last = b;
+        return true;
+    }
+    if (covered_.empty()) return false;
+    const uint64_t* bits = &covered_[static_cast<size_t>(y) * coverStride_];
+    // first set bit at or after x0
+    int w = x0 >> 6;
+    uint64_t word = bits[w] & (~uint64_t(0) << (x0 & 63));
+    while (!word && ++w <= (x1 - 1) >> 6) word = bits[w];
+    if (!word) return false;
+    const int a = w * 64 + std::countr_zero(word);
+    if (a >= x1) return false;
+    // last set bit at or before x1 - 1 (there is one: a)
+    w = (x1 - 1) >> 6;
+    word = bits[w] & (~uint64_t(0) >> (63 - ((x1 - 1) & 63)));
+    while (!word) word = bits[--w];
+    first = a;
+    last = w * 64 + 63 - std::countl_zero(word);
+    return true;
+}
+
+size_t Texture::cpuBytes() const {
+    return pixels_.capacity() + covered_.capacity() * sizeof(uint64_t);
 }
 
 std::shared_ptr<Texture> Texture::White() {
@@ -90,12 +238,18 @@ TextureId Texture::DeviceId() {
         d->DestroyTexture(id_);
         id_ = 0;
     }
-    if (!id_) {
-        id_ = d->CreateTexture(width_, height_, format_, pixels_.data(), filterMode, wrapMode);
-        generation_ = RenderContext::generation();
-        uploadedFilter_ = filterMode;
-        uploadedWrap_ = wrapMode;
-        dirty_ = false;
+    if (!id_ && !released_) {
+        Upload(*d, pixels_.data());
+    } else if (!id_) {
+        // Released: straight from the file again, or, without it, a clear texture of the same
+        // size that keeps everything drawing.
+        Decoded img;
+        if (Reread(img)) {
+            Upload(*d, img.data);
+        } else {
+            std::vector<uint8_t> clear(static_cast<size_t>(width_) * height_ * 4, 0);
+            Upload(*d, clear.data());
+        }
     } else if (dirty_) {
         d->UpdateTexture(id_, 0, 0, width_, height_, pixels_.data());
         dirty_ = false;

@@ -1,6 +1,11 @@
 #pragma once
-// A 2D image kept on the CPU and uploaded to the current device on first use (and again after
-// a change or a new device). Rows are stored top row first, RGBA8 straight alpha or R8.
+// A 2D image uploaded to the current device on first use (and again after a change or a new
+// device). Rows are stored top row first, RGBA8 straight alpha or R8.
+//
+// Textures made from pixels keep them on the CPU. A texture loaded from a file lets go of its
+// pixels once a device holds them (the driver keeps its own copy) and keeps only one bit a
+// texel, whether it is clear, for sprite outlines; a later device gets the pixels read again
+// from the file. Asking for writable pixels brings them back and keeps them from then on.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +30,10 @@ public:
     // Loads a PNG (or any format stb_image reads) as RGBA8. Returns null and sets `error`
     // (if given) when the file is missing or not an image.
     static std::shared_ptr<Texture> Load(const std::string& path, std::string* error = nullptr);
+    // The same, but put on the current device straight from the decoded file when there is
+    // one, so its pixels are never held twice (sprite atlases); like Load without a device.
+    static std::shared_ptr<Texture> LoadToDevice(const std::string& path,
+                                                 std::string* error = nullptr);
 
     // Procedural textures shared by the renderer.
     static std::shared_ptr<Texture> White();         // 4x4 opaque white
@@ -38,18 +47,42 @@ public:
     TextureWrapMode wrapMode = TextureWrapMode::Clamp;
     std::string name;
 
+    // The pixels, or empty once a loaded texture has released them (see above).
     const std::vector<uint8_t>& pixels() const { return pixels_; }
-    // Writable pixels; call MarkDirty after changing them so the next draw uploads them.
-    std::vector<uint8_t>& mutablePixels() { return pixels_; }
-    void MarkDirty() { dirty_ = true; }
+    bool hasPixels() const { return !released_; }
+    // Writable pixels (read back from the file first if they were released); call MarkDirty
+    // after changing them so the next draw uploads them. The texture keeps them from then on.
+    std::vector<uint8_t>& mutablePixels();
+    void MarkDirty();
+
+    // The first and last texel of row y within [x0, x1) that is not fully clear (alpha, or
+    // the value of an R8 texture), whether or not the pixels are still held. False when the
+    // whole span is clear or outside the texture.
+    bool CoveredSpan(int y, int x0, int x1, int& first, int& last) const;
+    // Bytes this texture holds on the CPU: its pixels and its coverage bits.
+    size_t cpuBytes() const;
 
     // The device texture, uploading first if needed. 0 without a device.
     TextureId DeviceId();
 
 private:
+    struct Decoded;
+    // Decodes the file again; false, logged the first time, when it is gone or has changed
+    // size.
+    bool Reread(Decoded& image);
+    // Uploads to the current device and lets go of the pixels where that is allowed.
+    void Upload(RenderDevice& device, const uint8_t* pixels);
+    void ReleasePixels(const uint8_t* rgba);
+
     int width_, height_;
     TextureFormat format_;
     std::vector<uint8_t> pixels_;
+    std::string source_;             // the file a loaded texture came from
+    std::vector<uint64_t> covered_;  // one bit a texel, rows of coverStride_ words
+    int coverStride_ = 0;
+    bool released_ = false;
+    bool keepPixels_ = false;        // changed at run time: the pixels stay
+    bool rereadFailed_ = false;
     TextureId id_ = 0;
     uint32_t generation_ = 0;
     bool dirty_ = true;
