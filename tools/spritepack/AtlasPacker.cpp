@@ -1,69 +1,137 @@
 #include "tools/spritepack/AtlasPacker.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 namespace tools {
 
 namespace {
-int NextPow2(int v) {
-    int p = 1;
-    while (p < v) p <<= 1;
-    return p;
+struct Box {
+    int x, y, w, h;
+};
+
+constexpr int kSafeSide = 2048;
+
+int RoundUp4(int v) { return (v + 3) / 4 * 4; }
+
+bool Overlaps(const Box& a, const Box& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+bool Contains(const Box& outer, const Box& in) {
+    return in.x >= outer.x && in.y >= outer.y && in.x + in.w <= outer.x + outer.w &&
+           in.y + in.h <= outer.y + outer.h;
+}
+
+// Maximal-rectangles packing into a strip of the given width, top down: each box, in the given
+// order, goes as high up as it fits (then as far left), which also fills the holes that shelves
+// leave beside short sprites. Returns the height used.
+int PackStrip(int width, const std::vector<size_t>& order, const std::vector<Box>& sizes,
+              std::vector<Box>& out) {
+    int tall = 0;
+    for (const Box& b : sizes) tall += b.h;
+    std::vector<Box> free{{0, 0, width, tall}};
+    out.assign(sizes.size(), {});
+    int used = 0;
+    for (size_t idx : order) {
+        const int w = sizes[idx].w, h = sizes[idx].h;
+        const Box* best = nullptr;
+        for (const Box& f : free)
+            if (f.w >= w && f.h >= h &&
+                (!best || f.y < best->y || (f.y == best->y && f.x < best->x)))
+                best = &f;
+        if (!best) return -1;  // cannot happen: the strip is as tall as all boxes together
+        const Box placed{best->x, best->y, w, h};
+        out[idx] = placed;
+        used = std::max(used, placed.y + h);
+        std::vector<Box> next;
+        for (const Box& f : free) {
+            if (!Overlaps(f, placed)) {
+                next.push_back(f);
+                continue;
+            }
+            if (placed.x > f.x) next.push_back({f.x, f.y, placed.x - f.x, f.h});
+            if (placed.x + w < f.x + f.w) next.push_back({placed.x + w, f.y, f.x + f.w - placed.x - w, f.h});
+            if (placed.y > f.y) next.push_back({f.x, f.y, f.w, placed.y - f.y});
+            if (placed.y + h < f.y + f.h) next.push_back({f.x, placed.y + h, f.w, f.y + f.h - placed.y - h});
+        }
+        free.clear();
+        for (size_t i = 0; i < next.size(); ++i) {
+            bool inside = false;
+            for (size_t j = 0; j < next.size() && !inside; ++j)
+                inside = j != i && Contains(next[j], next[i]) &&
+                         (!Contains(next[i], next[j]) || j < i);  // of two equal ones keep the first
+            if (!inside) free.push_back(next[i]);
+        }
+    }
+    return used;
 }
 }  // namespace
 
 bool PackAtlas(const std::vector<std::string>& names, const std::vector<Image>& images,
                int maxWidth, int padding, Image& atlas, std::vector<PackedSprite>& placed,
                std::string& error) {
-    std::vector<size_t> order(images.size());
-    std::iota(order.begin(), order.end(), 0);
-    // Tallest first keeps shelves tight; ties by name keep the layout stable between builds.
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        if (images[a].height != images[b].height) return images[a].height > images[b].height;
-        return names[a] < names[b];
-    });
-    int widest = 0;
-    for (const Image& im : images) widest = std::max(widest, im.width + 2 * padding);
+    std::vector<Box> sizes;
+    int widest = 0, sumWidths = 0;
+    for (const Image& im : images) {
+        sizes.push_back({0, 0, im.width + 2 * padding, im.height + 2 * padding});
+        widest = std::max(widest, sizes.back().w);
+        sumWidths += sizes.back().w;
+    }
     if (widest > maxWidth) {
         error = "a sprite is wider than the atlas limit of " + std::to_string(maxWidth);
         return false;
     }
-    // Shelf-pack at every power-of-two width that fits and keep the smallest atlas (the
-    // squarer one on a tie), so a handful of large frames does not end up in a mostly empty
-    // square.
-    auto shelfPack = [&](int width, std::vector<PackedSprite>& out) {
-        out.assign(images.size(), {});
-        int x = 0, y = 0, shelf = 0;
-        for (size_t idx : order) {
-            const Image& im = images[idx];
-            const int w = im.width + 2 * padding, h = im.height + 2 * padding;
-            if (x + w > width) {
-                x = 0;
-                y += shelf;
-                shelf = 0;
-            }
-            out[idx] = {names[idx], x + padding, y + padding, im.width, im.height};
-            x += w;
-            shelf = std::max(shelf, h);
-        }
-        return y + shelf;
+    // A few orders (largest first by height, area, longest side, width; ties by name so the
+    // layout is the same every build) at every width that is a multiple of 4; the atlas is cut
+    // to what the sprites use, rounded up to a multiple of 4, and the smallest one wins (the
+    // squarer on a tie). Atlases within 2048 (every GLES 3 device takes that) and maxWidth on
+    // both sides are preferred.
+    using Key = std::function<long(const Box&)>;
+    const Key keys[] = {[](const Box& b) { return long(b.h); },
+                        [](const Box& b) { return long(b.w) * b.h; },
+                        [](const Box& b) { return long(std::max(b.w, b.h)); },
+                        [](const Box& b) { return long(b.w); }};
+    int width = 0, height = 0;
+    bool found = false;
+    std::vector<Box> best;
+    auto better = [&](int w, int h) {
+        if (!found) return true;
+        const int side = std::min(maxWidth, kSafeSide);
+        const bool fits = w <= side && h <= side, bestFits = width <= side && height <= side;
+        if (fits != bestFits) return fits;
+        const long a = long(w) * h, bestA = long(width) * height;
+        if (a != bestA) return a < bestA;
+        return std::abs(w - h) < std::abs(width - height);
     };
-    int width = 0, used = 0;
-    long bestArea = -1;
-    for (int w = std::max(NextPow2(widest), 16); w <= std::max(maxWidth, NextPow2(widest)); w <<= 1) {
-        std::vector<PackedSprite> trial;
-        const int h = NextPow2(std::max(shelfPack(w, trial), 1));
-        const long a = long(w) * h;
-        if (bestArea < 0 || a < bestArea || (a == bestArea && std::abs(w - h) < std::abs(width - NextPow2(used)))) {
-            bestArea = a;
-            width = w;
-            used = h;
-            placed = std::move(trial);
+    for (const Key& key : keys) {
+        std::vector<size_t> order(images.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const long ka = key(sizes[a]), kb = key(sizes[b]);
+            if (ka != kb) return ka > kb;
+            return names[a] < names[b];
+        });
+        const int last = std::min(maxWidth, RoundUp4(std::max(sumWidths, 1)));
+        for (int strip = RoundUp4(std::max(widest, 1)); strip <= last; strip += 4) {
+            std::vector<Box> trial;
+            const int used = PackStrip(strip, order, sizes, trial);
+            if (used < 0) continue;
+            int right = 0;
+            for (const Box& b : trial) right = std::max(right, b.x + b.w);
+            const int w = RoundUp4(std::max(right, 1)), h = RoundUp4(std::max(used, 1));
+            if (better(w, h)) {
+                found = true;
+                width = w;
+                height = h;
+                best = std::move(trial);
+            }
         }
     }
-    const int y = used, shelf = 0;
-    const int height = NextPow2(std::max(y + shelf, 1));
+    placed.assign(images.size(), {});
+    for (size_t i = 0; i < images.size(); ++i)
+        placed[i] = {names[i], best[i].x + padding, best[i].y + padding, images[i].width,
+                     images[i].height};
     atlas.width = width;
     atlas.height = height;
     atlas.rgba.assign(size_t(width) * size_t(height) * 4, 0);
