@@ -682,8 +682,45 @@ void AudioEngine::MixMonoInto(float* bus, const float* src, int n, float g0, flo
     }
 }
 
+// The same for a decoded clip's 16-bit samples, with their scale folded into the gains.
+void AudioEngine::MixSamplesInto(float* bus, const int16_t* src, bool mono, int n, float g0,
+                                 float g1) {
+    const float dg = (g1 - g0) / static_cast<float>(n);
+    int k = 0;
+#ifdef PULSEHOP_HAVE_MXCSR
+    const __m128 vg0 = _mm_set1_ps(g0), vdg = _mm_set1_ps(dg), two = _mm_set1_ps(2.0f);
+    __m128 index = _mm_setr_ps(1.0f, 1.0f, 2.0f, 2.0f);
+    for (; k + 2 <= n; k += 2) {
+        const __m128 gain = _mm_add_ps(vg0, _mm_mul_ps(vdg, index));
+        __m128i pair;  // the two frames' four values, each in the top half of a 32-bit lane
+        if (mono) {
+            int32_t two16;
+            std::memcpy(&two16, src + k, sizeof two16);
+            const __m128i s = _mm_cvtsi32_si128(two16);
+            const __m128i doubled = _mm_unpacklo_epi16(s, s);  // s0 s0 s1 s1
+            pair = _mm_unpacklo_epi16(doubled, doubled);
+        } else {
+            const __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 2 * k));
+            pair = _mm_unpacklo_epi16(s, s);
+        }
+        const __m128 frames = _mm_cvtepi32_ps(_mm_srai_epi32(pair, 16));
+        const __m128 mixed = _mm_add_ps(_mm_loadu_ps(bus + 2 * k), _mm_mul_ps(frames, gain));
+        _mm_storeu_ps(bus + 2 * k, mixed);
+        index = _mm_add_ps(index, two);
+    }
+#endif
+    for (; k < n; ++k) {
+        const float gain = g0 + dg * static_cast<float>(k + 1);
+        const float l = static_cast<float>(mono ? src[k] : src[2 * k]);
+        const float r = mono ? l : static_cast<float>(src[2 * k + 1]);
+        bus[2 * k] += l * gain;
+        bus[2 * k + 1] += r * gain;
+    }
+}
+
 bool AudioEngine::RenderVoice(Voice& v, int n, float* dst, bool mayPoint, Rendered& result) {
-    result = {dst, false};
+    result = {};
+    result.frames = dst;
     const ClipData& clip = *v.clip;
     const int ch = clip.channels;
     const int64_t frames = clip.dataFrames();
@@ -701,6 +738,10 @@ bool AudioEngine::RenderVoice(Voice& v, int n, float* dst, bool mayPoint, Render
     const int64_t span = static_cast<int64_t>(advance) + history + lookahead + 3;
     const int64_t base = v.pos - history;
 
+    // Unpitched playback on the sample grid of a decoded clip, inside its bounds, needs no
+    // input of its own: the caller can mix the clip's samples as they stand.
+    const bool onGrid = s0 == 1.0 && s1 == 1.0 && v.frac == 0.0;
+    const bool direct = !v.reader && onGrid && mayPoint && v.pos >= 0 && v.pos + n <= frames;
     const float* in = nullptr;
     if (v.reader) {
         int64_t endFrame = -1;
@@ -709,31 +750,46 @@ bool AudioEngine::RenderVoice(Voice& v, int n, float* dst, bool mayPoint, Render
         }
         v.streamEnd = endFrame;
         in = scratch_.data();
-    } else if (base >= 0 && base + span <= frames) {
-        in = clip.samples.data() + base * ch;
-    } else {
-        // Near the clip's edges: wrap for a loop, silence outside otherwise.
-        const float* data = clip.samples.data();
-        for (int64_t i = 0; i < span; ++i) {
+    } else if (!direct) {
+        // A decoded clip's 16-bit samples, converted as this block reads them: in one run
+        // inside the clip; near its edges in runs that wrap for a loop, silence outside
+        // otherwise.
+        const int16_t* data = clip.samples.data();
+        const float scale = clip.sampleScale;
+        float* o = scratch_.data();
+        for (int64_t i = 0; i < span;) {
             int64_t k = base + i;
             if (v.params.loop && frames > 0) k = ((k % frames) + frames) % frames;
-            float* o = scratch_.data() + i * ch;
-            if (k < 0 || k >= frames) {
-                for (int c = 0; c < ch; ++c) o[c] = 0.0f;
+            int64_t run;
+            if (k < 0) {
+                run = std::min(span - i, -k);
+                std::fill_n(o + i * ch, run * ch, 0.0f);
+            } else if (k >= frames) {
+                run = span - i;
+                std::fill_n(o + i * ch, run * ch, 0.0f);
             } else {
-                for (int c = 0; c < ch; ++c) o[c] = data[k * ch + c];
+                run = std::min(span - i, frames - k);
+                SamplesToFloat(data + k * ch, static_cast<size_t>(run * ch), scale, o + i * ch);
             }
+            i += run;
         }
         in = scratch_.data();
     }
 
     double frac = v.frac;
     int64_t idx = 0;  // whole frames the head moves in this block
-    if (s0 == 1.0 && s1 == 1.0 && frac == 0.0) {
+    if (direct) {
+        result.frames = nullptr;
+        result.samples = clip.samples.data() + v.pos * ch;
+        result.scale = clip.sampleScale;
+        result.mono = ch == 1;
+        idx = n;
+    } else if (onGrid) {
         // Unpitched playback on the sample grid: a straight copy, or none at all when the
         // caller can mix the input as it stands.
         if (mayPoint) {
-            result = {in + ch, ch == 1};
+            result.frames = in + ch;
+            result.mono = ch == 1;
         } else if (ch == 1) {
             for (int i = 0; i < n; ++i) dst[2 * i] = dst[2 * i + 1] = in[i + 1];
         } else {
@@ -934,7 +990,9 @@ void AudioEngine::RenderBlock(float* out, int n) {
             if (!RenderVoice(v, n, voiceBuf_.data(), !filtered, r)) continue;
             if (bus != direct_.data()) groups_[group].touched = true;
             ApplyFilter(v, voiceBuf_.data(), n);  // off: leaves the buffer alone
-            if (r.mono) {
+            if (r.samples) {
+                MixSamplesInto(bus, r.samples, r.mono, n, g0 * r.scale, g1 * r.scale);
+            } else if (r.mono) {
                 MixMonoInto(bus, r.frames, n, g0, g1);
             } else {
                 MixInto(bus, r.frames, n, g0, g1);

@@ -211,9 +211,12 @@ class AudioEngine {
     // Audio thread.
     void ApplyCommands();
     void RenderBlock(float* out, int frames);
-    // A voice's rendered block: `frames` stereo, or mono to be mixed to both sides.
+    // A voice's rendered block: `frames` stereo, or mono to be mixed to both sides; or, for a
+    // decoded clip played as it stands, its own 16-bit `samples`, each worth `scale`.
     struct Rendered {
         const float* frames = nullptr;
+        const int16_t* samples = nullptr;
+        float scale = 1.0f;
         bool mono = false;
     };
     // Renders a voice's block into `dst`, or with `mayPoint` possibly just points at its input
@@ -221,6 +224,8 @@ class AudioEngine {
     bool RenderVoice(Voice& v, int frames, float* dst, bool mayPoint, Rendered& result);
     static void MixInto(float* bus, const float* src, int frames, float g0, float g1);
     static void MixMonoInto(float* bus, const float* src, int frames, float g0, float g1);
+    static void MixSamplesInto(float* bus, const int16_t* src, bool mono, int frames, float g0,
+                               float g1);
     void ApplyFilter(Voice& v, float* buf, int frames);
     void Publish(int index, const Voice& v);
     void PushHistory(const float* out, int frames);
