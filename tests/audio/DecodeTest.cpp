@@ -6,6 +6,7 @@
 
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/ClipData.h"
+#include "platform/audio/Resampler.h"
 #include "platform/audio/StreamReader.h"
 #include "tests/audio/AudioTestUtil.h"
 
@@ -134,6 +135,70 @@ TEST(AudioDecode, StreamedSongsConvertTheirRateCleanly) {
         double rest = std::sqrt(std::max(0.0, total * total - tone * tone));
         EXPECT_NEAR(20 * std::log10(tone / (0.5 / std::sqrt(2.0))), 0.0, 0.1) << pitch;
         EXPECT_LT(20 * std::log10(rest / tone), -70.0) << "pitch " << pitch;
+    }
+}
+
+TEST(AudioDecode, FullScaleClipsPlayBackWithoutClippingOrWrapping) {
+    // Decoded clips are kept as 16-bit integers. A 16-bit file at the mixer rate must come out
+    // exactly as written, down to -32768; a full-scale square wave at 44.1 kHz overshoots full
+    // scale once resampled, and a generated tone may be louder than 1: neither may clip, nor
+    // wrap round into a click of the opposite sign.
+    const int frames = 9600;
+    std::vector<int16_t> pcm(frames * 2);
+    for (int i = 0; i < frames; ++i) {
+        pcm[2 * i] = (i / 24) % 2 ? int16_t(-32768) : int16_t(32767);
+        pcm[2 * i + 1] = static_cast<int16_t>((i * 7919) % 65536 - 32768);  // the whole range
+    }
+    std::string exact = TempDir() + "/fullscale48.wav";
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(exact.c_str(), SFM_WRITE, &info);
+    ASSERT_TRUE(f);
+    sf_writef_short(f, pcm.data(), frames);
+    sf_close(f);
+    std::vector<float> written(pcm.size());
+    for (size_t i = 0; i < pcm.size(); ++i) written[i] = pcm[i] / 32768.0f;
+
+    std::vector<float> square(frames * 2);
+    for (int i = 0; i < frames; ++i) square[2 * i] = square[2 * i + 1] = (i / 22) % 2 ? -1.f : 1.f;
+    std::string resampled = TempDir() + "/fullscale44.wav";
+    ASSERT_TRUE(WriteFile(resampled, SF_FORMAT_WAV | SF_FORMAT_PCM_16, square, 2, 44100));
+    std::string error;
+    auto squareClip = ClipData::Load(resampled, ClipLoadMode::DecompressOnLoad, error);
+    ASSERT_TRUE(squareClip) << error;
+    std::vector<float> squareFile(square.size());
+    SNDFILE* sq = sf_open(resampled.c_str(), SFM_READ, &info);
+    ASSERT_TRUE(sq);
+    sf_readf_float(sq, squareFile.data(), frames);
+    sf_close(sq);
+
+    std::vector<float> loud = Sine(1000, 0.2, 1.5, 48000, 2);
+    struct Case {
+        const char* name;
+        std::shared_ptr<const ClipData> clip;
+        std::vector<float> expected;  // interleaved stereo at the mixer rate
+        double tolerance;
+    };
+    const Case cases[] = {
+        {"16-bit file", ClipData::Load(exact, ClipLoadMode::DecompressOnLoad, error), written, 0},
+        {"resampled square", squareClip,
+         Resampler::Convert(squareFile.data(), frames, 2, 44100, 48000), 1e-4},
+        {"loud tone", ClipData::FromSamples("loud", loud.data(), 9600, 2, 48000), loud, 1e-4},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.clip) << c.name;
+        AudioEngine engine(Sync());
+        engine.Play(engine.AllocVoice(), c.clip, 0.0, VoiceParams{});
+        auto out = Mix(engine, 0.2);
+        double worst = 0, peak = 0;
+        for (size_t i = 0; i < 2 * 9000; ++i) {
+            worst = std::max(worst, std::fabs(double(out[i]) - c.expected[i]));
+            peak = std::max(peak, std::fabs(double(out[i])));
+        }
+        EXPECT_LE(worst, c.tolerance) << c.name;
+        EXPECT_GT(peak, 0.999) << c.name;
     }
 }
 

@@ -209,6 +209,56 @@ TEST(AudioPlayback, LoopWrapsWithoutAGap) {
                 0.5 / std::sqrt(2), 0.01);
 }
 
+TEST(AudioPlayback, DecodedClipsReadRightInsideAndAcrossTheirEdges) {
+    // Whole cycles of a sine on the left and a quieter, inverted one on the right, pulled in
+    // odd-sized pieces. A clip of 300 frames is shorter than one block, so looping wraps inside
+    // a block several times, both as it stands and through the varispeed; a longer one is also
+    // mixed straight from its samples between its edges. A clip played once ends in silence.
+    auto left = [](double t) { return 0.8 * std::sin(2 * std::numbers::pi * t / 150); };
+    auto right = [&](double t) { return -0.5 * left(t); };
+    struct Case {
+        int frames, channels;
+        float pitch;
+        bool loop;
+    };
+    const Case cases[] = {
+        {300, 1, 1.0f, true},   {300, 2, 1.0f, true},  {300, 1, 0.5f, true},
+        {300, 2, 0.5f, true},   {300, 2, 1.0f, false}, {300, 1, 0.75f, false},
+        {3000, 1, 1.0f, true},  {3000, 2, 1.0f, true}, {3000, 2, 1.0f, false},
+        {3000, 2, 1.25f, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> s;
+        for (int i = 0; i < c.frames; ++i) {
+            s.push_back(static_cast<float>(left(i)));
+            if (c.channels == 2) s.push_back(static_cast<float>(right(i)));
+        }
+        AudioEngine engine(Sync());
+        int v = engine.AllocVoice();
+        engine.Play(v, ClipData::FromSamples("tone", s.data(), c.frames, c.channels, 48000), 0.0,
+                    Params(c.pitch, c.loop));
+        const int total = 4800;
+        auto out = Mix(engine, total / 48000.0, 1001.0 / 48000);
+        const int heard = c.loop ? total : static_cast<int>(c.frames / c.pitch) - 2;
+        double worst = 0, after = 0;
+        for (int j = 0; j < total; ++j) {
+            const double t = std::fmod(j * c.pitch, c.frames);
+            const double l = j < heard ? left(t) : 0.0;
+            const double r = j < heard ? (c.channels == 2 ? right(t) : left(t)) : 0.0;
+            const double err = std::max(std::fabs(out[2 * j] - l), std::fabs(out[2 * j + 1] - r));
+            if (j < heard) worst = std::max(worst, err);
+            // The cubic reaches one frame past the last.
+            if (!c.loop && j >= (c.frames + 1) / c.pitch) after = std::max(after, err);
+        }
+        const std::string which = std::to_string(c.frames) + " frames, " +
+                                  std::to_string(c.channels) + " channels, pitch " +
+                                  std::to_string(c.pitch) + (c.loop ? ", looping" : ", once");
+        EXPECT_LT(worst, 1e-3) << which;
+        EXPECT_EQ(after, 0.0) << which;
+        EXPECT_EQ(engine.IsPlaying(v), c.loop) << which;
+    }
+}
+
 TEST(AudioGroups, GroupGainSilencesItsVoicesOnlyAndMasterScalesAll) {
     AudioEngine engine(Sync());
     int master = engine.CreateGroup(-1);
