@@ -205,8 +205,11 @@ void BuildCover() {
     auto* view = root->AddComponent<CoverView>();
     view->pos = root->transform()->localPosition();
     GameObject* frame = Make("CoverFrame", {0, 0, 0.05f}, root->transform());
-    SpriteRenderer* back =
-        Picture(*frame, Library::Art("ui/white_pixel"), 1.0f, 34, Color(1, 1, 1, 1));
+    // The gradient runs over the sprite's texture coordinates, so the frame is a sprite of
+    // a whole texture of its own (a sprite cut from an atlas would see one flat colour).
+    static const std::shared_ptr<Sprite> white =
+        Sprite::Create(Texture::White(), {0, 0, 4, 4}, {0.5f, 0.5f}, 4.0f);
+    SpriteRenderer* back = Picture(*frame, white.get(), 1.0f, 34, Color(1, 1, 1, 1));
     if (Sprite* s = back->sprite)
         frame->transform()->SetLocalScale({0.8f / s->size().x, 0.8f / s->size().y, 1});
     back->SetSharedMaterial(Material::Create("Custom/CoverGradient"));
