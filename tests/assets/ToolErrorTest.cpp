@@ -1,7 +1,9 @@
 // The asset tools on bad input: each stops with a message naming the problem, exits non-zero
-// and leaves no half-written output behind; voice text never reaches a shell.
+// and leaves no half-written output behind; voice text never reaches a shell. Plus spritepack's
+// atlas scale, which must leave every sprite its world size.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -115,6 +117,51 @@ TEST_F(ToolErrors, SpritepackRejectsMissingAndBrokenDrawings) {
         EXPECT_NE(r.status, 0);
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_FALSE(fs::exists(Path("a.png")));
+    }
+}
+
+// A scaled atlas shrinks the pixels, the nine-slice borders and the pixels per unit alike, so a
+// sprite's world size and its slices' world widths are those of scale 1; a scale that would
+// leave a fraction of a pixel anywhere is refused rather than rounded.
+TEST_F(ToolErrors, SpritepackScalesPixelsBordersAndUnitsTogether) {
+    Write("box.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="8" height="8" fill="#fff"/></svg>)");
+    const std::string sprites = R"("sprites": {"panel": {"svg": "box.svg", "size": [128, 64], "border": [16, 8, 16, 0]},
+                                               "icon": {"svg": "box.svg"}})";
+    const auto pack = [&](const std::string& atlas) {
+        const std::string spec = Write("atlases.json", R"({"atlases": {"a": {"pixelsPerUnit": 64, )" + atlas + sprites + "}}}");
+        return Exec(std::string(SPRITEPACK) + " " + spec + " a " + dir_.string() + " " + dir_.string() + " " + Path("frag.json"));
+    };
+    ToolRun r = pack(R"("scale": 0.25, )");
+    ASSERT_EQ(r.status, 0) << r.output;
+    nlohmann::json meta;
+    std::ifstream(Path("a.json")) >> meta;
+    EXPECT_EQ(meta["pixelsPerUnit"], 16);
+    const nlohmann::json& panel = meta["sprites"]["panel"];
+    EXPECT_EQ(panel["w"], 32);
+    EXPECT_EQ(panel["h"], 16);
+    EXPECT_EQ(panel["border"], nlohmann::json({4, 2, 4, 0}));
+    EXPECT_EQ(meta["sprites"]["icon"]["w"], 16);  // one unit, as at scale 1
+    nlohmann::json frag;
+    std::ifstream(Path("frag.json")) >> frag;
+    EXPECT_EQ(frag["entries"][0]["pixelsPerUnit"], 16);
+
+    struct Case {
+        std::string atlas, message;
+    } cases[] = {
+        {R"("scale": 0.1, )", "not a whole number of pixels"},  // 12.8 by 6.4
+        {R"("scale": 0.0625, )", "border must be"},             // sizes whole, the 8 a half pixel
+        {R"("scale": 0, )", "scale must be"},
+        {R"("scale": "half", )", "scale must be"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.atlas);
+        fs::remove(Path("a.png"));
+        fs::remove(Path("frag.json"));
+        r = pack(c.atlas);
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(Path("a.png")));
+        EXPECT_FALSE(fs::exists(Path("frag.json")));
     }
 }
 

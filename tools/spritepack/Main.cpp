@@ -1,6 +1,13 @@
 // spritepack: rasterises the sprites of one atlas (SVG or procedural) and packs them into
 // sprites/<atlas>.png and sprites/<atlas>.json, plus a manifest fragment.
 //   spritepack ATLASES.json ATLAS_NAME SVG_DIR OUT_DIR FRAGMENT.json [--prefix sprites/] [--preview FILE.png]
+//
+// An atlas's "scale" (default 1) sets how many pixels it is rasterised at: every sprite's size
+// and nine-slice border and the atlas's pixels per unit are multiplied by it, so each sprite
+// keeps its size in the world and only its texture grows or shrinks. The sizes and borders in
+// ATLASES.json stay those of scale 1; a scale that would leave any of them a fraction of a
+// pixel is refused, since rounding it would change that sprite's world size. The padding
+// between sprites stays 2 pixels.
 
 #include "tools/spritepack/AtlasPacker.h"
 #include "tools/spritepack/SvgRaster.h"
@@ -9,9 +16,23 @@
 
 #include "stb_image_write.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
+
+namespace {
+
+// v pixels at scale 1, at the atlas's scale; nothing if that is not a whole number of pixels.
+std::optional<int> ScaledPixels(int v, double scale) {
+    const double s = v * scale;
+    const double whole = std::round(s);
+    if (std::fabs(s - whole) > 1e-6 || std::fabs(whole) > 1e6) return std::nullopt;
+    return int(whole);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 6) {
@@ -46,15 +67,45 @@ int main(int argc, char** argv) {
     const int ppu = atlasSpec.value("pixelsPerUnit", 256);
     const int maxWidth = atlasSpec.value("maxWidth", 4096);
     const int padding = 2;
+    const nlohmann::json scaleSpec = atlasSpec.value("scale", nlohmann::json(1.0));
+    const double scale = scaleSpec.is_number() ? scaleSpec.get<double>() : 0.0;
+    if (!(scale > 0.0 && scale <= 4.0)) {
+        std::fprintf(stderr, "spritepack: atlas \"%s\": scale must be a number above 0 and at most 4\n",
+                     atlasName.c_str());
+        return 1;
+    }
+    // Written as a whole number where it is one, as every atlas at scale 1 has it.
+    const double scaledPpu = ppu * scale;
+    const nlohmann::json ppuOut = scaledPpu == std::round(scaledPpu) ? nlohmann::json(int(std::lround(scaledPpu)))
+                                                                    : nlohmann::json(scaledPpu);
 
     std::vector<std::string> names;
     std::vector<tools::Image> images;
     std::vector<nlohmann::json> specs;
+    std::vector<std::vector<int>> borders;
     std::map<std::string, std::string> svgCache;
     for (auto& [name, s] : atlasSpec.at("sprites").items()) {
-        const std::vector<int> size = s.value("size", std::vector<int>{ppu, ppu});
-        if (size.size() != 2 || size[0] <= 0 || size[1] <= 0 || size[0] > 4096 || size[1] > 4096) {
+        const std::vector<int> authored = s.value("size", std::vector<int>{ppu, ppu});
+        if (authored.size() != 2 || authored[0] <= 0 || authored[1] <= 0 || authored[0] > 4096 || authored[1] > 4096) {
             std::fprintf(stderr, "spritepack: sprite \"%s\": size must be [w, h] within 1..4096\n", name.c_str());
+            return 1;
+        }
+        std::vector<int> size, border;
+        for (int v : authored)
+            if (auto px = ScaledPixels(v, scale)) size.push_back(*px);
+        if (size.size() != 2 || size[0] < 1 || size[1] < 1 || size[0] > 4096 || size[1] > 4096) {
+            std::fprintf(stderr,
+                         "spritepack: sprite \"%s\": size %dx%d at scale %g is not a whole number of pixels within 1..4096\n",
+                         name.c_str(), authored[0], authored[1], scale);
+            return 1;
+        }
+        const std::vector<int> authoredBorder = s.value("border", std::vector<int>{0, 0, 0, 0});
+        for (int v : authoredBorder)
+            if (auto px = ScaledPixels(v, scale)) border.push_back(*px);
+        if (authoredBorder.size() != 4 || border.size() != 4) {
+            std::fprintf(stderr,
+                         "spritepack: sprite \"%s\": border must be four pixel counts, whole at scale %g\n",
+                         name.c_str(), scale);
             return 1;
         }
         tools::Image im;
@@ -87,6 +138,7 @@ int main(int argc, char** argv) {
         names.push_back(name);
         images.push_back(std::move(im));
         specs.push_back(s);
+        borders.push_back(border);
     }
 
     tools::Image atlas;
@@ -113,18 +165,18 @@ int main(int argc, char** argv) {
     nlohmann::json sprites = nlohmann::json::object();
     nlohmann::json entries = nlohmann::json::array();
     entries.push_back({{"kind", "atlas"}, {"name", atlasName}, {"path", prefix + atlasName + ".json"},
-                       {"image", prefix + png}, {"pixelsPerUnit", ppu}});
+                       {"image", prefix + png}, {"pixelsPerUnit", ppuOut}});
     for (size_t i = 0; i < placed.size(); ++i) {
         const auto& p = placed[i];
         sprites[p.name] = {{"x", p.x}, {"y", p.y}, {"w", p.w}, {"h", p.h},
                            {"pivot", specs[i].value("pivot", std::vector<double>{0.5, 0.5})},
-                           {"border", specs[i].value("border", std::vector<int>{0, 0, 0, 0})}};
+                           {"border", borders[i]}};
         // Named atlas/sprite: the same small helper sprite (a white pixel) may sit in several atlases.
         entries.push_back({{"kind", "sprite"}, {"name", atlasName + "/" + p.name}, {"sprite", p.name},
                            {"atlas", atlasName}, {"path", prefix + png}});
     }
     nlohmann::json meta = {{"image", png}, {"width", atlas.width}, {"height", atlas.height},
-                           {"pixelsPerUnit", ppu}, {"sprites", sprites}};
+                           {"pixelsPerUnit", ppuOut}, {"sprites", sprites}};
     std::ofstream(outDir + "/" + atlasName + ".json") << meta.dump(1) << "\n";
     std::ofstream frag(fragPath);
     frag << nlohmann::json{{"entries", entries}}.dump(1) << "\n";
@@ -132,6 +184,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "spritepack: cannot write %s\n", fragPath.c_str());
         return 1;
     }
-    std::printf("spritepack: %s %dx%d, %zu sprites\n", atlasName.c_str(), atlas.width, atlas.height, placed.size());
+    std::printf("spritepack: %s %dx%d, %zu sprites, scale %g\n", atlasName.c_str(), atlas.width, atlas.height,
+                placed.size(), scale);
     return 0;
 }
