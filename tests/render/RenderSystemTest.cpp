@@ -11,12 +11,7 @@ protected:
     void TearDown() override {
         RenderTest::TearDown();
         // back to the offscreen context the other suites use
-        RenderConfig c;
-        c.headless = true;
-        c.width = render_test::kW;
-        c.height = render_test::kH;
-        c.vsync = 0;
-        started_ = RenderSystem::Start(c);
+        StartOffscreen();
     }
 };
 

@@ -19,14 +19,17 @@ class RenderTest : public testing_support::EngineTest {
 protected:
     static void SetUpTestSuite() {
         setenv("LP_NUM_THREADS", "2", 0);
-        if (!platform::RenderSystem::running()) {
-            platform::RenderConfig c;
-            c.headless = true;
-            c.width = kW;
-            c.height = kH;
-            c.vsync = 0;
-            started_ = platform::RenderSystem::Start(c);
-        }
+        if (!platform::RenderSystem::running()) StartOffscreen();
+    }
+    // Starts the offscreen context the suites share (a new device when one was running).
+    static void StartOffscreen() {
+        platform::RenderSystem::Stop();
+        platform::RenderConfig c;
+        c.headless = true;
+        c.width = kW;
+        c.height = kH;
+        c.vsync = 0;
+        started_ = platform::RenderSystem::Start(c);
     }
     void SetUp() override {
         EngineTest::SetUp();

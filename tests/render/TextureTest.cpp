@@ -40,15 +40,7 @@ protected:
         Restart();
     }
     // A new offscreen device: every texture has to be uploaded again.
-    static void Restart() {
-        RenderSystem::Stop();
-        RenderConfig c;
-        c.headless = true;
-        c.width = render_test::kW;
-        c.height = render_test::kH;
-        c.vsync = 0;
-        started_ = RenderSystem::Start(c);
-    }
+    static void Restart() { StartOffscreen(); }
 };
 
 TEST_F(TextureTest, LoadedPixelsGoOnceUploadedAndComeBackFromTheFileForANewDevice) {
