@@ -5,6 +5,11 @@
 
 #include "platform/audio/SoundFile.h"
 
+#if defined(__SSE2__) || defined(__x86_64__)
+#include <emmintrin.h>
+#define PULSEHOP_HAVE_PAUSE 1
+#endif
+
 namespace platform {
 
 namespace {
@@ -116,7 +121,19 @@ bool StreamReader::Fill() {
         return head_.load(std::memory_order_relaxed) != before;
     }
 
-    std::lock_guard decoding(decodeMutex_);
+    // The helper holds the decoder while it decodes a block, and takes it again at once for
+    // the next: waiting on the lock could starve this call for milliseconds. Spin instead,
+    // until the helper has brought the ring's blocks or lets go of the decoder.
+    std::unique_lock decoding(decodeMutex_, std::try_to_lock);
+    while (!decoding.owns_lock()) {
+        if (epoch == decodingEpoch_.load(std::memory_order_acquire) && HandOver()) {
+            return head_.load(std::memory_order_relaxed) != before;
+        }
+#ifdef PULSEHOP_HAVE_PAUSE
+        _mm_pause();
+#endif
+        decoding.try_lock();
+    }
     auto fail = [this](std::string why) {
         Fail(std::move(why), head_.load(std::memory_order_relaxed));
         failedSeen_.store(true, std::memory_order_release);
