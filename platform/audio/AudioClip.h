@@ -9,18 +9,24 @@
 
 namespace platform {
 
-// An audio asset. Short sounds are decoded whole at load; songs (over ten seconds) are
-// streamed from their file while they play, so loading many of them costs next to nothing.
+// An audio asset. Songs (over ten seconds) are streamed from their file while they play, so
+// loading many of them costs next to nothing. Short sounds are decoded whole: the shortest at
+// load, the rest from WAV, AIFF or FLAC files when first played (a second of audio decodes in
+// a fraction of a millisecond), and they share a budget of memory past which the least
+// recently played give their samples back (see ClipData). Either way the clip's length, rate
+// and layout are known from the load on.
 class AudioClip {
   public:
     // Loads a WAV, FLAC, Ogg Vorbis/Opus or MP3 file from a local path. On failure (missing,
     // empty, truncated, not audio) logs one error naming the file and the reason, and returns
-    // null.
+    // null. A file decoded when first played that has gone bad by then plays as silence, with
+    // one error.
     static std::shared_ptr<AudioClip> Load(const std::string& path,
                                            ClipLoadMode mode = ClipLoadMode::Auto);
-    // The same, decoded on a worker thread; `done` runs on the main thread during a later
-    // frame with the clip, or null after a logged error. For a player's own song picked at run
-    // time, so that a large file never stalls the frame.
+    // The same, decoded on a worker thread (also a clip that would otherwise decode when first
+    // played); `done` runs on the main thread during a later frame with the clip, or null after
+    // a logged error. For a player's own song picked at run time, so that a large file never
+    // stalls the frame.
     static void LoadAsync(const std::string& path,
                           std::function<void(std::shared_ptr<AudioClip>)> done,
                           ClipLoadMode mode = ClipLoadMode::Auto);

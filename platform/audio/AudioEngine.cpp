@@ -346,12 +346,14 @@ void AudioEngine::FreeVoice(int voice) {
 void AudioEngine::RetireVoice(int voice) {
     MainVoice& m = mainVoices_[voice];
     if (m.reader) decoder_.Remove(m.reader.get());
-    if (m.clip || m.reader) {
+    if (m.clip || m.reader || m.samples) {
         // The audio thread may read these until it has applied the command just sent.
-        retired_.push_back({voice, m.seq, std::move(m.clip), std::move(m.reader)});
+        retired_.push_back(
+            {voice, m.seq, std::move(m.clip), std::move(m.reader), std::move(m.samples)});
     }
     m.clip.reset();
     m.reader.reset();
+    m.samples.reset();
 }
 
 double AudioEngine::StepFor(const ClipData& clip, float pitch) {
@@ -368,6 +370,7 @@ void AudioEngine::Play(int voice, std::shared_ptr<const ClipData> clip, double s
     c.index = voice;
     c.params = params;
     c.clip = clip.get();
+    std::shared_ptr<const ClipSamples> samples;
     double length = clip->lengthSeconds();
     seconds = std::clamp(seconds, 0.0, std::max(0.0, length));
     double at = seconds * clip->dataRate();
@@ -393,10 +396,21 @@ void AudioEngine::Play(int voice, std::shared_ptr<const ClipData> clip, double s
             m.seq++;
             RetireVoice(voice);
         }
+        std::string error;
+        samples = clip->Samples(error);
+        if (!error.empty()) {
+            ReportError("cannot play '" + clip->name + "': " + error + "; it plays as silence");
+        }
+        c.samples = samples.get();
     }
     m.clip = std::move(clip);
     m.seq++;
     c.seq = m.seq;
+    if (m.samples && m.samples != samples) {
+        // Read until the audio thread applies this play.
+        retired_.push_back({voice, m.seq, nullptr, nullptr, std::move(m.samples)});
+    }
+    m.samples = std::move(samples);
     m.playing = true;
     m.time = seconds;
     m.loop = params.loop;
@@ -471,8 +485,20 @@ int AudioEngine::activeVoices() const {
 }
 
 void AudioEngine::EndFrame() {
+    bool letGo = false;
     for (size_t i = 0; i < mainVoices_.size(); ++i) {
         MainVoice& m = mainVoices_[i];
+        if (m.samples) {
+            // Every command sent has been applied and the voice has ended or stopped: the audio
+            // thread will not read these samples again (a new play brings its own). The
+            // acquire pairs with the release of the audio thread's last word on the voice.
+            const Published& p = published_[i];
+            if (p.ack.load(std::memory_order_acquire) == m.seq &&
+                !p.playing.load(std::memory_order_acquire)) {
+                m.samples.reset();
+                letGo = true;
+            }
+        }
         if (m.reader && m.reader->failed() && !m.errorReported) {
             m.errorReported = true;
             // A game that restarts a stopped song every frame would otherwise log this 40
@@ -484,9 +510,11 @@ void AudioEngine::EndFrame() {
             Stop(static_cast<int>(i));
         }
     }
+    const size_t retired = retired_.size();
     std::erase_if(retired_, [this](const Retired& r) {
         return SeqReached(published_[r.voice].ack.load(std::memory_order_acquire), r.seq);
     });
+    if (letGo || retired_.size() != retired) ClipData::TrimDecoded();
     commands_.Publish();
 }
 
@@ -533,7 +561,9 @@ void AudioEngine::Publish(int index, const Voice& v) {
         if (!v.active) t = 0.0;
     }
     p.time.store(t, std::memory_order_relaxed);
-    p.playing.store(v.active, std::memory_order_relaxed);
+    // Release: once the main thread reads that the voice has ended, it may let go of what the
+    // voice read.
+    p.playing.store(v.active, std::memory_order_release);
 }
 
 void AudioEngine::ApplyCommands() {
@@ -546,6 +576,7 @@ void AudioEngine::ApplyCommands() {
                 Voice& v = voices_[c.index];
                 v.active = true;
                 v.clip = c.clip;
+                v.samples = c.samples;
                 v.reader = c.reader;
                 v.epoch = c.epoch;
                 v.pos = c.pos;
@@ -570,6 +601,7 @@ void AudioEngine::ApplyCommands() {
                 Voice& v = voices_[c.index];
                 v.active = false;
                 v.clip = nullptr;
+                v.samples = nullptr;
                 v.reader = nullptr;
                 Publish(c.index, v);
                 published_[c.index].ack.store(c.seq, std::memory_order_release);
@@ -723,7 +755,8 @@ bool AudioEngine::RenderVoice(Voice& v, int n, float* dst, bool mayPoint, Render
     result.frames = dst;
     const ClipData& clip = *v.clip;
     const int ch = clip.channels;
-    const int64_t frames = clip.dataFrames();
+    const ClipSamples* pcm = v.reader ? nullptr : v.samples;
+    const int64_t frames = pcm ? pcm->frames : clip.dataFrames();
     const double s0 = v.step;
     const double s1 = StepFor(clip, v.params.pitch);
     // A streamed voice converting its file's rate upwards (or holding it) uses the sinc;
@@ -741,7 +774,7 @@ bool AudioEngine::RenderVoice(Voice& v, int n, float* dst, bool mayPoint, Render
     // Unpitched playback on the sample grid of a decoded clip, inside its bounds, needs no
     // input of its own: the caller can mix the clip's samples as they stand.
     const bool onGrid = s0 == 1.0 && s1 == 1.0 && v.frac == 0.0;
-    const bool direct = !v.reader && onGrid && mayPoint && v.pos >= 0 && v.pos + n <= frames;
+    const bool direct = pcm && onGrid && mayPoint && v.pos >= 0 && v.pos + n <= frames;
     const float* in = nullptr;
     if (v.reader) {
         int64_t endFrame = -1;
@@ -753,11 +786,12 @@ bool AudioEngine::RenderVoice(Voice& v, int n, float* dst, bool mayPoint, Render
     } else if (!direct) {
         // A decoded clip's 16-bit samples, converted as this block reads them: in one run
         // inside the clip; near its edges in runs that wrap for a loop, silence outside
-        // otherwise.
-        const int16_t* data = clip.samples.data();
-        const float scale = clip.sampleScale;
+        // otherwise. A clip whose file failed when it came to be decoded is all silence.
+        const int16_t* data = pcm ? pcm->data.data() : nullptr;
+        const float scale = pcm ? pcm->scale : 1.0f;
         float* o = scratch_.data();
-        for (int64_t i = 0; i < span;) {
+        if (!data) std::fill_n(o, span * ch, 0.0f);
+        for (int64_t i = 0; data && i < span;) {
             int64_t k = base + i;
             if (v.params.loop && frames > 0) k = ((k % frames) + frames) % frames;
             int64_t run;
@@ -780,8 +814,8 @@ bool AudioEngine::RenderVoice(Voice& v, int n, float* dst, bool mayPoint, Render
     int64_t idx = 0;  // whole frames the head moves in this block
     if (direct) {
         result.frames = nullptr;
-        result.samples = clip.samples.data() + v.pos * ch;
-        result.scale = clip.sampleScale;
+        result.samples = pcm->data.data() + v.pos * ch;
+        result.scale = pcm->scale;
         result.mono = ch == 1;
         idx = n;
     } else if (onGrid) {

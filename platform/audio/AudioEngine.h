@@ -72,6 +72,9 @@ class AudioEngine {
     // A voice slot for one source (or one one-shot). -1 when all are taken.
     int AllocVoice();
     void FreeVoice(int voice);
+    // A decoded clip whose samples are not in memory (an on-demand clip not played lately) is
+    // decoded here, before the voice starts. If its file has gone bad since it was loaded, the
+    // clip plays as silence of its length, reported once.
     void Play(int voice, std::shared_ptr<const ClipData> clip, double seconds,
               const VoiceParams& params);
     void Stop(int voice);
@@ -83,7 +86,8 @@ class AudioEngine {
     int activeVoices() const;
 
     // Publishes the frame's commands, frees clips the audio thread has let go of, and reports
-    // songs whose file failed while streaming.
+    // songs whose file failed while streaming. A decoded clip is held from its Play until its
+    // voice has ended or stopped, no longer: an on-demand clip may then give back its samples.
     void EndFrame();
 
     // Magnitudes of the last 2n output samples of `channel`, rectangular window, n a power of
@@ -125,6 +129,7 @@ class AudioEngine {
         uint32_t seq = 0;
         uint32_t epoch = 0;
         const ClipData* clip = nullptr;
+        const ClipSamples* samples = nullptr;  // a decoded clip's; null plays silence
         StreamReader* reader = nullptr;
         int64_t pos = 0;
         double frac = 0.0;
@@ -147,6 +152,7 @@ class AudioEngine {
     struct Voice {
         bool active = false;  // has a clip and has not ended or been stopped
         const ClipData* clip = nullptr;
+        const ClipSamples* samples = nullptr;
         StreamReader* reader = nullptr;
         uint32_t epoch = 0;
         int64_t pos = 0;  // input frame under the read head
@@ -187,6 +193,9 @@ class AudioEngine {
         std::weak_ptr<const ClipData> failedClip;  // last song reported as failing
         std::shared_ptr<const ClipData> clip;
         std::shared_ptr<StreamReader> reader;
+        // A decoded clip's samples, held while the audio thread may read them: from the play
+        // until the voice is seen to have ended (then an on-demand clip may give them back).
+        std::shared_ptr<const ClipSamples> samples;
     };
 
     struct Retired {
@@ -194,6 +203,7 @@ class AudioEngine {
         uint32_t seq;
         std::shared_ptr<const ClipData> clip;
         std::shared_ptr<StreamReader> reader;
+        std::shared_ptr<const ClipSamples> samples;
     };
 
     // Snapshot of recent output for the spectrum: three buffers, the audio thread writes one,

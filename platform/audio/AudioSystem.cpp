@@ -280,6 +280,10 @@ void AudioSystem::LoadAsync(const std::string& path, ClipLoadMode mode,
     raw->worker = std::thread([&s, raw, path, mode] {
         std::string error;
         auto data = ClipData::Load(path, mode, error);
+        // A clip that would decode when first played is decoded here instead, so that playing
+        // it costs the frame nothing; a body that does not decode fails the load, as it would
+        // have decoded at load.
+        if (data && data->onDemand() && !data->Preload(error)) data = nullptr;
         std::lock_guard lock(s.loadMutex);
         raw->data = std::move(data);
         raw->error = std::move(error);
@@ -314,6 +318,8 @@ void AudioSystem::OnBeginFrame() {
         }
         if (load->done) load->done(std::move(clip));
     }
+    // Preloading gives back no other clip's samples; that happens here, on the main thread.
+    if (!finished.empty()) ClipData::TrimDecoded();
 }
 
 // ---- The frame -------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 #if defined(__SSE2__) || defined(__x86_64__)
 #include <emmintrin.h>
@@ -20,7 +22,7 @@ int ClipData::dataRate() const {
 }
 
 int64_t ClipData::dataFrames() const {
-    return streamed ? fileFrames : static_cast<int64_t>(samples.size()) / channels;
+    return streamed ? fileFrames : decodedFrames;
 }
 
 double ClipData::lengthSeconds() const {
@@ -68,7 +70,7 @@ namespace {
 // kept exactly. Louder audio (a resampled clip overshooting between its source samples, a
 // generated tone above 1) gets a step that fits its peak: quieter by a fraction of a bit's
 // resolution, never clipped or wrapped. Values that are not numbers are stored as silence.
-void StoreSamples(ClipData& clip, const std::vector<float>& in) {
+void StoreSamples(ClipSamples& clip, const std::vector<float>& in, int channels) {
     float high = 0.0f, low = 0.0f;
     for (float x : in) {
         if (!std::isfinite(x)) continue;
@@ -81,15 +83,77 @@ void StoreSamples(ClipData& clip, const std::vector<float>& in) {
         scale = static_cast<float>(std::max(high / 32767.0, -low / 32768.0));
     }
     const double inverse = 1.0 / static_cast<double>(scale);
-    clip.sampleScale = scale;
-    clip.samples.resize(in.size());
+    clip.scale = scale;
+    clip.data.resize(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
         const double x = std::isfinite(in[i]) ? std::nearbyint(in[i] * inverse) : 0.0;
-        clip.samples[i] = static_cast<int16_t>(std::clamp(x, -32768.0, 32767.0));
+        clip.data[i] = static_cast<int16_t>(std::clamp(x, -32768.0, 32767.0));
     }
+    clip.frames = static_cast<int64_t>(in.size()) / channels;
+}
+
+// Decodes a whole file, in chunks, into its own layout, then folds it to `channels` and
+// resamples it to the mixer rate. Sets `total` to the frames the file gave.
+bool DecodeWhole(SoundFile& file, int channels, ClipSamples& out, int64_t& total,
+                 std::string& error) {
+    const int fc = file.channels();
+    std::vector<float> raw;
+    raw.reserve(static_cast<size_t>(file.frames() * fc));
+    std::vector<float> chunk(static_cast<size_t>(4096 * fc));
+    total = 0;
+    for (;;) {
+        int64_t n = file.Read(chunk.data(), 4096);
+        if (n < 0) {
+            error = "the file is damaged (" + file.LastError() + ")";
+            return false;
+        }
+        if (n == 0) break;
+        raw.insert(raw.end(), chunk.begin(), chunk.begin() + n * fc);
+        total += n;
+    }
+    // MP3 lengths are estimates from the header, so a small shortfall is normal; a large one
+    // means the body stopped early.
+    if (total == 0 || total < file.frames() - file.frames() / 50 - 4096) {
+        error = "the file is truncated (decoded " + std::to_string(total) + " of " +
+                std::to_string(file.frames()) + " frames)";
+        return false;
+    }
+    std::vector<float> folded;
+    if (fc == channels) {
+        folded = std::move(raw);
+        folded.resize(static_cast<size_t>(total * fc));
+    } else {
+        folded.resize(static_cast<size_t>(total * channels));
+        FoldChannels(raw.data(), total, fc, folded.data(), channels);
+        raw = {};
+    }
+    if (file.rate() != kAudioSampleRate) {
+        folded = Resampler::Convert(folded.data(), total, channels, file.rate(), kAudioSampleRate);
+    }
+    StoreSamples(out, folded, channels);
+    return true;
+}
+
+size_t BudgetFromEnvironment() {
+    const char* env = std::getenv("PULSEHOP_CLIP_BUDGET_MB");
+    if (!env || !*env) return ClipData::kDefaultDecodedBudget;
+    char* end = nullptr;
+    const double mb = std::strtod(env, &end);
+    if (end == env || *end != '\0' || !(mb >= 0.0) || mb > 1e6) {
+        return ClipData::kDefaultDecodedBudget;
+    }
+    return static_cast<size_t>(mb * 1024.0 * 1024.0);
 }
 
 }  // namespace
+
+// What an on-demand clip has in memory, and its place in the order of play.
+struct ClipData::Slot {
+    std::shared_ptr<const ClipSamples> samples;
+    Slot* newer = nullptr;  // towards the most recently played
+    Slot* older = nullptr;
+    bool failed = false;  // the last decode failed (and was reported)
+};
 
 std::shared_ptr<const ClipData> ClipData::FromSamples(std::string name, const float* interleaved,
                                                       int64_t frames, int channels, int rate) {
@@ -104,7 +168,10 @@ std::shared_ptr<const ClipData> ClipData::FromSamples(std::string name, const fl
     if (rate != kAudioSampleRate) {
         folded = Resampler::Convert(folded.data(), frames, clip->channels, rate, kAudioSampleRate);
     }
-    StoreSamples(*clip, folded);
+    auto samples = std::make_shared<ClipSamples>();
+    StoreSamples(*samples, folded, clip->channels);
+    clip->decodedFrames = samples->frames;
+    clip->samples_ = std::move(samples);
     return clip;
 }
 
@@ -137,45 +204,194 @@ std::shared_ptr<const ClipData> ClipData::Load(const std::string& address, ClipL
                      seconds > kDecodeWholeMaxSeconds;
     if (clip->streamed) return clip;
 
-    // Decode whole, in chunks, into the file's layout, then fold and resample.
-    const int fc = file->channels();
-    std::vector<float> raw;
-    raw.reserve(static_cast<size_t>(file->frames() * fc));
-    std::vector<float> chunk(static_cast<size_t>(4096 * fc));
-    int64_t total = 0;
-    for (;;) {
-        int64_t n = file->Read(chunk.data(), 4096);
-        if (n < 0) {
-            error = "the file is damaged (" + file->LastError() + ")";
-            return nullptr;
-        }
-        if (n == 0) break;
-        raw.insert(raw.end(), chunk.begin(), chunk.begin() + n * fc);
-        total += n;
+    // Formats whose header gives the exact length can wait until they are played: the clip's
+    // length is known now, and the samples will come out the same whenever they are decoded.
+    const std::string& format = file->formatName();
+    const bool exactLength = format == "WAV" || format == "AIFF" || format == "FLAC";
+    if (mode == ClipLoadMode::Auto && exactLength && seconds >= kResidentBelowSeconds) {
+        clip->decodedFrames =
+            Resampler::OutputFrames(clip->fileFrames, clip->fileRate, kAudioSampleRate);
+        clip->slot_ = std::make_unique<Slot>();
+        return clip;
     }
-    // MP3 lengths are estimates from the header, so a small shortfall is normal; a large one
-    // means the body stopped early.
-    if (total == 0 || total < file->frames() - file->frames() / 50 - 4096) {
-        error = "the file is truncated (decoded " + std::to_string(total) + " of " +
-                std::to_string(file->frames()) + " frames)";
+
+    auto samples = std::make_shared<ClipSamples>();
+    int64_t total = 0;
+    if (!DecodeWhole(*file, clip->channels, *samples, total, error)) return nullptr;
+    clip->fileFrames = total;
+    clip->decodedFrames = samples->frames;
+    clip->samples_ = std::move(samples);
+    return clip;
+}
+
+// ---- Clips decoded on demand -----------------------------------------------------------
+
+// The resident on-demand clips, most recently played first, and the budget they share. One
+// lock guards it all; only the threads that load and play clips take it, never the audio
+// thread.
+class ClipCache {
+  public:
+    static ClipCache& Get() {
+        // Never destroyed: clips held by other statics may be freed after it at exit.
+        static ClipCache* cache = new ClipCache();
+        return *cache;
+    }
+
+    std::mutex mutex;
+    size_t budget = BudgetFromEnvironment();
+    size_t bytes = 0;
+
+    void Link(ClipData::Slot* s) {
+        s->newer = nullptr;
+        s->older = newest_;
+        if (newest_) newest_->newer = s;
+        newest_ = s;
+        if (!oldest_) oldest_ = s;
+    }
+    void Unlink(ClipData::Slot* s) {
+        (s->newer ? s->newer->older : newest_) = s->older;
+        (s->older ? s->older->newer : oldest_) = s->newer;
+        s->newer = s->older = nullptr;
+    }
+    void Install(ClipData::Slot* s, std::shared_ptr<const ClipSamples> samples) {
+        bytes += samples->bytes();
+        s->samples = std::move(samples);
+        Link(s);
+    }
+    void Evict(ClipData::Slot* s) {
+        bytes -= s->samples->bytes();
+        s->samples.reset();
+        Unlink(s);
+    }
+    // From the least recently played, skipping `keep` and whatever a voice still holds (the
+    // engine keeps a reference for as long as the audio thread may read the samples).
+    void Trim(const ClipData::Slot* keep) {
+        if (budget == 0) return;
+        for (ClipData::Slot* s = oldest_; s && bytes > budget;) {
+            ClipData::Slot* newer = s->newer;
+            if (s != keep && s->samples.use_count() == 1) Evict(s);
+            s = newer;
+        }
+    }
+
+  private:
+    ClipCache() = default;
+    ClipData::Slot* newest_ = nullptr;
+    ClipData::Slot* oldest_ = nullptr;
+};
+
+namespace {
+
+// Decodes an on-demand clip's file again, which must still be the file it was loaded from.
+bool DecodeOnDemand(const ClipData& clip, ClipSamples& out, std::string& error) {
+    std::unique_ptr<SoundFile> file = SoundFile::Open(clip.path, error);
+    if (!file) return false;
+    if (file->rate() != clip.fileRate || file->channels() != clip.fileChannels ||
+        file->frames() != clip.fileFrames) {
+        error = "the file has changed since it was loaded";
+        return false;
+    }
+    int64_t total = 0;
+    if (!DecodeWhole(*file, clip.channels, out, total, error)) return false;
+    if (total != clip.fileFrames || out.frames != clip.decodedFrames) {
+        error = "the file is damaged (decoded " + std::to_string(total) + " of " +
+                std::to_string(clip.fileFrames) + " frames)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ClipData::ClipData() = default;
+
+ClipData::~ClipData() {
+    if (!slot_) return;
+    ClipCache& cache = ClipCache::Get();
+    std::lock_guard lock(cache.mutex);
+    if (slot_->samples) cache.Evict(slot_.get());
+}
+
+bool ClipData::resident() const {
+    if (!slot_) return samples_ != nullptr;
+    ClipCache& cache = ClipCache::Get();
+    std::lock_guard lock(cache.mutex);
+    return slot_->samples != nullptr;
+}
+
+size_t ClipData::sampleBytes() const {
+    if (!slot_) return samples_ ? samples_->bytes() : 0;
+    ClipCache& cache = ClipCache::Get();
+    std::lock_guard lock(cache.mutex);
+    return slot_->samples ? slot_->samples->bytes() : 0;
+}
+
+std::shared_ptr<const ClipSamples> ClipData::Acquire(std::string& error, bool trim) const {
+    error.clear();
+    if (!slot_) return samples_;
+    ClipCache& cache = ClipCache::Get();
+    Slot* s = slot_.get();
+    {
+        std::lock_guard lock(cache.mutex);
+        if (s->samples) {
+            cache.Unlink(s);
+            cache.Link(s);
+            return s->samples;
+        }
+    }
+    // Decoded without the lock, so that a clip preloading on another thread never holds up a
+    // play; if two threads decode the same clip at once, the first to finish is kept.
+    auto decoded = std::make_shared<ClipSamples>();
+    std::string why;
+    const bool ok = DecodeOnDemand(*this, *decoded, why);
+    std::lock_guard lock(cache.mutex);
+    if (s->samples) {
+        cache.Unlink(s);
+        cache.Link(s);
+        return s->samples;
+    }
+    if (!ok) {
+        if (!s->failed) error = std::move(why);
+        s->failed = true;
         return nullptr;
     }
-    clip->fileFrames = total;
-    std::vector<float> folded;
-    if (fc == clip->channels) {
-        folded = std::move(raw);
-        folded.resize(static_cast<size_t>(total * fc));
-    } else {
-        folded.resize(static_cast<size_t>(total * clip->channels));
-        FoldChannels(raw.data(), total, fc, folded.data(), clip->channels);
-        raw = {};
-    }
-    if (clip->fileRate != kAudioSampleRate) {
-        folded = Resampler::Convert(folded.data(), total, clip->channels, clip->fileRate,
-                                    kAudioSampleRate);
-    }
-    StoreSamples(*clip, folded);
-    return clip;
+    s->failed = false;
+    cache.Install(s, std::move(decoded));
+    if (trim) cache.Trim(s);
+    return s->samples;
+}
+
+std::shared_ptr<const ClipSamples> ClipData::Samples(std::string& error) const {
+    return Acquire(error, true);
+}
+
+bool ClipData::Preload(std::string& error) const {
+    return streamed || Acquire(error, false) != nullptr;
+}
+
+void ClipData::SetDecodedBudget(size_t bytes) {
+    ClipCache& cache = ClipCache::Get();
+    std::lock_guard lock(cache.mutex);
+    cache.budget = bytes;
+    cache.Trim(nullptr);
+}
+
+size_t ClipData::decodedBudget() {
+    ClipCache& cache = ClipCache::Get();
+    std::lock_guard lock(cache.mutex);
+    return cache.budget;
+}
+
+size_t ClipData::decodedBytes() {
+    ClipCache& cache = ClipCache::Get();
+    std::lock_guard lock(cache.mutex);
+    return cache.bytes;
+}
+
+void ClipData::TrimDecoded() {
+    ClipCache& cache = ClipCache::Get();
+    std::lock_guard lock(cache.mutex);
+    cache.Trim(nullptr);
 }
 
 }  // namespace platform

@@ -37,6 +37,15 @@ inline std::shared_ptr<const platform::ClipData> SineClip(double hz, double seco
                                            rate);
 }
 
+// Sets the process-wide budget of decoded clips for a scope and puts the old one back.
+struct DecodedBudget {
+    size_t saved = platform::ClipData::decodedBudget();
+    explicit DecodedBudget(size_t bytes) { platform::ClipData::SetDecodedBudget(bytes); }
+    ~DecodedBudget() { platform::ClipData::SetDecodedBudget(saved); }
+    DecodedBudget(const DecodedBudget&) = delete;
+    DecodedBudget& operator=(const DecodedBudget&) = delete;
+};
+
 // Renders `seconds` in frames of `frameSeconds`, each frame publishing the commands first, as
 // the headless frame loop does. Returns interleaved stereo.
 inline std::vector<float> Mix(platform::AudioEngine& engine, double seconds,

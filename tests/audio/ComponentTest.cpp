@@ -302,6 +302,42 @@ TEST_F(AudioComponents, AsyncLoadArrivesInALaterFrameOrFailsWithOneError) {
     EXPECT_EQ(CountLogs(LogLevel::Error, "missing.mp3"), 1);
 }
 
+TEST_F(AudioComponents, AsyncLoadDecodesAClipThatWouldOtherwiseWaitForItsFirstPlay) {
+    std::string path = TempDir() + "/Cheer.wav";
+    WriteFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, Sine(1500, 1.0, 0.5), 1, 48000);
+    auto loaded = AudioClip::Load(path);
+    ASSERT_TRUE(loaded && loaded->data()->onDemand() && !loaded->data()->resident());
+    std::shared_ptr<AudioClip> got;
+    AudioClip::LoadAsync(path, [&](std::shared_ptr<AudioClip> c) { got = std::move(c); });
+    EXPECT_TRUE(StepUntil([&] { return got != nullptr; }, 200));
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->data()->onDemand());
+    EXPECT_TRUE(got->data()->resident());
+}
+
+TEST_F(AudioComponents, APooledSourceHoldsNoSamplesOnceItsClipHasEnded) {
+    // The game's effects player keeps idle sources with their last clip set: that must not keep
+    // the clip's samples from going back when the budget needs them.
+    DecodedBudget budget(1);
+    std::string path = TempDir() + "/Blip.wav";
+    WriteFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, Sine(1500, 0.6, 0.5), 1, 48000);
+    auto clip = AudioClip::Load(path);
+    ASSERT_TRUE(clip);
+    AudioSource* s = MakeSource(clip);
+    for (int round = 0; round < 2; ++round) {
+        s->Play();
+        Step(4);
+        EXPECT_TRUE(s->isPlaying());
+        EXPECT_TRUE(clip->data()->resident());
+        EXPECT_NEAR(Spectrum()[4], 0.25f, 0.01f);
+        Step(22);
+        EXPECT_FALSE(s->isPlaying());
+        Step(1);
+        EXPECT_EQ(s->clip(), clip);
+        EXPECT_FALSE(clip->data()->resident());
+    }
+}
+
 TEST_F(AudioComponents, HeadlessRunWritesItsWholeOutputToWav) {
     std::string path = TempDir() + "/run.wav";
     AudioConfig config;

@@ -2,6 +2,7 @@
 // seeks and reads back, and the decoder thread streams. Run under ThreadSanitizer too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <random>
@@ -127,4 +128,67 @@ TEST(AudioThreaded, RandomPlayStopSeekAndFreeNeverTripTheAudioThread) {
     EXPECT_EQ(engine.activeVoices(), 0);
     quit = true;
     device.join();
+}
+
+TEST(AudioThreaded, OnDemandClipsGivenBackWhileTheDeviceRendersAreNeverReadOnceFreed) {
+    // With the smallest budget every clip gives its samples back as soon as no voice holds it,
+    // so voices are forever starting on fresh decodes while the device renders the last ones.
+    // Any read of freed samples shows under the address sanitizer.
+    std::string dir = TempDir();
+    std::vector<std::shared_ptr<const ClipData>> clips;
+    for (int i = 0; i < 3; ++i) {
+        std::string path = dir + "/ondemand" + std::to_string(i) + ".wav";
+        WriteFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, Sine(400 + 200 * i, 0.6, 0.3, 48000, 2),
+                  2, 48000);
+        std::string error;
+        clips.push_back(ClipData::Load(path, ClipLoadMode::Auto, error));
+        ASSERT_TRUE(clips.back() && clips.back()->onDemand()) << error;
+    }
+    DecodedBudget budget(1);
+    AudioEngine engine;
+    std::atomic<bool> quit{false};
+    std::atomic<int> loudBlocks{0};
+    std::thread device([&] {
+        std::vector<float> out(256 * 2);
+        while (!quit) {
+            engine.Render(out.data(), 256);
+            if (Rms(out) > 0.05) ++loudBlocks;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::mt19937 rng(11);
+    std::vector<int> voices;
+    for (int i = 0; i < 6; ++i) voices.push_back(engine.AllocVoice());
+    for (int frame = 0; frame < 300; ++frame) {
+        int& v = voices[rng() % voices.size()];
+        VoiceParams p;
+        p.pitch = rng() % 2 ? 1.0f : 0.7f;
+        switch (rng() % 4) {
+            case 0:
+                engine.Stop(v);
+                break;
+            case 1:
+                engine.FreeVoice(v);
+                v = engine.AllocVoice();
+                break;
+            default:
+                engine.Play(v, clips[rng() % clips.size()], 0.05 * (rng() % 10), p);
+                break;
+        }
+        engine.EndFrame();
+        if (frame % 5 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (int v : voices) engine.FreeVoice(v);
+    // Once the device has let go of every voice, nothing stays decoded.
+    auto anyResident = [&] {
+        return std::any_of(clips.begin(), clips.end(), [](const auto& c) { return c->resident(); });
+    };
+    for (int wait = 0; wait < 400 && anyResident(); ++wait) {
+        engine.EndFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(anyResident());
+    quit = true;
+    device.join();
+    EXPECT_GT(loudBlocks.load(), 20);
 }
