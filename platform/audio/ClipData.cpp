@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 
 #if defined(__SSE2__) || defined(__x86_64__)
@@ -65,37 +66,158 @@ void SamplesToFloat(const int16_t* in, size_t count, float scale, float* out) {
 
 namespace {
 
-// Stores decoded float audio as the clip's 16-bit samples. Within full scale the step is
-// 1 / 32768, which is how libsndfile reads a 16-bit file, so such a file at the mixer rate is
-// kept exactly. Louder audio (a resampled clip overshooting between its source samples, a
-// generated tone above 1) gets a step that fits its peak: quieter by a fraction of a bit's
-// resolution, never clipped or wrapped. Values that are not numbers are stored as silence.
-void StoreSamples(ClipSamples& clip, const std::vector<float>& in, int channels) {
-    float high = 0.0f, low = 0.0f;
-    for (float x : in) {
-        if (!std::isfinite(x)) continue;
-        high = std::max(high, x);
-        low = std::min(low, x);
+constexpr float kUnitStep = 1.0f / 32768.0f;  // how libsndfile reads a 16-bit file
+
+#ifdef PULSEHOP_HAVE_SSE2
+// Values that are not finite become 0.
+inline __m128 Finite(__m128 x) {
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 infinity = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    return _mm_and_ps(x, _mm_cmplt_ps(_mm_and_ps(x, magnitude), infinity));
+}
+#endif
+
+// Widens [low, high] (which start at 0) to the finite values among `count`.
+void Peaks(const float* src, size_t count, float& high, float& low) {
+    size_t i = 0;
+#ifdef PULSEHOP_HAVE_SSE2
+    // Masked to 0, the values that are not finite cannot move a range that holds 0.
+    __m128 hi = _mm_set1_ps(high), lo = _mm_set1_ps(low);
+    for (; i + 4 <= count; i += 4) {
+        const __m128 x = Finite(_mm_loadu_ps(src + i));
+        hi = _mm_max_ps(hi, x);
+        lo = _mm_min_ps(lo, x);
     }
-    float scale = 1.0f / 32768.0f;
+    alignas(16) float his[4], los[4];
+    _mm_store_ps(his, hi);
+    _mm_store_ps(los, lo);
+    for (int k = 0; k < 4; ++k) {
+        high = std::max(high, his[k]);
+        low = std::min(low, los[k]);
+    }
+#endif
+    for (; i < count; ++i) {
+        if (!std::isfinite(src[i])) continue;
+        high = std::max(high, src[i]);
+        low = std::min(low, src[i]);
+    }
+}
+
+// Within full scale the step is 1 / 32768, so a 16-bit file at the mixer rate is kept exactly.
+// Louder audio (a resampled clip overshooting between its source samples, a generated tone
+// above 1) gets a step that fits its peak: quieter by a fraction of a bit's resolution, never
+// clipped or wrapped.
+float StepFor(float high, float low) {
     if (static_cast<double>(high) * 32768.0 >= 32767.5 ||
         static_cast<double>(low) * 32768.0 < -32768.5) {
-        scale = static_cast<float>(std::max(high / 32767.0, -low / 32768.0));
+        return static_cast<float>(std::max(high / 32767.0, -low / 32768.0));
     }
+    return kUnitStep;
+}
+
+// Each value to the nearest multiple of `scale` (ties to even), as 16 bits; values that are
+// not finite as silence.
+void Quantise(const float* src, size_t count, float scale, int16_t* out) {
+    size_t i = 0;
+#ifdef PULSEHOP_HAVE_SSE2
+    if (scale == kUnitStep) {
+        // A step of a power of two: the product is exact in float as in double, every value is
+        // in range, and the conversion rounds to nearest even as nearbyint does in the default
+        // rounding mode. The same result as the loop below, to the bit, eight at a time.
+        const __m128 k = _mm_set1_ps(32768.0f);
+        for (; i + 8 <= count; i += 8) {
+            const __m128i a = _mm_cvtps_epi32(_mm_mul_ps(Finite(_mm_loadu_ps(src + i)), k));
+            const __m128i b = _mm_cvtps_epi32(_mm_mul_ps(Finite(_mm_loadu_ps(src + i + 4)), k));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(a, b));
+        }
+    }
+#endif
     const double inverse = 1.0 / static_cast<double>(scale);
-    clip.scale = scale;
-    clip.data.resize(in.size());
-    for (size_t i = 0; i < in.size(); ++i) {
-        const double x = std::isfinite(in[i]) ? std::nearbyint(in[i] * inverse) : 0.0;
-        clip.data[i] = static_cast<int16_t>(std::clamp(x, -32768.0, 32767.0));
+    for (; i < count; ++i) {
+        const double x = std::isfinite(src[i]) ? std::nearbyint(src[i] * inverse) : 0.0;
+        out[i] = static_cast<int16_t>(std::clamp(x, -32768.0, 32767.0));
     }
+}
+
+// Stores decoded float audio as the clip's 16-bit samples, with the step its peak calls for.
+void StoreSamples(ClipSamples& clip, const std::vector<float>& in, int channels) {
+    float high = 0.0f, low = 0.0f;
+    Peaks(in.data(), in.size(), high, low);
+    clip.scale = StepFor(high, low);
+    clip.data.resize(in.size());
+    Quantise(in.data(), in.size(), clip.scale, clip.data.data());
     clip.frames = static_cast<int64_t>(in.size()) / channels;
+}
+
+// MP3 lengths are estimates from the header, so a small shortfall is normal; a large one means
+// the body stopped early.
+bool CheckLength(const SoundFile& file, int64_t total, std::string& error) {
+    if (total == 0 || total < file.frames() - file.frames() / 50 - 4096) {
+        error = "the file is truncated (decoded " + std::to_string(total) + " of " +
+                std::to_string(file.frames()) + " frames)";
+        return false;
+    }
+    return true;
+}
+
+// Decodes a whole file at the mixer rate straight into 16-bit samples, a chunk at a time,
+// with a step of 1 / 32768: what StoreSamples gives when the audio stays within full scale, as
+// a 16-bit file always does. False, leaving the file to be read again from its start, when a
+// value turns out to need a wider step (or the file fails: `error` then says why).
+bool DecodeWithinFullScale(SoundFile& file, int channels, ClipSamples& out, int64_t& total,
+                           std::string& error) {
+    const int fc = file.channels();
+    std::vector<float> chunk(static_cast<size_t>(4096 * fc));
+    std::vector<float> folded(fc == channels ? 0 : static_cast<size_t>(4096 * channels));
+    out.data.clear();
+    out.data.reserve(static_cast<size_t>(std::max<int64_t>(file.frames(), 0) * channels));
+    float high = 0.0f, low = 0.0f;
+    total = 0;
+    for (;;) {
+        int64_t n = file.Read(chunk.data(), 4096);
+        if (n < 0) {
+            error = "the file is damaged (" + file.LastError() + ")";
+            return false;
+        }
+        if (n == 0) break;
+        const float* src = chunk.data();
+        if (fc != channels) {
+            FoldChannels(chunk.data(), n, fc, folded.data(), channels);
+            src = folded.data();
+        }
+        const size_t count = static_cast<size_t>(n * channels);
+        Peaks(src, count, high, low);
+        if (StepFor(high, low) != kUnitStep) return false;
+        const size_t at = out.data.size();
+        out.data.resize(at + count);
+        Quantise(src, count, kUnitStep, out.data.data() + at);
+        total += n;
+    }
+    if (!CheckLength(file, total, error)) return false;
+    if (out.data.capacity() != out.data.size()) out.data.shrink_to_fit();
+    out.scale = kUnitStep;
+    out.frames = total;
+    return true;
 }
 
 // Decodes a whole file, in chunks, into its own layout, then folds it to `channels` and
 // resamples it to the mixer rate. Sets `total` to the frames the file gave.
 bool DecodeWhole(SoundFile& file, int channels, ClipSamples& out, int64_t& total,
                  std::string& error) {
+    if (file.rate() == kAudioSampleRate) {
+        std::string why;
+        if (DecodeWithinFullScale(file, channels, out, total, why)) return true;
+        if (!why.empty()) {
+            error = std::move(why);
+            return false;
+        }
+        // Louder than full scale: the step depends on the whole file's peak.
+        out.data = {};
+        if (!file.Seek(0)) {
+            error = "the file cannot be rewound (" + file.LastError() + ")";
+            return false;
+        }
+    }
     const int fc = file.channels();
     std::vector<float> raw;
     raw.reserve(static_cast<size_t>(file.frames() * fc));
@@ -111,13 +233,7 @@ bool DecodeWhole(SoundFile& file, int channels, ClipSamples& out, int64_t& total
         raw.insert(raw.end(), chunk.begin(), chunk.begin() + n * fc);
         total += n;
     }
-    // MP3 lengths are estimates from the header, so a small shortfall is normal; a large one
-    // means the body stopped early.
-    if (total == 0 || total < file.frames() - file.frames() / 50 - 4096) {
-        error = "the file is truncated (decoded " + std::to_string(total) + " of " +
-                std::to_string(file.frames()) + " frames)";
-        return false;
-    }
+    if (!CheckLength(file, total, error)) return false;
     std::vector<float> folded;
     if (fc == channels) {
         folded = std::move(raw);

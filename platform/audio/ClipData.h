@@ -110,8 +110,8 @@ class ClipData {
     static constexpr double kDecodeWholeMaxSeconds = 600.0;
     // Under ClipLoadMode::Auto, clips shorter than this are decoded at load and stay: clicks,
     // ticks and quick hits, which cost little (the game's come to 0.3 MB) and must sound on the
-    // frame they are asked for even from a cold disk. Longer ones decode in about a millisecond,
-    // and those played often stay within the budget by being played often.
+    // frame they are asked for even from a cold disk. Longer ones decode in well under a
+    // millisecond, and those played often stay within the budget by being played often.
     static constexpr double kResidentBelowSeconds = 0.5;
     static constexpr size_t kDefaultDecodedBudget = size_t{8} << 20;
 

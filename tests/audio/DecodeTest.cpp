@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/ClipData.h"
@@ -199,6 +200,54 @@ TEST(AudioDecode, FullScaleClipsPlayBackWithoutClippingOrWrapping) {
         }
         EXPECT_LE(worst, c.tolerance) << c.name;
         EXPECT_GT(peak, 0.999) << c.name;
+    }
+}
+
+TEST(AudioDecode, StoredSamplesRoundHalfToEvenAndSilenceWhatIsNotFinite) {
+    // Within full scale every value is kept to the nearest step of 1 / 32768, ties to the even
+    // one, the same whether it falls in the vectorised body of the conversion or its tail.
+    const float step = 1.0f / 32768.0f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::pair<float, int16_t>> values = {
+        {0.5f * step, 0},
+        {1.5f * step, 2},
+        {2.5f * step, 2},
+        {-0.5f * step, 0},
+        {-1.5f * step, -2},
+        {0.25f * step, 0},
+        {0.75f * step, 1},
+        {-0.75f * step, -1},
+        {-1.0f, -32768},
+        {32767 * step, 32767},
+        {32767.49f * step, 32767},
+        {-32768.5f * step, -32768},
+        {nan, 0},
+        {inf, 0},
+        {-inf, 0},
+        {1e-40f, 0},
+        {-0.0f, 0},
+        {1234 * step, 1234},
+    };
+    std::vector<float> in;
+    std::vector<int16_t> expected;
+    for (int copy = 0; copy < 3; ++copy) {
+        for (const auto& [x, q] : values) {
+            in.push_back(x);
+            expected.push_back(q);
+        }
+    }
+    in.resize(in.size() - 3);  // leaves a tail past the last whole group of eight
+    expected.resize(in.size());
+    auto clip =
+        ClipData::FromSamples("steps", in.data(), static_cast<int64_t>(in.size()), 1, 48000);
+    std::string error;
+    auto samples = clip->Samples(error);
+    ASSERT_TRUE(samples) << error;
+    EXPECT_EQ(samples->scale, step);
+    ASSERT_EQ(samples->data.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(samples->data[i], expected[i]) << "value " << i % values.size() << " at " << i;
     }
 }
 
