@@ -115,8 +115,11 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& jsonPath) {
         dir = jsonPath.substr(0, slash + 1);
     std::string error;
     // Straight to the device when there is one: an atlas is the largest thing loaded, and
-    // only its coverage has to stay (for outlines).
-    auto tex = Texture::LoadToDevice(dir + j["image"].get<std::string>(), &error);
+    // only its coverage has to stay (for outlines). An atlas marked so goes there only when
+    // it is first drawn.
+    const std::string image = dir + j["image"].get<std::string>();
+    auto tex = j.value("uploadOnFirstDraw", false) ? Texture::LoadOnFirstDraw(image, &error)
+                                                  : Texture::LoadToDevice(image, &error);
     if (!tex) {
         Debug::LogError("sprite atlas '" + jsonPath + "': " + error);
         return nullptr;

@@ -83,6 +83,22 @@ std::shared_ptr<Texture> Texture::LoadToDevice(const std::string& path, std::str
     return t;
 }
 
+std::shared_ptr<Texture> Texture::LoadOnFirstDraw(const std::string& path, std::string* error) {
+    Decoded img;
+    std::string why;
+    if (!img.Read(path, why)) {
+        if (error) *error = why;
+        return nullptr;
+    }
+    auto t = Create(0, 0, TextureFormat::RGBA8, {});
+    t->width_ = img.width;
+    t->height_ = img.height;
+    t->name = path;
+    t->source_ = path;
+    t->ReleasePixels(img.data);  // keeps the coverage bits
+    return t;
+}
+
 std::vector<uint8_t>& Texture::mutablePixels() {
     keepPixels_ = true;
     if (released_) {

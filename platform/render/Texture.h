@@ -34,6 +34,10 @@ public:
     // one, so its pixels are never held twice (sprite atlases); like Load without a device.
     static std::shared_ptr<Texture> LoadToDevice(const std::string& path,
                                                  std::string* error = nullptr);
+    // The same, but nothing goes to the device until the texture is first drawn (read from
+    // the file again then): for images that most runs never show. Only the coverage is kept.
+    static std::shared_ptr<Texture> LoadOnFirstDraw(const std::string& path,
+                                                    std::string* error = nullptr);
 
     // Procedural textures shared by the renderer.
     static std::shared_ptr<Texture> White();         // 4x4 opaque white
@@ -64,6 +68,8 @@ public:
 
     // The device texture, uploading first if needed. 0 without a device.
     TextureId DeviceId();
+    // Whether a device texture has been made (and not dropped) yet.
+    bool uploaded() const { return id_ != 0; }
 
 private:
     struct Decoded;

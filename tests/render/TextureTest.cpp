@@ -74,6 +74,20 @@ TEST_F(TextureTest, LoadedPixelsGoOnceUploadedAndComeBackFromTheFileForANewDevic
     auto directSprite = Sprite::Create(direct, {0, 0, 40, 36}, {0.5f, 0.5f}, 20);
     EXPECT_EQ(directSprite->outline(), outline);
 
+    // Put on the device only when first drawn (images most runs never show).
+    auto later = Texture::LoadOnFirstDraw(path);
+    ASSERT_TRUE(later);
+    EXPECT_FALSE(later->hasPixels());
+    EXPECT_FALSE(later->uploaded());
+    auto laterSprite = Sprite::Create(later, {0, 0, 40, 36}, {0.5f, 0.5f}, 20);
+    EXPECT_EQ(laterSprite->outline(), outline);
+    EXPECT_FALSE(later->uploaded()) << "outlines come from the coverage, not the device";
+    sr->sprite = laterSprite.get();
+    EXPECT_TRUE(frameIsDrawn());
+    EXPECT_TRUE(later->uploaded());
+    EXPECT_FALSE(later->hasPixels());
+    sr->sprite = before.get();
+
     // A texture made from pixels keeps them: they may change at run time.
     auto made = Texture::Create(4, 4, TextureFormat::RGBA8, std::vector<uint8_t>(64, 255));
     EXPECT_NE(made->DeviceId(), 0u);

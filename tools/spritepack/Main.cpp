@@ -177,6 +177,8 @@ int main(int argc, char** argv) {
     }
     nlohmann::json meta = {{"image", png}, {"width", atlas.width}, {"height", atlas.height},
                            {"pixelsPerUnit", ppuOut}, {"sprites", sprites}};
+    // Atlases that most runs never show reach the device only when first drawn.
+    if (atlasSpec.value("uploadOnFirstDraw", false)) meta["uploadOnFirstDraw"] = true;
     std::ofstream(outDir + "/" + atlasName + ".json") << meta.dump(1) << "\n";
     std::ofstream frag(fragPath);
     frag << nlohmann::json{{"entries", entries}}.dump(1) << "\n";
