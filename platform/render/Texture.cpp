@@ -63,10 +63,8 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* err
     return t;
 }
 
-std::shared_ptr<Texture> Texture::LoadToDevice(const std::string& path, std::string* error) {
-    RenderDevice* d = RenderContext::device();
-    if (!d) return Load(path, error);
-    Decoded img;
+std::shared_ptr<Texture> Texture::Unheld(const std::string& path, Decoded& img,
+                                         std::string* error) {
     std::string why;
     if (!img.Read(path, why)) {
         if (error) *error = why;
@@ -79,23 +77,22 @@ std::shared_ptr<Texture> Texture::LoadToDevice(const std::string& path, std::str
     t->name = path;
     t->source_ = path;
     t->released_ = true;
-    t->Upload(*d, img.data);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::LoadToDevice(const std::string& path, std::string* error) {
+    RenderDevice* d = RenderContext::device();
+    if (!d) return Load(path, error);
+    Decoded img;
+    auto t = Unheld(path, img, error);
+    if (t) t->Upload(*d, img.data);
     return t;
 }
 
 std::shared_ptr<Texture> Texture::LoadOnFirstDraw(const std::string& path, std::string* error) {
     Decoded img;
-    std::string why;
-    if (!img.Read(path, why)) {
-        if (error) *error = why;
-        return nullptr;
-    }
-    auto t = Create(0, 0, TextureFormat::RGBA8, {});
-    t->width_ = img.width;
-    t->height_ = img.height;
-    t->name = path;
-    t->source_ = path;
-    t->ReleasePixels(img.data);  // keeps the coverage bits
+    auto t = Unheld(path, img, error);
+    if (t) t->ReleasePixels(img.data);  // keeps the coverage bits
     return t;
 }
 

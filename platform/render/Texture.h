@@ -73,6 +73,10 @@ public:
 
 private:
     struct Decoded;
+    // Reads `path` into `img` and makes a texture of its size that holds none of its pixels;
+    // null with the reason in `error`.
+    static std::shared_ptr<Texture> Unheld(const std::string& path, Decoded& img,
+                                           std::string* error);
     // Decodes the file again; false, logged the first time, when it is gone or has changed
     // size.
     bool Reread(Decoded& image);
