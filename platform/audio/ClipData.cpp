@@ -160,18 +160,13 @@ bool CheckLength(const SoundFile& file, int64_t total, std::string& error) {
     return true;
 }
 
-// Decodes a whole file at the mixer rate straight into 16-bit samples, a chunk at a time,
-// with a step of 1 / 32768: what StoreSamples gives when the audio stays within full scale, as
-// a 16-bit file always does. False, leaving the file to be read again from its start, when a
-// value turns out to need a wider step (or the file fails: `error` then says why).
-bool DecodeWithinFullScale(SoundFile& file, int channels, ClipSamples& out, int64_t& total,
-                           std::string& error) {
-    const int fc = file.channels();
-    std::vector<float> chunk(static_cast<size_t>(4096 * fc));
-    std::vector<float> folded(fc == channels ? 0 : static_cast<size_t>(4096 * channels));
-    out.data.clear();
-    out.data.reserve(static_cast<size_t>(std::max<int64_t>(file.frames(), 0) * channels));
-    float high = 0.0f, low = 0.0f;
+// Reads the rest of `file` in chunks of 4096 frames in its own layout, handing each to
+// `take(frames, data)`, which may stop the reading by returning false (the call then returns
+// false with `error` empty). Sets `total` to the frames read; false with `error` set when the
+// file fails.
+template <class Take>
+bool ReadChunks(SoundFile& file, int64_t& total, std::string& error, Take&& take) {
+    std::vector<float> chunk(static_cast<size_t>(4096 * file.channels()));
     total = 0;
     for (;;) {
         int64_t n = file.Read(chunk.data(), 4096);
@@ -179,10 +174,26 @@ bool DecodeWithinFullScale(SoundFile& file, int channels, ClipSamples& out, int6
             error = "the file is damaged (" + file.LastError() + ")";
             return false;
         }
-        if (n == 0) break;
-        const float* src = chunk.data();
+        if (n == 0) return true;
+        if (!take(n, chunk.data())) return false;
+        total += n;
+    }
+}
+
+// Decodes a whole file at the mixer rate straight into 16-bit samples, a chunk at a time,
+// with a step of 1 / 32768: what StoreSamples gives when the audio stays within full scale, as
+// a 16-bit file always does. False, leaving the file to be read again from its start, when a
+// value turns out to need a wider step (or the file fails: `error` then says why).
+bool DecodeWithinFullScale(SoundFile& file, int channels, ClipSamples& out, int64_t& total,
+                           std::string& error) {
+    const int fc = file.channels();
+    std::vector<float> folded(fc == channels ? 0 : static_cast<size_t>(4096 * channels));
+    out.data.clear();
+    out.data.reserve(static_cast<size_t>(std::max<int64_t>(file.frames(), 0) * channels));
+    float high = 0.0f, low = 0.0f;
+    const bool read = ReadChunks(file, total, error, [&](int64_t n, const float* src) {
         if (fc != channels) {
-            FoldChannels(chunk.data(), n, fc, folded.data(), channels);
+            FoldChannels(src, n, fc, folded.data(), channels);
             src = folded.data();
         }
         const size_t count = static_cast<size_t>(n * channels);
@@ -191,9 +202,9 @@ bool DecodeWithinFullScale(SoundFile& file, int channels, ClipSamples& out, int6
         const size_t at = out.data.size();
         out.data.resize(at + count);
         Quantise(src, count, kUnitStep, out.data.data() + at);
-        total += n;
-    }
-    if (!CheckLength(file, total, error)) return false;
+        return true;
+    });
+    if (!read || !CheckLength(file, total, error)) return false;
     if (out.data.capacity() != out.data.size()) out.data.shrink_to_fit();
     out.scale = kUnitStep;
     out.frames = total;
@@ -221,19 +232,11 @@ bool DecodeWhole(SoundFile& file, int channels, ClipSamples& out, int64_t& total
     const int fc = file.channels();
     std::vector<float> raw;
     raw.reserve(static_cast<size_t>(file.frames() * fc));
-    std::vector<float> chunk(static_cast<size_t>(4096 * fc));
-    total = 0;
-    for (;;) {
-        int64_t n = file.Read(chunk.data(), 4096);
-        if (n < 0) {
-            error = "the file is damaged (" + file.LastError() + ")";
-            return false;
-        }
-        if (n == 0) break;
-        raw.insert(raw.end(), chunk.begin(), chunk.begin() + n * fc);
-        total += n;
-    }
-    if (!CheckLength(file, total, error)) return false;
+    const bool read = ReadChunks(file, total, error, [&](int64_t n, const float* src) {
+        raw.insert(raw.end(), src, src + n * fc);
+        return true;
+    });
+    if (!read || !CheckLength(file, total, error)) return false;
     std::vector<float> folded;
     if (fc == channels) {
         folded = std::move(raw);
