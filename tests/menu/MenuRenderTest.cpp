@@ -155,12 +155,14 @@ TEST_F(MenuRenderTest, TheOptionsPageShowsEveryIconWithItsCaptionApart) {
         // (the unselected loop mode is drawn dim, but plainly there)
         EXPECT_GT(Marked(img, i.x, i.y, 0.25f, 0.25f, backdrop), 120)
             << i.name << ": its icon is drawn";
-        if (i.caption)
+        if (i.caption) {
             EXPECT_GT(Marked(img, i.x, i.y - 0.62f, 0.5f, 0.1f, backdrop), 30)
                 << i.name << ": its caption";
+        }
         // A clear gutter between an icon and its caption: the two never run together.
-        if (i.caption)
+        if (i.caption) {
             EXPECT_LT(Marked(img, i.x, i.y - 0.44f, 0.3f, 0.02f, backdrop), 12) << i.name;
+        }
     }
     EXPECT_GT(Marked(img, 0, 3.2f, 1.0f, 0.15f, backdrop), 150) << "the heading";
     // Captions are laid out within the screen and apart from their neighbours.
@@ -222,9 +224,10 @@ TEST_F(MenuRenderTest, TextsFitTheirPlacesInEveryLanguage) {
         EXPECT_EQ(captions, 8) << lang;
         for (GameObject* page : {options, question, epic})
             for (Transform* child : page->transform()->children())
-                if (auto* t = child->gameObject()->GetComponent<TextMesh>())
+                if (auto* t = child->gameObject()->GetComponent<TextMesh>()) {
                     EXPECT_LT(WorldWidth(t), 4.2f)
                         << lang << ": \"" << t->text << "\" leaves the screen";
+                }
         Destroy(options);
         Destroy(question);
         Destroy(epic);
