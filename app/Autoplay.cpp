@@ -70,20 +70,8 @@ void AimOn(const Plat& plat, float& offset, float& tolerance) {
     }
 }
 
-// The platform's x after `seconds` of game time at normal speed (its sine phase runs at
-// D / period cycles per second), relative to its current centre line.
-float PredictX(const Plat& plat, float scaledSeconds, float timeScale) {
-    const RigidbodySineBehavior* sin = plat.sin;
-    if (!sin || !sin->IsEnabled()) return plat.transform()->position().x;
-    const float d = LevelDesign::DifficultyTimeScale;
-    const float l = 5.0f / d + (1.0f - 5.0f / d) * std::min(std::sqrt(timeScale), 1.0f);
-    const float phase = sin->progress + scaledSeconds * d * l / std::max(sin->period, 0.01f);
-    const float now = sin->magnitude * std::sin(kTwoPi * sin->progress);
-    const float centre = plat.transform()->position().x - now;
-    return centre + sin->magnitude * std::sin(kTwoPi * phase);
-}
-
-// Sine cycles a platform runs through in `scaledSeconds` of game time at `timeScale`.
+// Sine cycles a platform runs through in `scaledSeconds` of game time at `timeScale` (its
+// phase runs at D / period cycles per second at normal speed).
 float Cycles(const Plat& plat, float scaledSeconds, float timeScale) {
     const RigidbodySineBehavior* sin = plat.sin;
     if (!sin || !sin->IsEnabled()) return 0.0f;
@@ -92,13 +80,19 @@ float Cycles(const Plat& plat, float scaledSeconds, float timeScale) {
     return scaledSeconds * d * l / std::max(sin->period, 0.01f);
 }
 
-// The platform's x once its phase has moved on by `cycles`.
+// The platform's x once its phase has moved on by `cycles`, relative to its current centre
+// line.
 float XAfter(const Plat& plat, float cycles) {
     const RigidbodySineBehavior* sin = plat.sin;
     if (!sin || !sin->IsEnabled()) return plat.transform()->position().x;
     const float now = sin->magnitude * std::sin(kTwoPi * sin->progress);
     const float centre = plat.transform()->position().x - now;
     return centre + sin->magnitude * std::sin(kTwoPi * (sin->progress + cycles));
+}
+
+// The platform's x after `scaledSeconds` of game time at `timeScale`.
+float PredictX(const Plat& plat, float scaledSeconds, float timeScale) {
+    return XAfter(plat, Cycles(plat, scaledSeconds, timeScale));
 }
 
 // How long (game seconds at normal speed) an avatar resting at `x` stays on `plat` from the
