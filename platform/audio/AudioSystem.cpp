@@ -279,11 +279,9 @@ void AudioSystem::LoadAsync(const std::string& path, ClipLoadMode mode,
     }
     raw->worker = std::thread([&s, raw, path, mode] {
         std::string error;
-        auto data = ClipData::Load(path, mode, error);
         // A clip that would decode when first played is decoded here instead, so that playing
-        // it costs the frame nothing; a body that does not decode fails the load, as it would
-        // have decoded at load.
-        if (data && data->onDemand() && !data->Preload(error)) data = nullptr;
+        // it costs the frame nothing.
+        auto data = ClipData::LoadAhead(path, mode, error);
         std::lock_guard lock(s.loadMutex);
         raw->data = std::move(data);
         raw->error = std::move(error);

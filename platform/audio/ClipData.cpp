@@ -484,6 +484,13 @@ std::shared_ptr<const ClipSamples> ClipData::Samples(std::string& error) const {
     return Acquire(error, true);
 }
 
+std::shared_ptr<const ClipData> ClipData::LoadAhead(const std::string& path, ClipLoadMode mode,
+                                                    std::string& error) {
+    auto data = Load(path, mode, error);
+    if (data && data->onDemand() && !data->Preload(error)) return nullptr;
+    return data;
+}
+
 bool ClipData::Preload(std::string& error) const {
     return streamed || Acquire(error, false) != nullptr;
 }

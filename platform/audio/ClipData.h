@@ -87,6 +87,11 @@ class ClipData {
     // is missing, empty, truncated, not audio, or fails to decode.
     static std::shared_ptr<const ClipData> Load(const std::string& path, ClipLoadMode mode,
                                                 std::string& error);
+    // The same for a thread that loads clips ahead of their use: an on-demand clip is decoded
+    // there and then (Preload), and one whose body does not decode is refused, as it would be
+    // when decoded at load.
+    static std::shared_ptr<const ClipData> LoadAhead(const std::string& path, ClipLoadMode mode,
+                                                     std::string& error);
     // A clip from samples in memory (generated tones, test fixtures): interleaved, `channels`
     // 1 or 2, at `rate`, resampled to the mixer rate and stored as a decoded file is.
     static std::shared_ptr<const ClipData> FromSamples(std::string name, const float* interleaved,

@@ -53,10 +53,8 @@ void WebRequest::SendWebRequest() {
     std::shared_ptr<Shared> shared = shared_;
     shared_->worker = std::thread([shared, path] {
         std::string error;
-        auto data = platform::ClipData::Load(path, platform::ClipLoadMode::Auto, error);
-        // Decoded here, off the main thread, rather than when first played. A file that turns
-        // out not to decode is refused now.
-        if (data && !data->Preload(error)) data.reset();
+        // Decoded here, off the main thread, rather than when first played.
+        auto data = platform::ClipData::LoadAhead(path, platform::ClipLoadMode::Auto, error);
         {
             std::lock_guard lock(shared->mutex);
             shared->data = std::move(data);
