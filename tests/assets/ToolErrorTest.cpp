@@ -44,6 +44,11 @@ protected:
         return p.string();
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    // Packs atlas "a" of the given atlas list, drawings and output in the test folder.
+    ToolRun Spritepack(const std::string& atlasesJson) {
+        const std::string atlases = Write("atlases.json", atlasesJson);
+        return Exec(std::string(SPRITEPACK) + " " + atlases + " a " + dir_.string() + " " + dir_.string() + " " + Path("frag.json"));
+    }
     fs::path dir_;
 };
 
@@ -112,8 +117,7 @@ TEST_F(ToolErrors, SpritepackRejectsMissingAndBrokenDrawings) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        const std::string spec = Write("atlases.json", R"({"atlases": {"a": {"sprites": {"s": )" + c.sprite + "}}}}");
-        const ToolRun r = Exec(std::string(SPRITEPACK) + " " + spec + " a " + dir_.string() + " " + dir_.string() + " " + Path("frag.json"));
+        const ToolRun r = Spritepack(R"({"atlases": {"a": {"sprites": {"s": )" + c.sprite + "}}}}");
         EXPECT_NE(r.status, 0);
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_FALSE(fs::exists(Path("a.png")));
@@ -128,8 +132,7 @@ TEST_F(ToolErrors, SpritepackScalesPixelsBordersAndUnitsTogether) {
     const std::string sprites = R"("sprites": {"panel": {"svg": "box.svg", "size": [128, 64], "border": [16, 8, 16, 0]},
                                                "icon": {"svg": "box.svg"}})";
     const auto pack = [&](const std::string& atlas) {
-        const std::string spec = Write("atlases.json", R"({"atlases": {"a": {"pixelsPerUnit": 64, )" + atlas + sprites + "}}}");
-        return Exec(std::string(SPRITEPACK) + " " + spec + " a " + dir_.string() + " " + dir_.string() + " " + Path("frag.json"));
+        return Spritepack(R"({"atlases": {"a": {"pixelsPerUnit": 64, )" + atlas + sprites + "}}}");
     };
     ToolRun r = pack(R"("scale": 0.25, )");
     ASSERT_EQ(r.status, 0) << r.output;
