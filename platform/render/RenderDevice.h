@@ -106,6 +106,8 @@ class RenderDevice {
     virtual void DestroyTexture(TextureId id) = 0;
 
     virtual TargetId CreateTarget(int width, int height) = 0;
+    // The texture a target draws into; for target 0 (the window) only when the window is itself
+    // offscreen (headless), else 0.
     virtual TextureId TargetTexture(TargetId id) const = 0;
     virtual void DestroyTarget(TargetId id) = 0;
 

@@ -51,7 +51,7 @@ void PostEffectPass::Blit(TargetId target, int w, int h, DeviceProgram program, 
 }
 
 TextureId PostEffectPass::frameTexture() {
-    if (frame_ != 0) return device.TargetTexture(frame_);
+    if (TextureId t = device.TargetTexture(frame_)) return t;
     if (!copied_) {
         device.SetTarget(0, {0, 0, width_, height_});
         device.CopyToTexture({0, 0, width_, height_}, copy_);
@@ -324,13 +324,15 @@ std::vector<PostEffect*> SceneRenderer::EffectsOf(Camera& cam) {
     return effects;
 }
 
-void SceneRenderer::RunEffects(const std::vector<PostEffect*>& effects, bool finalToWindow) {
+void SceneRenderer::RunEffects(const std::vector<PostEffect*>& effects, TargetId frame,
+                               bool finalToWindow) {
     PostEffectPass pass(device_);
-    pass.width_ = rw_, pass.height_ = rh_, pass.frame_ = frame_, pass.pool_ = &pool_;
-    if (frame_ == 0) pass.copy_ = EnsureTexture(windowCopy_, windowCopyW_, windowCopyH_, rw_, rh_);
+    pass.width_ = rw_, pass.height_ = rh_, pass.frame_ = frame, pass.pool_ = &pool_;
+    if (frame == 0 && !device_.TargetTexture(0))
+        pass.copy_ = EnsureTexture(windowCopy_, windowCopyW_, windowCopyH_, rw_, rh_);
     for (size_t i = 0; i < effects.size(); ++i) {
         bool last = finalToWindow && i + 1 == effects.size();
-        pass.output_ = last ? 0 : frame_;
+        pass.output_ = last ? 0 : frame;
         pass.outW_ = last ? W_ : rw_;
         pass.outH_ = last ? H_ : rh_;
         pass.copied_ = false;
@@ -372,9 +374,15 @@ void SceneRenderer::RenderFrame(bool keepLastFrame) {
     // Cameras draw into an offscreen frame while something must read the frame (post
     // effects) or it is drawn below the window's resolution; the rest draw straight into the
     // window. The last effect writes into the window, so no separate copy presents the frame.
-    int offscreenUntil = scaled ? static_cast<int>(passes.size()) - 1 : lastWithEffects;
-    direct_ = !scaled && lastWithEffects < 0;
-    EnsureTargets(rw, rh);
+    // A window that can be read as a texture (headless) is itself the frame: effects read it
+    // and blend their result in place, and no separate frame target is needed.
+    bool windowIsFrame = !scaled && device_.TargetTexture(0) != 0;
+    int offscreenUntil = windowIsFrame ? -1 : scaled ? static_cast<int>(passes.size()) - 1 : lastWithEffects;
+    direct_ = windowIsFrame || (!scaled && lastWithEffects < 0);
+    if (windowIsFrame)
+        rw_ = rw, rh_ = rh;
+    else
+        EnsureTargets(rw, rh);
     // Start from black unless the first camera clears the whole frame anyway (a full-screen
     // clear is not free on a software rasteriser).
     bool firstClearsAll = !passes.empty() && passes[0].vp.x == 0 && passes[0].vp.y == 0 &&
@@ -393,7 +401,8 @@ void SceneRenderer::RenderFrame(bool keepLastFrame) {
             p.cam->clearFlags == CameraClearFlags::Skybox)
             device_.Clear(p.cam->backgroundColor);
         DrawCamera(*p.cam, p.vp);
-        if (!p.effects.empty()) RunEffects(p.effects, !scaled && i == lastWithEffects);
+        if (!p.effects.empty())
+            RunEffects(p.effects, windowIsFrame ? 0 : frame_, !scaled && i == lastWithEffects);
     }
     if (scaled) {
         device_.SetTarget(0, {0, 0, W_, H_});

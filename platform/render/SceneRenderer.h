@@ -87,7 +87,7 @@ class SceneRenderer {
                       DeviceRect& out) const;
     // Returns the enabled post effects of a camera.
     static std::vector<class PostEffect*> EffectsOf(Camera& cam);
-    void RunEffects(const std::vector<class PostEffect*>& effects, bool finalToWindow);
+    void RunEffects(const std::vector<class PostEffect*>& effects, TargetId frame, bool finalToWindow);
 
     RenderDevice& device_;
     int rw_ = 0, rh_ = 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -165,7 +166,8 @@ struct GlDevice::Program {
     }
 };
 
-GlDevice::GlDevice(bool es, void* window) : es_(es), window_(window) {
+GlDevice::GlDevice(bool es, void* window, bool offscreenWindow)
+    : es_(es), window_(window), offscreenWindow_(offscreenWindow) {
     const char* t = std::getenv("PULSEHOP_GL_PASS_TIMES");
     timing_ = t && *t && std::string(t) != "0";
 }
@@ -202,6 +204,7 @@ GlDevice::~GlDevice() {
         Debug::Log(report + line);
     }
     for (size_t i = 1; i < targets_.size(); ++i) DestroyTarget(static_cast<TargetId>(i));
+    FreeTarget(targets_[0]);
     programs_.clear();
     fullscreen_.clear();
     if (vbo_) glDeleteBuffers(1, &vbo_);
@@ -331,7 +334,7 @@ void GlDevice::DestroyTexture(TextureId id) {
     formats_.erase(id);
 }
 
-TargetId GlDevice::CreateTarget(int w, int h) {
+GlDevice::Target GlDevice::MakeTarget(int w, int h) {
     Target t;
     t.width = w, t.height = h;
     t.texture = CreateTexture(w, h, TextureFormat::RGBA8, nullptr, FilterMode::Bilinear,
@@ -342,6 +345,17 @@ TargetId GlDevice::CreateTarget(int w, int h) {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         Debug::LogError("renderer: render target " + std::to_string(w) + "x" + std::to_string(h) +
                         " is incomplete");
+    return t;
+}
+
+void GlDevice::FreeTarget(Target& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.texture) DestroyTexture(t.texture);
+    t = Target{};
+}
+
+TargetId GlDevice::CreateTarget(int w, int h) {
+    Target t = MakeTarget(w, h);
     for (size_t i = 1; i < targets_.size(); ++i)
         if (!targets_[i].fbo) {
             targets_[i] = t;
@@ -357,14 +371,20 @@ TextureId GlDevice::TargetTexture(TargetId id) const {
 
 void GlDevice::DestroyTarget(TargetId id) {
     if (id == 0 || id >= targets_.size() || !targets_[id].fbo) return;
-    glDeleteFramebuffers(1, &targets_[id].fbo);
-    DestroyTexture(targets_[id].texture);
-    targets_[id] = Target{};
+    FreeTarget(targets_[id]);
 }
 
 void GlDevice::BeginFrame() {
     draws_ = 0;
     ++frames_;
+    if (offscreenWindow_) {
+        int w = std::max(1, drawableWidth()), h = std::max(1, drawableHeight());
+        Target& win = targets_[0];
+        if (win.width != w || win.height != h) {
+            FreeTarget(win);
+            win = MakeTarget(w, h);
+        }
+    }
 }
 
 void GlDevice::SetTarget(TargetId target, DeviceRect vp) {
@@ -490,7 +510,7 @@ bool GlDevice::ReadPixels(TargetId target, DeviceRect r, uint8_t* out) {
 }
 
 void GlDevice::Present() {
-    SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+    if (!offscreenWindow_) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
 }
 
 }  // namespace platform

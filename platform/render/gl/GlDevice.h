@@ -16,7 +16,9 @@ namespace platform {
 class GlDevice : public RenderDevice {
   public:
     // es: whether the current context is OpenGL ES. `drawableSize` reports target 0's size.
-    GlDevice(bool es, void* sdlWindow);
+    // offscreenWindow: nothing is ever shown (headless), so target 0 is a render target of the
+    // window's size that effects can read directly, and Present does nothing.
+    GlDevice(bool es, void* sdlWindow, bool offscreenWindow = false);
     ~GlDevice() override;
     // False (with a logged error) when a shader fails to build: the context is unusable.
     bool Init();
@@ -54,9 +56,12 @@ class GlDevice : public RenderDevice {
     void Use(DeviceProgram p, bool fullscreen, BlendMode b, TextureId t0, TextureId t1,
              const DeviceUniforms& u);
     void ApplyBlend(BlendMode b);
+    Target MakeTarget(int w, int h);
+    void FreeTarget(Target& t);
 
     bool es_;
     void* window_;
+    bool offscreenWindow_;
     std::vector<std::unique_ptr<Program>> programs_;    // geometry programs, by DeviceProgram
     std::vector<std::unique_ptr<Program>> fullscreen_;  // full-screen variants
     std::vector<Target> targets_{Target{}};             // index = TargetId; 0 = window

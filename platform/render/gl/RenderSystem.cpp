@@ -146,7 +146,7 @@ bool RenderSystem::Start(const RenderConfig& c) {
         }
         SDL_GL_MakeCurrent(s.window, s.context);
         if (SDL_GL_SetSwapInterval(c.vsync) != 0 && c.vsync == -1) SDL_GL_SetSwapInterval(1);
-        auto gl = std::make_unique<GlDevice>(es, s.window);
+        auto gl = std::make_unique<GlDevice>(es, s.window, c.headless);
         if (!gl->Init()) {
             gl.reset();
             SDL_GL_DeleteContext(s.context);
