@@ -9,11 +9,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -200,6 +202,98 @@ void SfmlFrame(benchmark::State& state) {
 BENCHMARK(SfmlFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 // SFML runs first: after our SDL video shutdown it cannot open the X display again.
 BENCHMARK(OurFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// What the rasteriser needs for the sprites' pixels alone: the same 2,000 squares as plain
+// quads in one draw call, the simplest tinted-texture shader, straight-alpha blending, into a
+// cleared 1080x1920 target, through raw GL in our offscreen context. No renderer does less
+// work for these sprites on this driver; it bounds how far a frame of the scene can drop.
+void SpritePixelsFloor(benchmark::State& state) {
+    platform::RenderConfig c;
+    c.headless = true;
+    c.width = kW;
+    c.height = kH;
+    c.vsync = 0;
+    if (!platform::RenderSystem::Start(c)) {
+        state.SkipWithError("no offscreen context");
+        return;
+    }
+    bool es = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))).find("ES") != std::string::npos;
+    std::string pre = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    std::string vs = pre + "layout(location=0) in vec2 p; layout(location=1) in vec2 uv; layout(location=2) in vec4 col;"
+                           " out vec2 v_uv; out vec4 v_col; void main() { v_uv = uv; v_col = col; gl_Position = vec4(p, 0.0, 1.0); }";
+    std::string fs = pre + "in vec2 v_uv; in vec4 v_col; uniform sampler2D t; out vec4 o; void main() { o = texture(t, v_uv) * v_col; }";
+    auto compile = [](GLenum type, const std::string& src) {
+        GLuint sh = glCreateShader(type);
+        const char* p = src.c_str();
+        glShaderSource(sh, 1, &p, nullptr);
+        glCompileShader(sh);
+        return sh;
+    };
+    GLuint prog = glCreateProgram();
+    glAttachShader(prog, compile(GL_VERTEX_SHADER, vs));
+    glAttachShader(prog, compile(GL_FRAGMENT_SHADER, fs));
+    glLinkProgram(prog);
+    std::vector<uint8_t> disc(64 * 64 * 4, 255);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            float dx = (x + 0.5f) / 32 - 1, dy = (y + 0.5f) / 32 - 1;
+            disc[(y * 64 + x) * 4 + 3] = static_cast<uint8_t>(std::clamp(0.5f - (std::sqrt(dx * dx + dy * dy) - 0.9f) * 32, 0.0f, 1.0f) * 255);
+        }
+    GLuint tex = 0, target = 0, fbo = 0, vbo = 0, vao = 0;
+    auto makeTexture = [](GLuint& t, int w, int h, const void* px) {
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    };
+    makeTexture(target, kW, kH, nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    makeTexture(tex, 64, 64, disc.data());
+    std::vector<float> v;  // x, y, u, v, r, g, b, a per vertex, two triangles a square
+    const float ppu = kH / 8.0f;
+    for (int i = 0; i < kSprites; ++i) {
+        float fx = static_cast<float>((i * 37) % 97) / 97.0f, fy = static_cast<float>((i * 53) % 89) / 89.0f;
+        float cx = (-2.1f + fx * 4.2f + 2.25f) * ppu, cy = (0.2f + fy * 7.6f) * ppu;
+        float h = (0.12f + 0.2f * static_cast<float>((i * 13) % 7) / 7.0f) * ppu / 2;
+        float x0 = (cx - h) / (kW / 2.0f) - 1, x1 = (cx + h) / (kW / 2.0f) - 1;
+        float y0 = (cy - h) / (kH / 2.0f) - 1, y1 = (cy + h) / (kH / 2.0f) - 1;
+        const float q[6][4] = {{x0, y0, 0, 0}, {x1, y0, 1, 0}, {x0, y1, 0, 1}, {x0, y1, 0, 1}, {x1, y0, 1, 0}, {x1, y1, 1, 1}};
+        for (auto& k : q) v.insert(v.end(), {k[0], k[1], k[2], k[3], 0.8f, 0.5f, 0.9f, 1.0f});
+    }
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 32, nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(8));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(16));
+    glUseProgram(prog);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, kW, kH);
+    for (auto _ : state) {
+        glClearColor(0.05f, 0.04f, 0.12f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 8));
+        glFinish();
+    }
+    glDeleteBuffers(1, &vbo);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &tex);
+    glDeleteTextures(1, &target);
+    glDeleteProgram(prog);
+    platform::RenderSystem::Stop();
+}
+BENCHMARK(SpritePixelsFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
