@@ -1,7 +1,8 @@
 #pragma once
 // The renderer's frame: every enabled camera in depth order draws its renderers (sorted and
 // batched) into the frame target at the rendering resolution, runs its post effects, and the
-// frame is scaled onto the window. Works with any RenderDevice.
+// frame is scaled onto the window. A window that can be read as a texture (headless) is itself
+// the frame target at full resolution. Works with any RenderDevice.
 #include <map>
 #include <memory>
 #include <utility>
