@@ -28,17 +28,21 @@ namespace {
 constexpr int kW = 1080, kH = 1920;
 constexpr int kSprites = 2000, kTexts = 20, kSystems = 5;
 
-void OurFrame(benchmark::State& state) {
+// Our offscreen context at the benchmark's size, as the game runs without --screenshot.
+bool StartOffscreen(benchmark::State& state) {
     platform::RenderConfig c;
     c.headless = true;
     c.width = kW;
     c.height = kH;
     c.vsync = 0;
-    c.keepLastFrame = false;  // as the game runs without --screenshot
-    if (!platform::RenderSystem::Start(c)) {
-        state.SkipWithError("no offscreen context");
-        return;
-    }
+    c.keepLastFrame = false;
+    if (platform::RenderSystem::Start(c)) return true;
+    state.SkipWithError("no offscreen context");
+    return false;
+}
+
+void OurFrame(benchmark::State& state) {
+    if (!StartOffscreen(state)) return;
     platform::Engine::Instance().Reset();
     auto scene = render_demo::BuildDemoScene({kSprites, kTexts, kSystems, true, true, false, false});
     for (int i = 0; i < 20; ++i) platform::Engine::Instance().Step(1.0 / 40.0);  // warm up particles
@@ -208,15 +212,7 @@ BENCHMARK(OurFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 // cleared 1080x1920 target, through raw GL in our offscreen context. No renderer does less
 // work for these sprites on this driver; it bounds how far a frame of the scene can drop.
 void SpritePixelsFloor(benchmark::State& state) {
-    platform::RenderConfig c;
-    c.headless = true;
-    c.width = kW;
-    c.height = kH;
-    c.vsync = 0;
-    if (!platform::RenderSystem::Start(c)) {
-        state.SkipWithError("no offscreen context");
-        return;
-    }
+    if (!StartOffscreen(state)) return;
     bool es = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))).find("ES") != std::string::npos;
     std::string pre = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     std::string vs = pre + "layout(location=0) in vec2 p; layout(location=1) in vec2 uv; layout(location=2) in vec4 col;"
