@@ -667,10 +667,13 @@ void AudioEngine::ApplyCommands() {
     }
 }
 
+namespace {
 // The gain glides across the block, so a per-frame fade never steps: frame k (from 0) gets
 // g0 + dg * (k + 1). Each frame's gain comes from its index, never from a running sum, so the
-// SSE forms below (two frames at a time) give exactly the plain loop's result.
-void AudioEngine::MixInto(float* bus, const float* src, int n, float g0, float g1) {
+// SSE form (two frames at a time) gives exactly the plain loop's result. `pairAt(k)` gives
+// frames k and k + 1 as left, right, left, right; `frameAt(k, l, r)` frame k alone.
+template <class PairAt, class FrameAt>
+inline void MixRamped(float* bus, int n, float g0, float g1, PairAt pairAt, FrameAt frameAt) {
     const float dg = (g1 - g0) / static_cast<float>(n);
     int k = 0;
 #ifdef PULSEHOP_HAVE_MXCSR
@@ -678,76 +681,76 @@ void AudioEngine::MixInto(float* bus, const float* src, int n, float g0, float g
     __m128 index = _mm_setr_ps(1.0f, 1.0f, 2.0f, 2.0f);  // k + 1 for frames k and k + 1
     for (; k + 2 <= n; k += 2) {
         const __m128 gain = _mm_add_ps(vg0, _mm_mul_ps(vdg, index));
-        const __m128 mixed =
-            _mm_add_ps(_mm_loadu_ps(bus + 2 * k), _mm_mul_ps(_mm_loadu_ps(src + 2 * k), gain));
+        const __m128 mixed = _mm_add_ps(_mm_loadu_ps(bus + 2 * k), _mm_mul_ps(pairAt(k), gain));
         _mm_storeu_ps(bus + 2 * k, mixed);
         index = _mm_add_ps(index, two);
     }
+#else
+    (void)pairAt;
 #endif
     for (; k < n; ++k) {
         const float gain = g0 + dg * static_cast<float>(k + 1);
-        bus[2 * k] += src[2 * k] * gain;
-        bus[2 * k + 1] += src[2 * k + 1] * gain;
+        float l, r;
+        frameAt(k, l, r);
+        bus[2 * k] += l * gain;
+        bus[2 * k + 1] += r * gain;
     }
+}
+}  // namespace
+
+void AudioEngine::MixInto(float* bus, const float* src, int n, float g0, float g1) {
+    MixRamped(
+        bus, n, g0, g1,
+#ifdef PULSEHOP_HAVE_MXCSR
+        [src](int k) { return _mm_loadu_ps(src + 2 * k); },
+#else
+        [](int) { return 0; },
+#endif
+        [src](int k, float& l, float& r) { l = src[2 * k], r = src[2 * k + 1]; });
 }
 
 void AudioEngine::MixMonoInto(float* bus, const float* src, int n, float g0, float g1) {
-    const float dg = (g1 - g0) / static_cast<float>(n);
-    int k = 0;
+    MixRamped(
+        bus, n, g0, g1,
 #ifdef PULSEHOP_HAVE_MXCSR
-    const __m128 vg0 = _mm_set1_ps(g0), vdg = _mm_set1_ps(dg), two = _mm_set1_ps(2.0f);
-    __m128 index = _mm_setr_ps(1.0f, 1.0f, 2.0f, 2.0f);
-    for (; k + 2 <= n; k += 2) {
-        const __m128 gain = _mm_add_ps(vg0, _mm_mul_ps(vdg, index));
-        const __m128 pair =
-            _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + k)));
-        const __m128 frames = _mm_unpacklo_ps(pair, pair);  // s0 s0 s1 s1
-        const __m128 mixed = _mm_add_ps(_mm_loadu_ps(bus + 2 * k), _mm_mul_ps(frames, gain));
-        _mm_storeu_ps(bus + 2 * k, mixed);
-        index = _mm_add_ps(index, two);
-    }
+        [src](int k) {
+            const __m128 pair =
+                _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + k)));
+            return _mm_unpacklo_ps(pair, pair);  // s0 s0 s1 s1
+        },
+#else
+        [](int) { return 0; },
 #endif
-    for (; k < n; ++k) {
-        const float gain = g0 + dg * static_cast<float>(k + 1);
-        bus[2 * k] += src[k] * gain;
-        bus[2 * k + 1] += src[k] * gain;
-    }
+        [src](int k, float& l, float& r) { l = r = src[k]; });
 }
 
 // The same for a decoded clip's 16-bit samples, with their scale folded into the gains.
 void AudioEngine::MixSamplesInto(float* bus, const int16_t* src, bool mono, int n, float g0,
                                  float g1) {
-    const float dg = (g1 - g0) / static_cast<float>(n);
-    int k = 0;
+    MixRamped(
+        bus, n, g0, g1,
 #ifdef PULSEHOP_HAVE_MXCSR
-    const __m128 vg0 = _mm_set1_ps(g0), vdg = _mm_set1_ps(dg), two = _mm_set1_ps(2.0f);
-    __m128 index = _mm_setr_ps(1.0f, 1.0f, 2.0f, 2.0f);
-    for (; k + 2 <= n; k += 2) {
-        const __m128 gain = _mm_add_ps(vg0, _mm_mul_ps(vdg, index));
-        __m128i pair;  // the two frames' four values, each in the top half of a 32-bit lane
-        if (mono) {
-            int32_t two16;
-            std::memcpy(&two16, src + k, sizeof two16);
-            const __m128i s = _mm_cvtsi32_si128(two16);
-            const __m128i doubled = _mm_unpacklo_epi16(s, s);  // s0 s0 s1 s1
-            pair = _mm_unpacklo_epi16(doubled, doubled);
-        } else {
-            const __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 2 * k));
-            pair = _mm_unpacklo_epi16(s, s);
-        }
-        const __m128 frames = _mm_cvtepi32_ps(_mm_srai_epi32(pair, 16));
-        const __m128 mixed = _mm_add_ps(_mm_loadu_ps(bus + 2 * k), _mm_mul_ps(frames, gain));
-        _mm_storeu_ps(bus + 2 * k, mixed);
-        index = _mm_add_ps(index, two);
-    }
+        [src, mono](int k) {
+            __m128i pair;  // the two frames' four values, each in the top half of a 32-bit lane
+            if (mono) {
+                int32_t two16;
+                std::memcpy(&two16, src + k, sizeof two16);
+                const __m128i s = _mm_cvtsi32_si128(two16);
+                const __m128i doubled = _mm_unpacklo_epi16(s, s);  // s0 s0 s1 s1
+                pair = _mm_unpacklo_epi16(doubled, doubled);
+            } else {
+                const __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 2 * k));
+                pair = _mm_unpacklo_epi16(s, s);
+            }
+            return _mm_cvtepi32_ps(_mm_srai_epi32(pair, 16));
+        },
+#else
+        [](int) { return 0; },
 #endif
-    for (; k < n; ++k) {
-        const float gain = g0 + dg * static_cast<float>(k + 1);
-        const float l = static_cast<float>(mono ? src[k] : src[2 * k]);
-        const float r = mono ? l : static_cast<float>(src[2 * k + 1]);
-        bus[2 * k] += l * gain;
-        bus[2 * k + 1] += r * gain;
-    }
+        [src, mono](int k, float& l, float& r) {
+            l = static_cast<float>(mono ? src[k] : src[2 * k]);
+            r = mono ? l : static_cast<float>(src[2 * k + 1]);
+        });
 }
 
 bool AudioEngine::RenderVoice(Voice& v, int n, float* dst, bool mayPoint, Rendered& result) {
