@@ -226,9 +226,10 @@ void SpritePixelsFloor(benchmark::State& state) {
         return sh;
     };
     GLuint prog = glCreateProgram();
-    glAttachShader(prog, compile(GL_VERTEX_SHADER, vs));
-    glAttachShader(prog, compile(GL_FRAGMENT_SHADER, fs));
+    GLuint shaders[] = {compile(GL_VERTEX_SHADER, vs), compile(GL_FRAGMENT_SHADER, fs)};
+    for (GLuint sh : shaders) glAttachShader(prog, sh);
     glLinkProgram(prog);
+    for (GLuint sh : shaders) glDeleteShader(sh);
     std::vector<uint8_t> disc(64 * 64 * 4, 255);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
