@@ -89,12 +89,17 @@ void SdlDevice::PumpEvents() {
                 if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) Input::KeyUp(k);
                 break;
             case SDL_WINDOWEVENT:
+                // Only changes of focus reach the game. The application starts focused, so the
+                // gain that comes with the window first appearing is no return from elsewhere
+                // (the play scene would take it for one and freeze the run before it began).
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        if (Application::isFocused) break;
                         Application::isFocused = true;
                         Engine::Instance().SetFocus(true);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
+                        if (!Application::isFocused) break;
                         Application::isFocused = false;
                         Engine::Instance().SetFocus(false);
                         break;
