@@ -384,7 +384,8 @@ void AudioEngine::Play(int voice, std::shared_ptr<const ClipData> clip, double s
             m.seq++;  // retire the old reader behind this play
             RetireVoice(voice);
             m.reader = std::make_shared<StreamReader>(
-                clip, decoder_.pipelined() ? StreamDecoder::kAheadBlocks : 0);
+                clip, decoder_.pipelined() ? StreamDecoder::kAheadBlocks : 0,
+                decoder_.pipelined() ? StreamDecoder::DecodeWorkers(config_.decodeWorkers) : 0);
             decoder_.Add(m.reader);
             m.errorReported = false;
         }
@@ -593,6 +594,12 @@ void AudioEngine::ApplyCommands() {
                 v.filter.stale = false;
                 v.streamEnd = -1;
                 v.fresh = true;
+                if (v.reader) {
+                    // A song restarted on its own ring: what is left of the last play goes, so
+                    // that the new start's audio has room in the same render.
+                    int64_t endFrame;
+                    v.reader->Gather(v.epoch, 0, 0, nullptr, endFrame);  // drops stale blocks
+                }
                 Publish(c.index, v);
                 published_[c.index].ack.store(c.seq, std::memory_order_release);
                 break;
@@ -1099,7 +1106,7 @@ void AudioEngine::PushHistory(const float* out, int frames) {
 
 void AudioEngine::RenderSynchronous(float* out, int frames) {
     ApplyCommands();
-    decoder_.Service();
+    decoder_.Service(frames);
     Render(out, frames);
     decoder_.Kick();  // pipelined: decodes ahead while the caller runs its next frame
 }

@@ -50,6 +50,9 @@ class AudioEngine {
         // With threadedStreams false: RenderSynchronous() leaves most of the decoding to a
         // helper thread that works between its calls. The output is the same sample for sample.
         bool pipelinedStreams = false;
+        // Pipelined: worker threads that also decode a song ahead, in parallel (-1: as many as
+        // the machine's cores leave room for, none on a small machine).
+        int decodeWorkers = -1;
         std::function<void(const std::string&)> onError;  // main thread; default: stderr
     };
 

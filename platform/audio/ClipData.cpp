@@ -315,6 +315,7 @@ std::shared_ptr<const ClipData> ClipData::Load(const std::string& address, ClipL
     clip->channels = file->channels() == 1 ? 1 : 2;
     clip->fileRate = file->rate();
     clip->fileFrames = file->frames();
+    clip->exactSeek = file->exactSeek();
     double seconds = static_cast<double>(file->frames()) / file->rate();
     // Asked to decode a very long file whole (an hour of audio would take over a gigabyte as
     // floats), it is streamed instead: it plays the same and cannot exhaust memory.

@@ -53,6 +53,7 @@ class ClipData {
     int fileChannels = 1;  // the file's own layout (streaming folds it as it decodes)
     int fileRate = 0;      // the file's own rate, reported as the clip's frequency
     int64_t fileFrames = 0;
+    bool exactSeek = false;  // see SoundFile::exactSeek
     bool streamed = false;
     // Decoded clips: frames at the mixer rate, known before the samples are for an on-demand
     // clip.

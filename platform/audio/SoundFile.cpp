@@ -35,9 +35,11 @@ std::string MajorFormatName(int format) {
 
 SoundFile::~SoundFile() {
     if (file_) sf_close(file_);
+    if (spare_) sf_close(spare_);
 }
 
-std::unique_ptr<SoundFile> SoundFile::Open(const std::string& path, std::string& error) {
+std::unique_ptr<SoundFile> SoundFile::Open(const std::string& path, std::string& error,
+                                           bool checkEnd) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (path.empty()) {
@@ -72,6 +74,10 @@ std::unique_ptr<SoundFile> SoundFile::Open(const std::string& path, std::string&
     file->channels_ = info.channels;
     file->frames_ = info.frames;
     file->formatName_ = MajorFormatName(info.format);
+    file->exactSeek_ = (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG &&
+                       (info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_OPUS;
+    file->vorbis_ = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS;
+    file->path_ = path;
     if (info.samplerate < 1000 || info.samplerate > 384000 || info.channels < 1 ||
         info.channels > 64) {
         error = "unsupported sample rate or channel count (" + std::to_string(info.samplerate) +
@@ -102,32 +108,83 @@ std::unique_ptr<SoundFile> SoundFile::Open(const std::string& path, std::string&
     }
     // Decoders return floats in [-1, 1]; integer formats are normalised the same way.
     sf_command(f, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+    file->fresh_ = true;
+    if (!checkEnd) return file;
+    file->fresh_ = false;
 
     // Compressed formats give their length from the header; reading the tail proves the body is
     // there too, without decoding the whole file (songs are streamed, not read at load).
     int64_t tail = std::min<int64_t>(info.frames, 4096);
-    std::vector<float> probe(static_cast<size_t>(tail * info.channels));
+    std::vector<float> last(static_cast<size_t>(tail * info.channels));
     bool tailOk = sf_seek(f, info.frames - tail, SEEK_SET) >= 0 &&
-                  sf_readf_float(f, probe.data(), tail) >= tail / 2;
+                  sf_readf_float(f, last.data(), tail) >= tail / 2;
     if (!tailOk) {
         error = "the file is truncated or damaged (its last part cannot be decoded)";
         return nullptr;
     }
-    if (sf_seek(f, 0, SEEK_SET) < 0) {
-        error = "the file cannot be rewound (" + std::string(sf_strerror(f)) + ")";
+    if (!file->Seek(0)) {
+        error = "the file cannot be rewound (" + file->LastError() + ")";
         return nullptr;
     }
     return file;
 }
 
 int64_t SoundFile::Read(float* out, int64_t count) {
+    fresh_ = false;
     sf_count_t n = sf_readf_float(file_, out, count);
     if (n <= 0 && sf_error(file_) != SF_ERR_NO_ERROR) return -1;
     return n;
 }
 
 bool SoundFile::Seek(int64_t frame) {
-    return sf_seek(file_, frame, SEEK_SET) >= 0;
+    if (!vorbis_) return sf_seek(file_, frame, SEEK_SET) >= 0;
+    // The Vorbis reader's seeks land a little off the straight read's samples (for its first
+    // few hundred frames) when it skips forward by under a couple of seconds, or lands near the
+    // end of the file; from a freshly opened file, and away from the end, they are exact. So:
+    // seek from a fresh handle, to the target or to a point well before the end, and decode
+    // the rest of the way.
+    constexpr int64_t kEndMargin = 65536;
+    frame = std::clamp<int64_t>(frame, 0, frames_);
+    if (!fresh_) {
+        if (!spare_) spare_ = OpenSpare(path_);
+        if (!spare_) return false;
+        sf_close(file_);
+        file_ = spare_;
+        spare_ = nullptr;
+    }
+    fresh_ = false;
+    const int64_t landing = std::min(frame, std::max<int64_t>(0, frames_ - kEndMargin));
+    if (landing > 0 && sf_seek(file_, landing, SEEK_SET) < 0) return false;
+    std::vector<float> skip;
+    for (int64_t left = frame - landing; left > 0;) {
+        const int64_t n = std::min<int64_t>(left, 4096);
+        skip.resize(static_cast<size_t>(n * channels_));
+        const sf_count_t got = sf_readf_float(file_, skip.data(), n);
+        if (got <= 0) return false;
+        left -= got;
+    }
+    if (frame == 0) fresh_ = true;  // still where a fresh handle starts
+    return true;
+}
+
+sf_private_tag* SoundFile::OpenSpare(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (f) sf_command(f, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+    return f;
+}
+
+void SoundFile::CloseSpare(sf_private_tag* handle) {
+    if (handle) sf_close(handle);
+}
+
+void SoundFile::AdoptSpare(sf_private_tag* handle) {
+    if (!handle) return;
+    if (spare_ || !vorbis_) {
+        sf_close(handle);
+        return;
+    }
+    spare_ = handle;
 }
 
 std::string SoundFile::LastError() const {

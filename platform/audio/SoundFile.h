@@ -17,19 +17,35 @@ class SoundFile {
     SoundFile(const SoundFile&) = delete;
     SoundFile& operator=(const SoundFile&) = delete;
 
-    // Null and a message in `error` when the file cannot be used.
-    static std::unique_ptr<SoundFile> Open(const std::string& path, std::string& error);
+    // Null and a message in `error` when the file cannot be used. `checkEnd` also decodes the
+    // file's last part, to refuse a truncated file up front; a file already checked that way
+    // (a song being streamed after its load) can skip it.
+    static std::unique_ptr<SoundFile> Open(const std::string& path, std::string& error,
+                                           bool checkEnd = true);
 
     int rate() const { return rate_; }
     int channels() const { return channels_; }
     // Frames the header promises (libsndfile's count; for compressed formats its estimate).
     int64_t frames() const { return frames_; }
     const std::string& formatName() const { return formatName_; }
+    // Whether Seek() lands on exactly the samples a straight read gives there: PCM, FLAC and
+    // Vorbis; not MP3 or Opus, whose decoders start again from a nearby frame.
+    bool exactSeek() const { return exactSeek_; }
 
     // Reads up to `count` interleaved frames in the file's own channel layout; returns the number
     // read, 0 at the end, -1 on a decoding error (see LastError()).
     int64_t Read(float* out, int64_t count);
+    // Moves to `frame`: what Read() gives from there is what a straight read from the start
+    // gives there, sample for sample (so a song decoded in parts, or sought in and out of,
+    // sounds the same every time). Not for MP3 or Opus: see exactSeek().
     bool Seek(int64_t frame);
+    // Vorbis: a seek starts from a fresh handle on the file, which takes about half a
+    // millisecond to open. One opened ahead (on any thread, with OpenSpare(), which touches no
+    // SoundFile) and handed over with AdoptSpare() makes the next seek cheap.
+    bool wantsSpare() const { return vorbis_ && !spare_; }
+    static sf_private_tag* OpenSpare(const std::string& path);
+    void AdoptSpare(sf_private_tag* handle);
+    static void CloseSpare(sf_private_tag* handle);
     std::string LastError() const;
 
   private:
@@ -39,6 +55,11 @@ class SoundFile {
     int channels_ = 0;
     int64_t frames_ = 0;
     std::string formatName_;
+    std::string path_;
+    bool exactSeek_ = false;
+    bool vorbis_ = false;
+    bool fresh_ = false;               // opened and not yet read or sought in
+    sf_private_tag* spare_ = nullptr;  // Vorbis: a fresh handle for the next seek
 };
 
 }  // namespace platform

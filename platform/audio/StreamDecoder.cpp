@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
+#include "platform/audio/AudioFormat.h"
 #include "platform/audio/StreamReader.h"
 
 #if defined(__SSE2__) || defined(__x86_64__)
@@ -11,6 +13,12 @@
 #endif
 
 namespace platform {
+
+int StreamDecoder::DecodeWorkers(int requested) {
+    if (requested >= 0) return std::min(requested, 8);
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores >= 8 ? 2 : cores >= 4 ? 1 : 0;
+}
 
 StreamDecoder::StreamDecoder(bool threaded, bool pipelined) : pipelined_(pipelined && !threaded) {
     if (threaded) {
@@ -44,7 +52,15 @@ void StreamDecoder::Remove(const StreamReader* reader) {
     haveReaders_.store(!readers_.empty(), std::memory_order_relaxed);
 }
 
-void StreamDecoder::Service() {
+void StreamDecoder::Service(int frames) {
+    int want = StreamReader::kBlocks;
+    if (frames > 0) {
+        // The render reads up to frames x the fastest step, plus the resampler's reach either
+        // side; the block under the read position and one more are partly behind or ahead.
+        const double reach = frames * kAudioMaxStep + 64.0;
+        want = std::min(StreamReader::kBlocks,
+                        static_cast<int>(std::ceil(reach / StreamReader::kBlockFrames)) + 2);
+    }
     std::vector<std::shared_ptr<StreamReader>> readers;
     {
         std::lock_guard lock(mutex_);
@@ -52,7 +68,7 @@ void StreamDecoder::Service() {
     }
     // Decoding happens outside the lock, so adding or removing a song never waits for it. A
     // reader removed meanwhile stays alive through the copy until this pass ends.
-    for (auto& r : readers) r->Fill();
+    for (auto& r : readers) r->Fill(want);
 }
 
 void StreamDecoder::Kick() {

@@ -29,14 +29,20 @@ class StreamDecoder {
     static constexpr int kAheadBlocks = 128;
 
     explicit StreamDecoder(bool threaded, bool pipelined = false);
+    // Worker threads each pipelined song gets (see ChunkPrefetcher): `requested` when it is 0
+    // or more, else by the cores: the frame loop and the helper take two, and on a machine
+    // with many to spare two workers (three decoders in all) keep ahead of the fastest runs.
+    static int DecodeWorkers(int requested);
     ~StreamDecoder();
     StreamDecoder(const StreamDecoder&) = delete;
     StreamDecoder& operator=(const StreamDecoder&) = delete;
 
     void Add(std::shared_ptr<StreamReader> reader);
     void Remove(const StreamReader* reader);
-    // Tops up every ring once (the thread does this itself; headless callers call it).
-    void Service();
+    // Tops up every ring once (the thread does this itself; headless callers call it). With
+    // `frames`, the mixer's next render: each ring only as far as that render may read (at
+    // the fastest playback), and the helper brings the rest.
+    void Service(int frames = 0);
     // Asks the thread to decode now (after a start or seek) rather than at its next tick.
     void Wake() { wake_.notify_all(); }
     bool threaded() const { return thread_.joinable() && !pipelined_; }

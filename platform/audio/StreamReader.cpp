@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/audio/ChunkPrefetcher.h"
 #include "platform/audio/SoundFile.h"
 
 #if defined(__SSE2__) || defined(__x86_64__)
@@ -19,10 +20,14 @@ inline int32_t EpochDiff(uint32_t a, uint32_t b) {
 }
 }  // namespace
 
-StreamReader::StreamReader(std::shared_ptr<const ClipData> clip, int aheadBlocks)
+StreamReader::StreamReader(std::shared_ptr<const ClipData> clip, int aheadBlocks,
+                           int decodeWorkers)
     : clip_(std::move(clip)), blocks_(static_cast<size_t>(kBlocks + std::max(0, aheadBlocks))) {
     for (Block& b : blocks_) b.data.assign(static_cast<size_t>(kBlockFrames * clip_->channels), 0);
     raw_.resize(static_cast<size_t>(kBlockFrames * std::max(1, clip_->fileChannels)));
+    if (decodeWorkers > 0 && clip_->fileFrames > 0 && clip_->exactSeek)
+        prefetch_ = std::make_unique<ChunkPrefetcher>(clip_->path, clip_->fileFrames,
+                                                      clip_->fileChannels, decodeWorkers);
 }
 
 StreamReader::~StreamReader() = default;
@@ -53,6 +58,32 @@ void StreamReader::Fail(std::string why, uint64_t at) {
     failAt_.store(at, std::memory_order_release);
 }
 
+int64_t StreamReader::ReadFile(float* out, int64_t count) {
+    if (prefetch_) {
+        int64_t n = prefetch_->Take(filePos_, out, count);
+        if (n >= 0) {
+            filePos_ += n;
+            if (n > 0) handleAtPos_ = false;
+            return n;
+        }
+        if (!handleAtPos_) {
+            if (!file_->Seek(filePos_)) return -1;
+            handleAtPos_ = true;
+        }
+    }
+    int64_t n = file_->Read(out, count);
+    if (n > 0) filePos_ += n;
+    return n;
+}
+
+bool StreamReader::SeekFile(int64_t frame) {
+    if (!file_->Seek(frame)) return false;
+    filePos_ = frame;
+    handleAtPos_ = true;
+    if (prefetch_) prefetch_->MoveTo(frame);
+    return true;
+}
+
 StreamReader::Decoded StreamReader::DecodeBlock(uint64_t index, bool mayEnd) {
     Block& block = Slot(index);
     if (!open_) {
@@ -65,7 +96,7 @@ StreamReader::Decoded StreamReader::DecodeBlock(uint64_t index, bool mayEnd) {
     }
     const int fc = file_->channels();
     while (block.frames < kBlockFrames) {
-        int64_t n = file_->Read(raw_.data(), kBlockFrames - block.frames);
+        int64_t n = ReadFile(raw_.data(), kBlockFrames - block.frames);
         if (n < 0) {
             Fail("the file is damaged (" + file_->LastError() + ")", index);
             return Decoded::Failed;
@@ -80,7 +111,7 @@ StreamReader::Decoded StreamReader::DecodeBlock(uint64_t index, bool mayEnd) {
         if (!mayEnd) return Decoded::Open;
         // End of file: wrap for a loop (unless the file yields nothing at all after a rewind,
         // which would spin), else close the stream.
-        if (loop_.load(std::memory_order_relaxed) && wraps_++ < 2 && file_->Seek(0)) continue;
+        if (loop_.load(std::memory_order_relaxed) && wraps_++ < 2 && SeekFile(0)) continue;
         block.end = true;
         finished_ = true;
         break;
@@ -90,23 +121,24 @@ StreamReader::Decoded StreamReader::DecodeBlock(uint64_t index, bool mayEnd) {
     return Decoded::Block;
 }
 
-bool StreamReader::HandOver() {
+bool StreamReader::HandOver(uint64_t want) {
     uint64_t head = head_.load(std::memory_order_relaxed);
-    const uint64_t room = tail_.load(std::memory_order_acquire) + kBlocks;
-    const uint64_t to = std::min(decoded_.load(std::memory_order_acquire), room);
+    const uint64_t tail = tail_.load(std::memory_order_acquire);
+    const uint64_t to = std::min(decoded_.load(std::memory_order_acquire), tail + kBlocks);
     if (to > head) {
         head = to;
         head_.store(head, std::memory_order_release);
     }
     // Decoding on its own, this call would try the failed block now.
-    if (head < room && failAt_.load(std::memory_order_acquire) == head) {
+    if (head < tail + want && failAt_.load(std::memory_order_acquire) == head) {
         failedSeen_.store(true, std::memory_order_release);
     }
-    return head >= room;
+    return head >= tail + want;
 }
 
-bool StreamReader::Fill() {
+bool StreamReader::Fill(int wantBlocks) {
     if (failedSeen_.load(std::memory_order_relaxed)) return false;
+    const uint64_t want = static_cast<uint64_t>(std::clamp(wantBlocks, 1, kBlocks));
     uint32_t epoch;
     int64_t target;
     {
@@ -117,7 +149,7 @@ bool StreamReader::Fill() {
     if (epoch == 0) return false;  // never started
     const uint64_t before = head_.load(std::memory_order_relaxed);
     // The helper decoded far enough ahead: hand its blocks over without waiting for it.
-    if (epoch == decodingEpoch_.load(std::memory_order_acquire) && HandOver()) {
+    if (epoch == decodingEpoch_.load(std::memory_order_acquire) && HandOver(want)) {
         return head_.load(std::memory_order_relaxed) != before;
     }
 
@@ -126,7 +158,7 @@ bool StreamReader::Fill() {
     // until the helper has brought the ring's blocks or lets go of the decoder.
     std::unique_lock decoding(decodeMutex_, std::try_to_lock);
     while (!decoding.owns_lock()) {
-        if (epoch == decodingEpoch_.load(std::memory_order_acquire) && HandOver()) {
+        if (epoch == decodingEpoch_.load(std::memory_order_acquire) && HandOver(want)) {
             return head_.load(std::memory_order_relaxed) != before;
         }
 #ifdef PULSEHOP_HAVE_PAUSE
@@ -147,7 +179,7 @@ bool StreamReader::Fill() {
     }
     if (!file_) {
         std::string why;
-        file_ = SoundFile::Open(clip_->path, why);
+        file_ = SoundFile::Open(clip_->path, why, /*checkEnd=*/false);  // checked at load
         if (!file_) return fail(why);
         epoch_ = epoch - 1;  // force the seek below
     }
@@ -155,21 +187,21 @@ bool StreamReader::Fill() {
         // Whatever was decoded ahead belongs to the old epoch.
         decoded_.store(head_.load(std::memory_order_relaxed), std::memory_order_release);
         open_ = false;
-        if (!file_->Seek(target))
+        if (!SeekFile(target))
             return fail("cannot seek in the file (" + file_->LastError() + ")");
         epoch_ = epoch;
         decodingEpoch_.store(epoch, std::memory_order_release);
         next_ = target;
         finished_ = false;
     }
-    HandOver();
+    HandOver(want);
     if (failAt_.load(std::memory_order_relaxed) != kNoFailure) {
         return head_.load(std::memory_order_relaxed) != before;  // nothing decodes past a failure
     }
     while (!finished_) {
         // Everything decoded ahead is handed over by now, so the ring ends where decoding does.
         uint64_t head = head_.load(std::memory_order_relaxed);
-        if (head - tail_.load(std::memory_order_acquire) >= kBlocks) break;
+        if (head - tail_.load(std::memory_order_acquire) >= want) break;
         if (DecodeBlock(head, true) == Decoded::Failed) {
             failedSeen_.store(true, std::memory_order_release);
             break;
@@ -184,6 +216,22 @@ bool StreamReader::Fill() {
 }
 
 bool StreamReader::FillAhead() {
+    // The next seek's fresh handle (Vorbis), opened outside the lock: it takes long enough that
+    // the frame would wait for it.
+    bool wantsSpare;
+    {
+        std::lock_guard decoding(decodeMutex_);
+        wantsSpare = file_ && file_->wantsSpare();
+    }
+    if (wantsSpare) {
+        sf_private_tag* spare = SoundFile::OpenSpare(clip_->path);
+        std::lock_guard decoding(decodeMutex_);
+        if (file_) {
+            file_->AdoptSpare(spare);
+        } else {
+            SoundFile::CloseSpare(spare);
+        }
+    }
     std::lock_guard decoding(decodeMutex_);
     if (!file_ || finished_ || failAt_.load(std::memory_order_relaxed) != kNoFailure) return false;
     {

@@ -12,6 +12,7 @@
 
 namespace platform {
 
+class ChunkPrefetcher;
 class SoundFile;
 
 // One playback of a streamed clip: a file handle owned by the decoder side and a ring of decoded
@@ -26,7 +27,8 @@ class SoundFile;
 // A reader made with `aheadBlocks` can also be decoded ahead by a helper thread (FillAhead):
 // those blocks wait past the ring's end, out of the audio side's sight, until the next Fill()
 // hands them over. What the audio side sees after a Fill() is then exactly what it would see
-// had Fill() decoded everything itself.
+// had Fill() decoded everything itself. With `decodeWorkers`, worker threads also decode the
+// file's next chunks in parallel (ChunkPrefetcher), which the decoding side then only copies.
 class StreamReader {
   public:
     static constexpr int kBlockFrames = 1024;
@@ -40,7 +42,8 @@ class StreamReader {
         std::vector<float> data;
     };
 
-    explicit StreamReader(std::shared_ptr<const ClipData> clip, int aheadBlocks = 0);
+    explicit StreamReader(std::shared_ptr<const ClipData> clip, int aheadBlocks = 0,
+                          int decodeWorkers = 0);
     ~StreamReader();
 
     const ClipData& clip() const { return *clip_; }
@@ -55,8 +58,10 @@ class StreamReader {
     bool failed() const { return failedSeen_.load(std::memory_order_acquire); }
     std::string error() const;
 
-    // Decoder side (one caller): tops up the ring. Returns true if it wrote anything.
-    bool Fill();
+    // Decoder side (one caller): tops up the ring to at least `wantBlocks` blocks past the
+    // audio side's read position (the whole ring by default). Returns true if it wrote
+    // anything.
+    bool Fill(int wantBlocks = kBlocks);
     // Helper side: decodes one more block past the ring, within the current epoch, if there is
     // room. Never switches epochs and never decides the end of the stream (at the end of the
     // file it stops and leaves the block to Fill(), which reads the loop setting as it is then).
@@ -78,14 +83,18 @@ class StreamReader {
 
     bool DropStale(uint32_t epoch);
     // Moves blocks decoded ahead into the ring as far as it has room, and makes a failure of
-    // the helper's visible once the ring has reached the block that failed. True when the ring
-    // is full afterwards.
-    bool HandOver();
+    // the helper's visible once the ring has reached the block that failed within the `want`
+    // blocks a Fill() would decode itself. True when the ring holds `want` blocks afterwards.
+    bool HandOver(uint64_t want);
     // Decodes the block at `index` (left open at the end of the file unless `mayEnd`). Returns
     // false with the block still open at the end of the file or on failure.
     enum class Decoded { Block, Open, Failed };
     Decoded DecodeBlock(uint64_t index, bool mayEnd);
     void Fail(std::string why, uint64_t at);
+    // The file, read in order: from what the workers decoded where they have, else from
+    // file_ (put back in place first if the workers' data moved the position past it).
+    int64_t ReadFile(float* out, int64_t count);
+    bool SeekFile(int64_t frame);
     Block& Slot(uint64_t index) { return blocks_[index % blocks_.size()]; }
     const Block& Slot(uint64_t index) const { return blocks_[index % blocks_.size()]; }
 
@@ -112,6 +121,9 @@ class StreamReader {
     bool open_ = false;       // the block at decoded_ is begun but not finished
     int wraps_ = 0;           // loop wraps within the open block
     std::vector<float> raw_;  // one block in the file's own layout
+    std::unique_ptr<ChunkPrefetcher> prefetch_;
+    int64_t filePos_ = 0;         // the next file frame to read
+    bool handleAtPos_ = true;     // file_ is at filePos_
 
     std::atomic<bool> loop_{false};
     std::atomic<bool> failedSeen_{false};

@@ -3,11 +3,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cmath>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/ClipData.h"
 #include "platform/audio/Resampler.h"
+#include "platform/audio/SoundFile.h"
 #include "platform/audio/StreamReader.h"
 #include "tests/audio/AudioTestUtil.h"
 
@@ -317,4 +321,52 @@ TEST(AudioDecode, SongDeletedAfterLoadingStopsWithOneError) {
     Mix(engine, 1.0 / 40);
     EXPECT_GT(Rms(Channel(Mix(engine, 0.1), 0)), 0.3);
     EXPECT_TRUE(engine.IsPlaying(v));
+}
+
+TEST(AudioDecode, SeeksLandOnTheSamplesOfAStraightRead) {
+    // A noisy sweep, so that any sample out of place shows. Vorbis is the case that needs care:
+    // its reader's own forward skips and seeks near the end land slightly off.
+    const int rate = 44100;
+    const int64_t length = 8 * rate;
+    std::vector<float> s(static_cast<size_t>(length) * 2);
+    uint32_t noise = 99;
+    for (int64_t i = 0; i < length; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        const float n = static_cast<float>(noise >> 8) / 16777216.0f - 0.5f;
+        const double t = static_cast<double>(i) / rate;
+        s[static_cast<size_t>(2 * i)] = static_cast<float>(0.4 * std::sin(t * (600 + 300 * t))) + 0.1f * n;
+        s[static_cast<size_t>(2 * i + 1)] = 0.3f * n;
+    }
+    for (auto [ext, format] : {std::pair{"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+                               std::pair{"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16}}) {
+        const std::string path = TempDir() + "/seek_exact." + ext;
+        ASSERT_TRUE(WriteFile(path, format, s, 2, rate));
+        std::string error;
+        auto whole = SoundFile::Open(path, error);
+        ASSERT_TRUE(whole) << error;
+        ASSERT_TRUE(whole->exactSeek());
+        const int64_t frames = whole->frames();
+        std::vector<float> straight(static_cast<size_t>(frames) * 2);
+        ASSERT_EQ(whole->Read(straight.data(), frames), frames);
+        struct Case {
+            int64_t readFirst, target;
+        };
+        const Case cases[] = {
+            {0, 0},          {0, 30000},          {20000, 25000},         {50000, 90000},
+            {100000, 40000}, {0, frames - 50000}, {0, frames - 8000},     {frames - 30000, frames - 20000},
+            {200000, 200500}, {frames - 2000, 1000}, {300000, 100},
+        };
+        for (const Case& c : cases) {
+            auto file = SoundFile::Open(path, error);
+            ASSERT_TRUE(file) << error;
+            std::vector<float> buf(static_cast<size_t>(std::max<int64_t>(c.readFirst, 4096)) * 2);
+            ASSERT_EQ(file->Read(buf.data(), c.readFirst), c.readFirst);
+            ASSERT_TRUE(file->Seek(c.target));
+            const int64_t want = std::min<int64_t>(4096, frames - c.target);
+            ASSERT_EQ(file->Read(buf.data(), want), want);
+            EXPECT_EQ(0, std::memcmp(buf.data(), straight.data() + c.target * 2,
+                                     static_cast<size_t>(want) * 2 * sizeof(float)))
+                << ext << ": read to " << c.readFirst << ", sought to " << c.target;
+        }
+    }
 }

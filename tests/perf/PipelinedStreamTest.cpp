@@ -1,13 +1,16 @@
-// Songs decoded ahead on a helper thread (headless runs) must play exactly as songs decoded in
-// the frame: the same samples, and a song's end, its loop and its failure in the same frame.
+// Songs decoded ahead on a helper thread (headless runs), with or without worker threads
+// decoding chunks of the file in parallel, must play exactly as songs decoded in the frame: the
+// same samples, and a song's end, its loop and its failure in the same frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/ClipData.h"
@@ -56,12 +59,15 @@ struct Frame {
 
 using Script = std::function<void(int frame, AudioEngine& engine, const int* voices)>;
 
-// Runs `frames` frames of a script. When pipelined, the frame loop now and then gives the
-// helper time to get as far ahead as it may, which is when it could change what is heard.
-std::vector<Frame> RunFrames(bool pipelined, int frames, const Script& script) {
+// Runs `frames` frames of a script; `workers` < 0 decodes in the frame only. When pipelined,
+// the frame loop now and then gives the helper time to get as far ahead as it may, which is
+// when it could change what is heard.
+std::vector<Frame> RunFrames(int workers, int frames, const Script& script) {
+    const bool pipelined = workers >= 0;
     AudioEngine::Config config;
     config.threadedStreams = false;
     config.pipelinedStreams = pipelined;
+    config.decodeWorkers = std::max(0, workers);
     size_t errors = 0;
     config.onError = [&errors](const std::string&) { ++errors; };
     AudioEngine engine(config);
@@ -84,44 +90,52 @@ std::vector<Frame> RunFrames(bool pipelined, int frames, const Script& script) {
 }
 
 void ExpectSameRun(int frames, const Script& script, const std::string& what) {
-    auto plain = RunFrames(false, frames, script);
-    auto ahead = RunFrames(true, frames, script);
-    ASSERT_EQ(plain.size(), ahead.size());
-    for (size_t f = 0; f < plain.size(); ++f) {
-        const Frame& a = plain[f];
-        const Frame& b = ahead[f];
-        ASSERT_EQ(0, std::memcmp(a.out.data(), b.out.data(), a.out.size() * sizeof(float)))
-            << what << ": the output differs in frame " << f;
-        for (int v = 0; v < 2; ++v) {
-            ASSERT_EQ(a.playing[v], b.playing[v]) << what << ", frame " << f << ", voice " << v;
-            ASSERT_EQ(a.time[v], b.time[v]) << what << ", frame " << f << ", voice " << v;
+    auto plain = RunFrames(-1, frames, script);
+    for (int workers : {0, 2}) {
+        auto ahead = RunFrames(workers, frames, script);
+        const std::string how = what + " (" + std::to_string(workers) + " workers)";
+        ASSERT_EQ(plain.size(), ahead.size());
+        for (size_t f = 0; f < plain.size(); ++f) {
+            const Frame& a = plain[f];
+            const Frame& b = ahead[f];
+            ASSERT_EQ(0, std::memcmp(a.out.data(), b.out.data(), a.out.size() * sizeof(float)))
+                << how << ": the output differs in frame " << f;
+            for (int v = 0; v < 2; ++v) {
+                ASSERT_EQ(a.playing[v], b.playing[v]) << how << ", frame " << f << ", voice " << v;
+                ASSERT_EQ(a.time[v], b.time[v]) << how << ", frame " << f << ", voice " << v;
+            }
+            ASSERT_EQ(a.errors, b.errors) << how << ", frame " << f;
         }
-        ASSERT_EQ(a.errors, b.errors) << what << ", frame " << f;
     }
 }
 
 }  // namespace
 
 TEST(PipelinedStreams, PlayPitchSeekRestartAndEndSoundTheSame) {
-    auto song = Stream(SongFile("pipe_a.flac", 4.0, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
     auto other = Stream(SongFile("pipe_b.wav", 2.0, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
-    ExpectSameRun(
-        220,
-        [&](int f, AudioEngine& e, const int* v) {
-            VoiceParams p;
-            if (f == 0) e.Play(v[0], song, 0.0, p);
-            if (f == 20 || f == 30) {
-                p.pitch = f == 20 ? 0.7f : 1.0f;  // glides through the sinc's varispeed
-                e.SetParams(v[0], p);
-            }
-            if (f == 40) e.Seek(v[0], 2.5);
-            if (f == 100) e.Play(v[0], song, 3.0, p);  // the same song again: its reader is reused
-            if (f == 5) e.Play(v[1], other, 0.5, p);
-            if (f == 25) e.Stop(v[1]);
-            if (f == 35) e.Play(v[1], song, 1.0, p);  // another song on the same voice
-            if (f == 60) e.FreeVoice(v[1]);
-        },
-        "play, pitch, seek, restart");
+    // FLAC, and Vorbis like the game's own songs (its seeks are exact too, so the workers'
+    // chunks hold the samples a straight read gives).
+    for (auto [stem, format] : {std::pair{"pipe_a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                                std::pair{"pipe_a.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS}}) {
+        auto song = Stream(SongFile(stem, 4.0, format));
+        ExpectSameRun(
+            220,
+            [&](int f, AudioEngine& e, const int* v) {
+                VoiceParams p;
+                if (f == 0) e.Play(v[0], song, 0.0, p);
+                if (f == 20 || f == 30) {
+                    p.pitch = f == 20 ? 0.7f : 1.0f;  // glides through the sinc's varispeed
+                    e.SetParams(v[0], p);
+                }
+                if (f == 40) e.Seek(v[0], 2.5);
+                if (f == 100) e.Play(v[0], song, 3.0, p);  // the same song again: its reader is reused
+                if (f == 5) e.Play(v[1], other, 0.5, p);
+                if (f == 25) e.Stop(v[1]);
+                if (f == 35) e.Play(v[1], song, 1.0, p);  // another song on the same voice
+                if (f == 60) e.FreeVoice(v[1]);
+            },
+            std::string("play, pitch, seek, restart: ") + stem);
+    }
 }
 
 TEST(PipelinedStreams, ALoopSwitchedOnNearTheEndIsHeardInTheSameFrame) {
@@ -162,7 +176,7 @@ TEST(PipelinedStreams, ADamagedSongFailsInTheSameFrame) {
     ASSERT_TRUE(song);
     // Played from its start, the song fails about 4 s in; the frame decodes 1.5 s ahead, so it
     // meets the damage at 2.5 s (frame 100), the helper a little earlier.
-    auto plain = RunFrames(false, 160, [&](int f, AudioEngine& e, const int* v) {
+    auto plain = RunFrames(-1, 160, [&](int f, AudioEngine& e, const int* v) {
         if (f == 0) e.Play(v[0], song, 0.0, VoiceParams{});
     });
     ASSERT_GT(plain.back().errors, 0u) << "the fixture is not damaged enough to fail";
