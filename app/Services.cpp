@@ -1,5 +1,8 @@
 #include "app/Services.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SdlAudioDevice.h"
 #include "platform/core/Debug.h"
@@ -27,6 +30,18 @@ bool StartServices(const Options& o, Services& s) {
     ac.headless = o.headless;
     ac.wavOut = o.audioOutPath;
     ac.seed = Random::seed();
+    // Headless, each frame's sound renders beside the next frame (what the game reads back
+    // from it comes a frame later, the same on every machine). PULSEHOP_AUDIO_OVERLAP=inline
+    // or threaded picks how, whatever the cores (to compare the two); off renders in the frame.
+    if (o.headless) {
+        ac.overlap = AudioConfig::Overlap::Auto;
+        if (const char* how = std::getenv("PULSEHOP_AUDIO_OVERLAP")) {
+            const std::string h = how;
+            if (h == "off") ac.overlap = AudioConfig::Overlap::Off;
+            if (h == "inline") ac.overlap = AudioConfig::Overlap::Inline;
+            if (h == "threaded") ac.overlap = AudioConfig::Overlap::Threaded;
+        }
+    }
     if (!o.headless) ac.openDevice = [](std::string& error) { return SdlAudioDevice::Open(error); };
     AudioSystem::Start(ac);
     s.audio = true;

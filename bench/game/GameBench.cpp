@@ -49,6 +49,7 @@ void RunFrames(benchmark::State& state, bool draw) {
         return;
     }
     AudioConfig ac;
+    ac.overlap = AudioConfig::Overlap::Auto;  // as the game runs headless
     AudioSystem::Start(ac);
     PlayerPrefs::OpenInMemory();
     PlayerPrefs::SetInt("Score", 50);  // skip the first-run tutorial

@@ -248,6 +248,7 @@ AudioEngine::AudioEngine(Config config)
     mainVoices_.resize(static_cast<size_t>(config_.maxVoices));
     voices_.resize(static_cast<size_t>(config_.maxVoices));
     published_ = std::make_unique<Published[]>(static_cast<size_t>(config_.maxVoices));
+    if (config_.latchedReadback) latched_.resize(static_cast<size_t>(config_.maxVoices));
     groups_.resize(static_cast<size_t>(config_.maxGroups));
     mainGroups_.resize(static_cast<size_t>(config_.maxGroups));
     buses_.assign(static_cast<size_t>(config_.maxGroups * kAudioMaxBlock * 2), 0.0f);
@@ -465,24 +466,48 @@ void AudioEngine::SetParams(int voice, const VoiceParams& params) {
     Send(c);
 }
 
+AudioEngine::Seen AudioEngine::Read(int voice) const {
+    if (config_.latchedReadback) return latched_[static_cast<size_t>(voice)];
+    // The acquire pairs with the release of the audio thread's last word on the voice: once
+    // the main thread reads that the voice has ended, it may let go of what the voice read.
+    const Published& p = published_[voice];
+    const uint32_t ack = p.ack.load(std::memory_order_acquire);
+    const bool playing = p.playing.load(std::memory_order_acquire);
+    return {ack, playing, p.time.load(std::memory_order_relaxed)};
+}
+
+void AudioEngine::Latch() {
+    if (!config_.latchedReadback) return;
+    for (int i = 0; i < config_.maxVoices; ++i) {
+        const Published& p = published_[i];
+        latched_[static_cast<size_t>(i)] = {p.ack.load(std::memory_order_acquire),
+                                            p.playing.load(std::memory_order_acquire),
+                                            p.time.load(std::memory_order_relaxed)};
+    }
+    latchedActive_ = active_.load(std::memory_order_relaxed);
+    if (historyPending_) {
+        int prev = historyMiddle_.exchange(historyBack_ | 4, std::memory_order_acq_rel);
+        historyBack_ = prev & 3;
+        historyPending_ = false;
+    }
+}
+
 bool AudioEngine::IsPlaying(int voice) const {
     if (voice < 0 || voice >= config_.maxVoices) return false;
     const MainVoice& m = mainVoices_[voice];
-    const Published& p = published_[voice];
-    if (p.ack.load(std::memory_order_acquire) != m.seq) return m.playing;
-    return p.playing.load(std::memory_order_relaxed);
+    const Seen p = Read(voice);
+    return p.ack != m.seq ? m.playing : p.playing;
 }
 
 double AudioEngine::Time(int voice) const {
     if (voice < 0 || voice >= config_.maxVoices) return 0.0;
     const MainVoice& m = mainVoices_[voice];
-    const Published& p = published_[voice];
-    if (p.ack.load(std::memory_order_acquire) != m.seq) return m.time;
-    return p.time.load(std::memory_order_relaxed);
+    const Seen p = Read(voice);
+    return p.ack != m.seq ? m.time : p.time;
 }
 
 int AudioEngine::activeVoices() const {
-    return active_.load(std::memory_order_relaxed);
+    return config_.latchedReadback ? latchedActive_ : active_.load(std::memory_order_relaxed);
 }
 
 void AudioEngine::EndFrame() {
@@ -491,11 +516,9 @@ void AudioEngine::EndFrame() {
         MainVoice& m = mainVoices_[i];
         if (m.samples) {
             // Every command sent has been applied and the voice has ended or stopped: the audio
-            // thread will not read these samples again (a new play brings its own). The
-            // acquire pairs with the release of the audio thread's last word on the voice.
-            const Published& p = published_[i];
-            if (p.ack.load(std::memory_order_acquire) == m.seq &&
-                !p.playing.load(std::memory_order_acquire)) {
+            // thread will not read these samples again (a new play brings its own).
+            const Seen p = Read(static_cast<int>(i));
+            if (p.ack == m.seq && !p.playing) {
                 m.samples.reset();
                 letGo = true;
             }
@@ -513,7 +536,7 @@ void AudioEngine::EndFrame() {
     }
     const size_t retired = retired_.size();
     std::erase_if(retired_, [this](const Retired& r) {
-        return SeqReached(published_[r.voice].ack.load(std::memory_order_acquire), r.seq);
+        return SeqReached(Read(r.voice).ack, r.seq);
     });
     if (letGo || retired_.size() != retired) ClipData::TrimDecoded();
     commands_.Publish();
@@ -1132,8 +1155,12 @@ void AudioEngine::Render(float* out, int frames) {
         std::memcpy(back.samples[c], recent_[c] + recentPos_, sizeof(float) * first);
         std::memcpy(back.samples[c] + first, recent_[c], sizeof(float) * recentPos_);
     }
-    int prev = historyMiddle_.exchange(historyBack_ | 4, std::memory_order_acq_rel);
-    historyBack_ = prev & 3;
+    if (config_.latchedReadback) {
+        historyPending_ = true;  // handed over by Latch(), on the main thread
+    } else {
+        int prev = historyMiddle_.exchange(historyBack_ | 4, std::memory_order_acq_rel);
+        historyBack_ = prev & 3;
+    }
     if (tap_) {
         size_t want = static_cast<size_t>(frames) * 2;
         size_t wrote = tap_->Write(out, want);

@@ -53,6 +53,11 @@ class AudioEngine {
         // Pipelined: worker threads that also decode a song ahead, in parallel (-1: as many as
         // the machine's cores leave room for, none on a small machine).
         int decodeWorkers = -1;
+        // What the main thread reads back (playing, time, active voices, the spectrum) changes
+        // only at Latch(), to what the renders before it left. A render can then run on another
+        // thread while the main thread goes on with its next frame, and the main thread reads
+        // the same whichever way the render ran.
+        bool latchedReadback = false;
         std::function<void(const std::string&)> onError;  // main thread; default: stderr
     };
 
@@ -87,6 +92,10 @@ class AudioEngine {
     bool IsPlaying(int voice) const;
     double Time(int voice) const;
     int activeVoices() const;
+
+    // With latchedReadback: what the renders so far left becomes what the main thread reads.
+    // Call only while no render runs.
+    void Latch();
 
     // Publishes the frame's commands, frees clips the audio thread has let go of, and reports
     // songs whose file failed while streaming. A decoded clip is held from its Play until its
@@ -186,6 +195,14 @@ class AudioEngine {
         std::atomic<double> time{0.0};
     };
 
+    // A voice's state as the main thread reads it: live, or as the last Latch() took it.
+    struct Seen {
+        uint32_t ack = 0;
+        bool playing = false;
+        double time = 0.0;
+    };
+    Seen Read(int voice) const;
+
     struct MainVoice {
         bool used = false;
         uint32_t seq = 0;
@@ -260,6 +277,9 @@ class AudioEngine {
 
     // Shared, atomically.
     std::unique_ptr<Published[]> published_;
+    std::vector<Seen> latched_;  // main thread, with latchedReadback
+    int latchedActive_ = 0;
+    bool historyPending_ = false;  // latchedReadback: a render left history for Latch()
     std::array<History, 3> history_;
     std::atomic<int> historyMiddle_{1};  // index | 4 when fresh
     int historyBack_ = 0;                // audio thread

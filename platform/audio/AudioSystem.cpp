@@ -41,6 +41,7 @@ struct AudioSystem::State {
     float pushedVolume = 1.0f;
     bool pushedPause = false;
     double lastClock = 0.0;  // the engine's real time at the last pull
+    bool renderPending = false;  // overlapped: a render began that FinishRender() has not ended
 
     // Clips decoded on worker threads, handed back at the start of a frame.
     struct Load {
@@ -103,13 +104,30 @@ void AudioSystem::StartSession(const AudioConfig& config) {
     }
     const bool realtime = device && device->realtime();
 
+    NullAudioDevice::Overlap overlap = NullAudioDevice::Overlap::Off;
+    if (!realtime) {
+        switch (config.overlap) {
+            case AudioConfig::Overlap::Off: break;
+            case AudioConfig::Overlap::Inline: overlap = NullAudioDevice::Overlap::Inline; break;
+            case AudioConfig::Overlap::Threaded:
+                overlap = NullAudioDevice::Overlap::Threaded;
+                break;
+            case AudioConfig::Overlap::Auto:
+                overlap = std::thread::hardware_concurrency() >= 4
+                              ? NullAudioDevice::Overlap::Threaded
+                              : NullAudioDevice::Overlap::Inline;
+                break;
+        }
+    }
     AudioEngine::Config engineConfig;
     engineConfig.threadedStreams = realtime;
     engineConfig.pipelinedStreams = !realtime;
+    engineConfig.latchedReadback = overlap != NullAudioDevice::Overlap::Off;
     engineConfig.onError = [](const std::string& m) { Debug::LogError("Audio: " + m); };
     s.engine = std::make_unique<AudioEngine>(engineConfig);
     if (!realtime) {
         auto null = std::make_unique<NullAudioDevice>();
+        null->SetOverlap(overlap);
         s.nullDevice = null.get();
         device = std::move(null);
     }
@@ -143,6 +161,7 @@ void AudioSystem::StartSession(const AudioConfig& config) {
 
     ++s.session;
     s.running = true;
+    s.renderPending = false;
     s.lastClock = Time::unscaledTimeAsDouble;
     s.groupsFullReported = false;
     s.tapOverflowReported = false;
@@ -157,6 +176,7 @@ void AudioSystem::StartSession(const AudioConfig& config) {
 void AudioSystem::EndSession() {
     State& s = *state_;
     if (!s.running) return;
+    FinishRender();
     s.device->Stop();
     if (s.wav.isOpen()) {
         s.tapped.clear();
@@ -329,12 +349,27 @@ void AudioSystem::Pull(double realSeconds) {
 void AudioSystem::PullFrames(double seconds) {
     State& s = *state_;
     if (!s.nullDevice) return;
+    FinishRender();
     s.nullDevice->Pull(seconds);
+    if (s.nullDevice->overlap() != NullAudioDevice::Overlap::Off) {
+        s.renderPending = true;
+        return;
+    }
     const auto& out = s.nullDevice->lastOutput();
     if (s.wav.isOpen()) s.wav.Write(out.data(), static_cast<int64_t>(out.size() / 2));
 }
 
-void AudioSystem::PushFrame() {
+void AudioSystem::FinishRender() {
+    State& s = *state_;
+    if (!s.nullDevice || !s.renderPending) return;
+    s.nullDevice->Finish();
+    s.renderPending = false;
+    const auto& out = s.nullDevice->lastOutput();
+    if (s.wav.isOpen()) s.wav.Write(out.data(), static_cast<int64_t>(out.size() / 2));
+    s.engine->Latch();
+}
+
+void AudioSystem::StageFrame() {
     State& s = *state_;
     AudioEngine& engine = *s.engine;
 
@@ -360,13 +395,16 @@ void AudioSystem::PushFrame() {
     }
 
     for (AudioSource* src : s.sources) src->PushToMixer(engine);
-    engine.EndFrame();
 }
 
 void AudioSystem::OnAfterLateUpdate() {
     State& s = *state_;
     if (!s.running) return;
-    PushFrame();
+    StageFrame();
+    // Overlapped, the last frame's render has run beside this frame; it ends before this
+    // frame's commands go out.
+    FinishRender();
+    s.engine->EndFrame();
     if (s.nullDevice && s.config.autoPull) {
         // The frame's real time, taken from the engine's double-precision clock: the float
         // delta would add a frame of drift every twenty minutes at 40 frames per second.

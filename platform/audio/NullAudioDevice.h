@@ -1,35 +1,67 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
 
 namespace platform {
 
-// The device of headless runs, and the fallback when no sound card opens. It has no thread
-// and no clock of its own: each frame the engine asks it for the audio of that frame's real
-// time, so a run with a fixed frame time produces the same samples every time.
+// The device of headless runs, and the fallback when no sound card opens. It has no clock of
+// its own: each frame the engine asks it for the audio of that frame's real time, so a run
+// with a fixed frame time produces the same samples every time.
+//
+// Overlapped, a Pull() only starts the render, on a worker thread of the device's, and the
+// caller goes on with its next frame; Finish() waits for the render to end. Without a worker
+// (a small machine) the render happens inside Pull(). Either way the samples are the same and
+// are ready after Finish().
 class NullAudioDevice : public AudioDevice {
   public:
+    enum class Overlap { Off, Inline, Threaded };
+
+    ~NullAudioDevice() override;
     bool Start(RenderCallback render, std::string& error) override;
     void Stop() override;
     int bufferFrames() const override;
     std::string name() const override { return "null"; }
     bool realtime() const override { return false; }
 
+    // Before Start().
+    void SetOverlap(Overlap overlap) { overlap_ = overlap; }
+    Overlap overlap() const { return overlap_; }
+
     // Renders the frames that `seconds` of real time hold, carrying the fraction of a frame to
-    // the next call so that nothing drifts. Returns the frames rendered; the samples stay in
-    // lastOutput() until the next call.
+    // the next call so that nothing drifts. Returns the frames asked for; the samples are in
+    // lastOutput() once rendered (at once unless overlapped, else after Finish()) until the
+    // next call. Overlapped, a call first finishes the render before it.
     int Pull(double seconds);
+    // Overlapped: waits for the render that the last Pull() began (none: returns at once).
+    void Finish();
     const std::vector<float>& lastOutput() const { return buffer_; }
     int64_t framesRendered() const { return frames_; }
 
   private:
+    void Work();
+
     RenderCallback render_;
+    Overlap overlap_ = Overlap::Off;
     double elapsed_ = 0.0;
     int64_t frames_ = 0;
     std::vector<float> buffer_;
+
+    // The worker: a job is a render of buffer_'s frames. The counters only ever rise.
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::atomic<uint64_t> asked_{0};
+    std::atomic<uint64_t> done_{0};
+    std::atomic<bool> sleeping_{false};
+    bool quit_ = false;
+    int jobFrames_ = 0;
 };
 
 }  // namespace platform

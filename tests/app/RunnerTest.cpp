@@ -17,8 +17,8 @@ struct Result {
     int code;
     std::string output;
 };
-Result RunGame(const std::string& args) {
-    std::string cmd = std::string(PULSEHOP_EXE) + " " + args + " 2>&1";
+Result RunGame(const std::string& args, const std::string& env = "") {
+    std::string cmd = env + (env.empty() ? "" : " ") + std::string(PULSEHOP_EXE) + " " + args + " 2>&1";
     Result r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -82,6 +82,26 @@ TEST(Executable, AReplayRepeatsTheRunExactly) {
     for (const fs::path& p : {rec, a, b}) fs::remove(p);
     fs::remove_all(d1);
     fs::remove_all(d2);
+}
+
+TEST(Executable, AHeadlessRunEndsTheSameWhereverItsSoundRenders) {
+    // A machine with cores to spare renders each frame's sound on a worker beside the next
+    // frame; a small one in the frame. The run must not tell the difference.
+    std::vector<nlohmann::json> stats;
+    for (const char* how : {"inline", "threaded"}) {
+        fs::path s = Temp(std::string(how) + ".json"), d = Temp(std::string(how) + "-data");
+        Result r = RunGame("--headless --no-render --scene 1 --autoplay --seed 9 --frames 1500 "
+                           "--data-dir " + d.string() + " --stats " + s.string(),
+                           std::string("PULSEHOP_AUDIO_OVERLAP=") + how);
+        ASSERT_EQ(r.code, 0) << how << ": " << r.output;
+        stats.push_back(nlohmann::json::parse(std::ifstream(s)));
+        fs::remove(s);
+        fs::remove_all(d);
+    }
+    EXPECT_EQ(stats[0]["runs"], stats[1]["runs"]);
+    EXPECT_EQ(stats[0]["beats"], stats[1]["beats"]);
+    EXPECT_EQ(stats[0]["state_hash"], stats[1]["state_hash"]);
+    EXPECT_GT(stats[0]["beats"].get<int>(), 0) << "the music drove the beat colours";
 }
 
 TEST(Executable, TheUtilityDemoSceneRuns) {

@@ -1,7 +1,11 @@
 // The engine-facing audio components, driven through whole engine frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
@@ -9,6 +13,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "tests/audio/AudioTestUtil.h"
 #include "tests/support/EngineTest.h"
@@ -373,4 +378,71 @@ TEST_F(AudioComponents, MissingDeviceFallsBackToTheNullDeviceWithOneWarning) {
     Step(4);
     EXPECT_NEAR(s->time(), 0.1f, 1e-4f);
     EXPECT_EQ(CountLogs(LogLevel::Warning), 1);
+}
+
+namespace {
+struct OverlapRun {
+    std::vector<std::vector<float>> spectra;  // read after each frame
+    std::vector<std::array<bool, 2>> playing;
+    std::vector<char> wav;
+};
+
+std::vector<char> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+}  // namespace
+
+TEST_F(AudioComponents, OverlappedRenderSoundsTheSameAndReadsBackOneFrameLater) {
+    // A streamed Ogg song (restarted and sought in, pitched), a looping tone and one-shots: the
+    // sound must not depend on whether each frame's render ran beside the next frame, on a
+    // worker or in the frame; what the game reads back is that of one frame before.
+    const std::string song = TempDir() + "/overlap_song.ogg";
+    ASSERT_TRUE(WriteFile(song, SF_FORMAT_OGG | SF_FORMAT_VORBIS,
+                          Sine(1125, 6.0, 0.3, 44100, 2), 2, 44100));
+    auto run = [&](AudioConfig::Overlap overlap) {
+        AudioConfig config;
+        config.overlap = overlap;
+        config.wavOut = TempDir() + "/overlap.wav";
+        AudioSystem::Start(config);
+        auto songClip = AudioClip::Load(song, ClipLoadMode::Streaming);
+        AudioSource* music = MakeSource(songClip, "Music");
+        AudioSource* hum = MakeSource(Tone(2250, 0.5, 0.2), "Hum");
+        hum->loop = true;
+        AudioSource* sfx = MakeSource(Tone(3000, 0.3), "Sfx");
+        auto blip = Tone(4500, 0.15, 0.4);
+        OverlapRun out;
+        for (int f = 0; f < 70; ++f) {
+            if (f == 1) music->Play();
+            if (f == 2) hum->Play();
+            if (f == 5 || f == 9 || f == 40) sfx->PlayOneShot(blip);
+            if (f == 20) music->pitch = 0.6f;
+            if (f == 28) music->SetTime(4.0f);  // a seek forward within the song
+            if (f == 35) music->pitch = 1.0f;
+            if (f == 45) music->Play();  // the same song from the start again
+            if (f == 55) hum->Stop();
+            Step(1);
+            out.spectra.push_back(Spectrum());
+            out.playing.push_back({music->isPlaying(), hum->isPlaying()});
+        }
+        AudioSystem::Stop();
+        out.wav = FileBytes(config.wavOut);
+        for (GameObject* go : {music->gameObject(), hum->gameObject(), sfx->gameObject()})
+            Engine::Instance().DestroyImmediate(go);
+        return out;
+    };
+    const OverlapRun plain = run(AudioConfig::Overlap::Off);
+    const OverlapRun inlined = run(AudioConfig::Overlap::Inline);
+    const OverlapRun threaded = run(AudioConfig::Overlap::Threaded);
+    ASSERT_GT(plain.wav.size(), 70u * 1200 * 4);
+    EXPECT_TRUE(plain.wav == inlined.wav) << "overlapped in the frame, the sound differs";
+    EXPECT_TRUE(plain.wav == threaded.wav) << "overlapped on a worker, the sound differs";
+    for (size_t f = 0; f < plain.spectra.size(); ++f) {
+        EXPECT_EQ(inlined.spectra[f], threaded.spectra[f]) << "frame " << f;
+        EXPECT_EQ(inlined.playing[f], threaded.playing[f]) << "frame " << f;
+        if (f > 0) EXPECT_EQ(inlined.spectra[f], plain.spectra[f - 1]) << "frame " << f;
+    }
+    float loudest = 0.0f;
+    for (const auto& s : plain.spectra) loudest = std::max(loudest, *std::max_element(s.begin(), s.end()));
+    EXPECT_GT(loudest, 0.05f);  // the spectra compared hold sound
 }
