@@ -346,7 +346,10 @@ void AudioEngine::FreeVoice(int voice) {
 
 void AudioEngine::RetireVoice(int voice) {
     MainVoice& m = mainVoices_[voice];
-    if (m.reader) decoder_.Remove(m.reader.get());
+    if (m.reader) {
+        decoder_.Remove(m.reader.get());
+        m.reader->StopDecodingAhead();
+    }
     if (m.clip || m.reader || m.samples) {
         // The audio thread may read these until it has applied the command just sent.
         retired_.push_back(
@@ -384,9 +387,12 @@ void AudioEngine::Play(int voice, std::shared_ptr<const ClipData> clip, double s
         if (!m.reader || &m.reader->clip() != clip.get() || m.reader->failed()) {
             m.seq++;  // retire the old reader behind this play
             RetireVoice(voice);
-            m.reader = std::make_shared<StreamReader>(
-                clip, decoder_.pipelined() ? StreamDecoder::kAheadBlocks : 0,
-                decoder_.pipelined() ? StreamDecoder::DecodeWorkers(config_.decodeWorkers) : 0);
+            const int workers =
+                decoder_.pipelined() ? StreamDecoder::DecodeWorkers(config_.decodeWorkers) : 0;
+            const int ahead = !decoder_.pipelined() ? 0
+                              : workers > 0         ? StreamDecoder::kAheadBlocksWithWorkers
+                                                    : StreamDecoder::kAheadBlocks;
+            m.reader = std::make_shared<StreamReader>(clip, ahead, workers);
             decoder_.Add(m.reader);
             m.errorReported = false;
         }

@@ -27,6 +27,9 @@ class StreamDecoder {
     // song, so that the helper can be held up for a few milliseconds (a busy machine) without
     // the frame having to decode.
     static constexpr int kAheadBlocks = 128;
+    // With decode workers the song's next stretches are decoded already, and the helper only
+    // copies them: a short lead does, and saves the memory of holding them twice.
+    static constexpr int kAheadBlocksWithWorkers = 16;
 
     explicit StreamDecoder(bool threaded, bool pipelined = false);
     // Worker threads each pipelined song gets (see ChunkPrefetcher): `requested` when it is 0

@@ -245,6 +245,16 @@ bool StreamReader::FillAhead() {
     return true;
 }
 
+void StreamReader::StopDecodingAhead() {
+    std::unique_ptr<ChunkPrefetcher> prefetch;
+    {
+        std::lock_guard decoding(decodeMutex_);
+        finished_ = true;
+        prefetch = std::move(prefetch_);
+    }
+    // Joins the workers outside the lock: a helper pass still under way returns at once.
+}
+
 bool StreamReader::DropStale(uint32_t epoch) {
     uint64_t tail = tail_.load(std::memory_order_relaxed);
     uint64_t head = head_.load(std::memory_order_acquire);

@@ -78,6 +78,12 @@ class StreamReader {
 
     size_t MemoryBytes() const;
 
+    // Main thread, once the reader is out of the decoder's list (its voice moved on): stops the
+    // workers decoding ahead and frees their chunks at once, rather than when the audio thread
+    // has let go of the ring, so that a song change does not hold two songs' worth of them.
+    // Nothing is decoded for it afterwards.
+    void StopDecodingAhead();
+
   private:
     static constexpr uint64_t kNoFailure = ~uint64_t{0};
 
