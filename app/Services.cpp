@@ -31,10 +31,14 @@ bool StartServices(const Options& o, Services& s) {
     ac.wavOut = o.audioOutPath;
     ac.seed = Random::seed();
     // Headless, each frame's sound renders beside the next frame (what the game reads back
-    // from it comes a frame later, the same on every machine). PULSEHOP_AUDIO_OVERLAP=inline
-    // or threaded picks how, whatever the cores (to compare the two); off renders in the frame.
+    // from it comes a frame later, the same on every machine). Without drawing, a run goes
+    // tens of times faster than real time: the render gets a worker thread and the song
+    // decode workers. Drawing, a frame takes milliseconds and neither is needed, so their
+    // memory is saved. PULSEHOP_AUDIO_OVERLAP=inline or threaded picks the way whatever the
+    // run (to compare the two); off renders in the frame.
+    ac.decodeWorkers = o.headless && o.noRender ? -1 : 0;
     if (o.headless) {
-        ac.overlap = AudioConfig::Overlap::Auto;
+        ac.overlap = o.noRender ? AudioConfig::Overlap::Auto : AudioConfig::Overlap::Inline;
         if (const char* how = std::getenv("PULSEHOP_AUDIO_OVERLAP")) {
             const std::string h = how;
             if (h == "off") ac.overlap = AudioConfig::Overlap::Off;

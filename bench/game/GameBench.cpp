@@ -49,7 +49,10 @@ void RunFrames(benchmark::State& state, bool draw) {
         return;
     }
     AudioConfig ac;
-    ac.overlap = AudioConfig::Overlap::Auto;  // as the game runs headless
+    // As the game runs headless: without drawing, the render beside the frame on a worker and
+    // the song's decode workers; drawing, neither.
+    ac.overlap = draw ? AudioConfig::Overlap::Inline : AudioConfig::Overlap::Auto;
+    ac.decodeWorkers = draw ? 0 : -1;
     AudioSystem::Start(ac);
     PlayerPrefs::OpenInMemory();
     PlayerPrefs::SetInt("Score", 50);  // skip the first-run tutorial

@@ -123,6 +123,7 @@ void AudioSystem::StartSession(const AudioConfig& config) {
     engineConfig.threadedStreams = realtime;
     engineConfig.pipelinedStreams = !realtime;
     engineConfig.latchedReadback = overlap != NullAudioDevice::Overlap::Off;
+    engineConfig.decodeWorkers = config.decodeWorkers;
     engineConfig.onError = [](const std::string& m) { Debug::LogError("Audio: " + m); };
     s.engine = std::make_unique<AudioEngine>(engineConfig);
     if (!realtime) {

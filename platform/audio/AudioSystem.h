@@ -38,6 +38,10 @@ struct AudioConfig {
     // machine alike. Auto: threaded on four cores or more.
     enum class Overlap { Off, Auto, Inline, Threaded };
     Overlap overlap = Overlap::Off;
+    // With the null device: worker threads that decode a streamed song ahead in parallel, for
+    // runs that go many times faster than real time (-1: by the cores; 0: none). The sound is
+    // the same either way.
+    int decodeWorkers = -1;
 };
 
 // Connects the components to the mixer. Once per frame, after LateUpdate, it sends every
