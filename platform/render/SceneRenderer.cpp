@@ -411,11 +411,14 @@ void SceneRenderer::RenderFrame(bool keepLastFrame) {
                                device_.TargetTexture(frame_), 0, u);
     }
     lastKept_ = false;
-    if (keepLastFrame) {
+    // An offscreen window's frame is a texture that outlasts the present: it is the kept frame
+    // as it stands. A real window's is gone after the swap, so it is copied aside first.
+    lastInWindow_ = keepLastFrame && device_.TargetTexture(0) != 0;
+    if (keepLastFrame && !lastInWindow_) {
         device_.SetTarget(0, {0, 0, W_, H_});
         device_.CopyToTexture({0, 0, W_, H_}, EnsureTexture(last_, lastW_, lastH_, W_, H_));
-        lastKept_ = true;
     }
+    lastKept_ = keepLastFrame;
     lastDrawCalls_ = device_.drawCallsThisFrame();
     device_.Present();
     hasFrame_ = lastKept_;
@@ -431,7 +434,8 @@ bool SceneRenderer::ReadLastFrame(Image& out) {
     }
     device_.SetTarget(capture_, {0, 0, W, H});
     DeviceUniforms u;
-    device_.DrawFullscreen(DeviceProgram::Copy, BlendMode::Opaque, last_, 0, u);
+    device_.DrawFullscreen(DeviceProgram::Copy, BlendMode::Opaque,
+                           lastInWindow_ ? device_.TargetTexture(0) : last_, 0, u);
     std::vector<uint8_t> bottomUp(static_cast<size_t>(W) * H * 4);
     if (!device_.ReadPixels(capture_, {0, 0, W, H}, bottomUp.data())) return false;
     out.width = W, out.height = H;

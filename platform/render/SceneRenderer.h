@@ -59,8 +59,8 @@ class SceneRenderer {
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // keepLastFrame: copy each frame aside before presenting so that ReadLastFrame works when
-    // drawing straight to the window (whose contents are gone after the swap).
+    // keepLastFrame: keep each frame for ReadLastFrame: a real window's is copied aside before
+    // presenting (its contents are gone after the swap); an offscreen one's stays where it is.
     void RenderFrame(bool keepLastFrame = true);
     // The last frame as shown on the window (window size). False before the first frame.
     bool ReadLastFrame(Image& out);
@@ -101,6 +101,7 @@ class SceneRenderer {
     TextureId last_ = 0;  // the kept last frame in direct mode
     int lastW_ = 0, lastH_ = 0;
     bool lastKept_ = false;
+    bool lastInWindow_ = false;  // the kept frame is the offscreen window's own texture
     int captureW_ = 0, captureH_ = 0;
     TextureId grab_ = 0;
     int grabW_ = 0, grabH_ = 0;
