@@ -13,12 +13,14 @@ namespace platform {
 // Decodes a sound file ahead of one sequential reader, on worker threads that each hold their
 // own handle on the file: fixed chunks of the file just after where the reader is (the first
 // ones again past the end, for a song that loops). A worker reads a span of consecutive chunks
-// straight through and the next worker the span after it, so that a worker seeks (which costs
-// about a millisecond with Vorbis) once a span rather than once a chunk. A seek in the file lands on exactly the
-// samples a straight read gives there, so a chunk holds the same data whoever decodes it, and
-// the reader gets the same samples whether it takes them from here or decodes them itself.
-// Used where a song is decoded faster than it plays (headless runs), when one thread cannot
-// decode as fast as the frames consume it.
+// straight through and the next worker the span after it, so that a worker seeks (about a
+// millisecond with Vorbis) once a span rather than once a chunk. Only for files whose seeks
+// land on exactly the samples a straight read gives there (SoundFile::exactSeek): a chunk then
+// holds the same data whoever decodes it, and the reader gets the same samples whether it
+// takes them from here or decodes them itself. Once a worker meets damage in the file, the
+// reader reads everything itself, so that it fails where a straight read fails.
+// Used where a song is decoded much faster than it plays (headless runs without drawing),
+// when one thread cannot decode as fast as the frames consume it.
 class ChunkPrefetcher {
   public:
     static constexpr int64_t kChunkFrames = 16384;
