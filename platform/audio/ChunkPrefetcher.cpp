@@ -59,13 +59,6 @@ int64_t ChunkPrefetcher::Take(int64_t pos, float* out, int64_t count) {
             return s.chunk == chunk && s.state == State::Busy;
         });
     });
-    // A worker that met damage in the file may have read past it where a straight read stops
-    // (or the other way round): from then on the reader reads the file itself.
-    if (!failed_ && std::any_of(slots_.begin(), slots_.end(),
-                                [](const Slot& s) { return s.state == State::Failed; })) {
-        failed_ = true;
-        work_.notify_all();
-    }
     if (failed_) return -1;
     for (const Slot& s : slots_) {
         if (s.chunk != chunk || s.state != State::Ready) continue;
@@ -155,6 +148,12 @@ void ChunkPrefetcher::Work(int worker) {
         slot->frames = frames;
         slot->end = end;
         slot->state = ok ? State::Ready : State::Failed;
+        // A worker that met damage in the file may have read past it where a straight read
+        // stops (or the other way round): from then on the reader reads the file itself.
+        if (!ok) {
+            failed_ = true;
+            work_.notify_all();
+        }
         done_.notify_all();
     }
 }

@@ -35,7 +35,6 @@ std::string MajorFormatName(int format) {
 
 SoundFile::~SoundFile() {
     if (file_) sf_close(file_);
-    if (spare_) sf_close(spare_);
 }
 
 std::unique_ptr<SoundFile> SoundFile::Open(const std::string& path, std::string& error,
@@ -149,8 +148,7 @@ bool SoundFile::Seek(int64_t frame) {
         if (!spare_) spare_ = OpenSpare(path_);
         if (!spare_) return false;
         sf_close(file_);
-        file_ = spare_;
-        spare_ = nullptr;
+        file_ = spare_.release();
     }
     fresh_ = false;
     const int64_t landing = std::min(frame, std::max<int64_t>(0, frames_ - kEndMargin));
@@ -167,24 +165,19 @@ bool SoundFile::Seek(int64_t frame) {
     return true;
 }
 
-sf_private_tag* SoundFile::OpenSpare(const std::string& path) {
+void SoundFile::CloseHandle::operator()(sf_private_tag* handle) const {
+    sf_close(handle);
+}
+
+SoundFile::Spare SoundFile::OpenSpare(const std::string& path) {
     SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (f) sf_command(f, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+    Spare f(sf_open(path.c_str(), SFM_READ, &info));
+    if (f) sf_command(f.get(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
     return f;
 }
 
-void SoundFile::CloseSpare(sf_private_tag* handle) {
-    if (handle) sf_close(handle);
-}
-
-void SoundFile::AdoptSpare(sf_private_tag* handle) {
-    if (!handle) return;
-    if (spare_ || !vorbis_) {
-        sf_close(handle);
-        return;
-    }
-    spare_ = handle;
+void SoundFile::AdoptSpare(Spare handle) {
+    if (!spare_ && vorbis_) spare_ = std::move(handle);
 }
 
 std::string SoundFile::LastError() const {

@@ -42,10 +42,13 @@ class SoundFile {
     // Vorbis: a seek starts from a fresh handle on the file, which takes about half a
     // millisecond to open. One opened ahead (on any thread, with OpenSpare(), which touches no
     // SoundFile) and handed over with AdoptSpare() makes the next seek cheap.
+    struct CloseHandle {
+        void operator()(sf_private_tag* handle) const;
+    };
+    using Spare = std::unique_ptr<sf_private_tag, CloseHandle>;
     bool wantsSpare() const { return vorbis_ && !spare_; }
-    static sf_private_tag* OpenSpare(const std::string& path);
-    void AdoptSpare(sf_private_tag* handle);
-    static void CloseSpare(sf_private_tag* handle);
+    static Spare OpenSpare(const std::string& path);
+    void AdoptSpare(Spare handle);
     std::string LastError() const;
 
   private:
@@ -59,7 +62,7 @@ class SoundFile {
     bool exactSeek_ = false;
     bool vorbis_ = false;
     bool fresh_ = false;               // opened and not yet read or sought in
-    sf_private_tag* spare_ = nullptr;  // Vorbis: a fresh handle for the next seek
+    Spare spare_;  // Vorbis: a fresh handle for the next seek
 };
 
 }  // namespace platform

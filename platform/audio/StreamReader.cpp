@@ -216,23 +216,23 @@ bool StreamReader::Fill(int wantBlocks) {
 }
 
 bool StreamReader::FillAhead() {
-    // The next seek's fresh handle (Vorbis), opened outside the lock: it takes long enough that
-    // the frame would wait for it.
-    bool wantsSpare;
+    bool wantsSpare = false;
     {
         std::lock_guard decoding(decodeMutex_);
+        if (DecodeAhead()) return true;
         wantsSpare = file_ && file_->wantsSpare();
     }
+    // Nothing to decode ahead: time to open the next seek's fresh handle (Vorbis), outside the
+    // lock, since it takes long enough that the frame would wait for it.
     if (wantsSpare) {
-        sf_private_tag* spare = SoundFile::OpenSpare(clip_->path);
+        SoundFile::Spare spare = SoundFile::OpenSpare(clip_->path);
         std::lock_guard decoding(decodeMutex_);
-        if (file_) {
-            file_->AdoptSpare(spare);
-        } else {
-            SoundFile::CloseSpare(spare);
-        }
+        if (file_) file_->AdoptSpare(std::move(spare));
     }
-    std::lock_guard decoding(decodeMutex_);
+    return false;
+}
+
+bool StreamReader::DecodeAhead() {
     if (!file_ || finished_ || failAt_.load(std::memory_order_relaxed) != kNoFailure) return false;
     {
         std::lock_guard lock(requestMutex_);

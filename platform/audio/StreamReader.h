@@ -92,6 +92,8 @@ class StreamReader {
     // the helper's visible once the ring has reached the block that failed within the `want`
     // blocks a Fill() would decode itself. True when the ring holds `want` blocks afterwards.
     bool HandOver(uint64_t want);
+    // FillAhead()'s decoding, under decodeMutex_.
+    bool DecodeAhead();
     // Decodes the block at `index` (left open at the end of the file unless `mayEnd`). Returns
     // false with the block still open at the end of the file or on failure.
     enum class Decoded { Block, Open, Failed };
