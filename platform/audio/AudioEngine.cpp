@@ -492,10 +492,14 @@ void AudioEngine::Latch() {
     }
     latchedActive_ = active_.load(std::memory_order_relaxed);
     if (historyPending_) {
-        int prev = historyMiddle_.exchange(historyBack_ | 4, std::memory_order_acq_rel);
-        historyBack_ = prev & 3;
+        HandOverHistory();
         historyPending_ = false;
     }
+}
+
+void AudioEngine::HandOverHistory() {
+    int prev = historyMiddle_.exchange(historyBack_ | 4, std::memory_order_acq_rel);
+    historyBack_ = prev & 3;
 }
 
 bool AudioEngine::IsPlaying(int voice) const {
@@ -1164,8 +1168,7 @@ void AudioEngine::Render(float* out, int frames) {
     if (config_.latchedReadback) {
         historyPending_ = true;  // handed over by Latch(), on the main thread
     } else {
-        int prev = historyMiddle_.exchange(historyBack_ | 4, std::memory_order_acq_rel);
-        historyBack_ = prev & 3;
+        HandOverHistory();
     }
     if (tap_) {
         size_t want = static_cast<size_t>(frames) * 2;

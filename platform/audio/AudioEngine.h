@@ -259,6 +259,8 @@ class AudioEngine {
     void ApplyFilter(Voice& v, float* buf, int frames);
     void Publish(int index, const Voice& v);
     void PushHistory(const float* out, int frames);
+    // The back history buffer, just written, becomes the fresh one the spectrum reads.
+    void HandOverHistory();
 
     Config config_;
     StreamDecoder decoder_;

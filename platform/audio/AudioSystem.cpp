@@ -105,19 +105,11 @@ void AudioSystem::StartSession(const AudioConfig& config) {
     const bool realtime = device && device->realtime();
 
     NullAudioDevice::Overlap overlap = NullAudioDevice::Overlap::Off;
-    if (!realtime) {
-        switch (config.overlap) {
-            case AudioConfig::Overlap::Off: break;
-            case AudioConfig::Overlap::Inline: overlap = NullAudioDevice::Overlap::Inline; break;
-            case AudioConfig::Overlap::Threaded:
-                overlap = NullAudioDevice::Overlap::Threaded;
-                break;
-            case AudioConfig::Overlap::Auto:
-                overlap = std::thread::hardware_concurrency() >= 4
-                              ? NullAudioDevice::Overlap::Threaded
-                              : NullAudioDevice::Overlap::Inline;
-                break;
-        }
+    if (!realtime && config.overlap != AudioConfig::Overlap::Off) {
+        const bool threaded = config.overlap == AudioConfig::Overlap::Threaded ||
+                              (config.overlap == AudioConfig::Overlap::Auto &&
+                               std::thread::hardware_concurrency() >= 4);
+        overlap = threaded ? NullAudioDevice::Overlap::Threaded : NullAudioDevice::Overlap::Inline;
     }
     AudioEngine::Config engineConfig;
     engineConfig.threadedStreams = realtime;
