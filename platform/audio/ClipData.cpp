@@ -149,6 +149,15 @@ void StoreSamples(ClipSamples& clip, const std::vector<float>& in, int channels)
     clip.frames = static_cast<int64_t>(in.size()) / channels;
 }
 
+// The same for `frames` of audio at `rate`, resampled to the mixer's rate first.
+void StoreAtMixerRate(ClipSamples& clip, std::vector<float> folded, int64_t frames, int channels,
+                      int rate) {
+    if (rate != kAudioSampleRate) {
+        folded = Resampler::Convert(folded.data(), frames, channels, rate, kAudioSampleRate);
+    }
+    StoreSamples(clip, folded, channels);
+}
+
 // MP3 lengths are estimates from the header, so a small shortfall is normal; a large one means
 // the body stopped early.
 bool CheckLength(const SoundFile& file, int64_t total, std::string& error) {
@@ -246,10 +255,7 @@ bool DecodeWhole(SoundFile& file, int channels, ClipSamples& out, int64_t& total
         FoldChannels(raw.data(), total, fc, folded.data(), channels);
         raw = {};
     }
-    if (file.rate() != kAudioSampleRate) {
-        folded = Resampler::Convert(folded.data(), total, channels, file.rate(), kAudioSampleRate);
-    }
-    StoreSamples(out, folded, channels);
+    StoreAtMixerRate(out, std::move(folded), total, channels, file.rate());
     return true;
 }
 
@@ -284,11 +290,8 @@ std::shared_ptr<const ClipData> ClipData::FromSamples(std::string name, const fl
     clip->fileFrames = frames;
     std::vector<float> folded(static_cast<size_t>(frames * clip->channels));
     FoldChannels(interleaved, frames, channels, folded.data(), clip->channels);
-    if (rate != kAudioSampleRate) {
-        folded = Resampler::Convert(folded.data(), frames, clip->channels, rate, kAudioSampleRate);
-    }
     auto samples = std::make_shared<ClipSamples>();
-    StoreSamples(*samples, folded, clip->channels);
+    StoreAtMixerRate(*samples, std::move(folded), frames, clip->channels, rate);
     clip->decodedFrames = samples->frames;
     clip->samples_ = std::move(samples);
     return clip;
