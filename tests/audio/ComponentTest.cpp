@@ -440,9 +440,12 @@ TEST_F(AudioComponents, OverlappedRenderSoundsTheSameAndReadsBackOneFrameLater) 
     for (size_t f = 0; f < plain.spectra.size(); ++f) {
         EXPECT_EQ(inlined.spectra[f], threaded.spectra[f]) << "frame " << f;
         EXPECT_EQ(inlined.playing[f], threaded.playing[f]) << "frame " << f;
-        if (f > 0) EXPECT_EQ(inlined.spectra[f], plain.spectra[f - 1]) << "frame " << f;
+        if (f > 0) {
+            EXPECT_EQ(inlined.spectra[f], plain.spectra[f - 1]) << "frame " << f;
+        }
     }
     float loudest = 0.0f;
-    for (const auto& s : plain.spectra) loudest = std::max(loudest, *std::max_element(s.begin(), s.end()));
+    for (const auto& s : plain.spectra)
+        loudest = std::max(loudest, *std::max_element(s.begin(), s.end()));
     EXPECT_GT(loudest, 0.05f);  // the spectra compared hold sound
 }

@@ -14,6 +14,35 @@
 using namespace platform;
 using namespace audio_test;
 
+namespace {
+// A sound device's thread: renders blocks of `frames`, pausing `pause` after each, and counts
+// the blocks louder than `loudRms`, until destroyed.
+class DeviceThread {
+  public:
+    DeviceThread(AudioEngine& engine, int frames, std::chrono::milliseconds pause,
+                 double loudRms = 0.0)
+        : thread_([this, &engine, frames, pause, loudRms] {
+              std::vector<float> out(static_cast<size_t>(frames) * 2);
+              while (!quit_) {
+                  engine.Render(out.data(), frames);
+                  if (loudRms > 0.0 && Rms(out) > loudRms) ++loud_;
+                  std::this_thread::sleep_for(pause);
+              }
+          }) {}
+    ~DeviceThread() { Stop(); }
+    void Stop() {
+        quit_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    int loudBlocks() const { return loud_.load(); }
+
+  private:
+    std::atomic<bool> quit_{false};
+    std::atomic<int> loud_{0};
+    std::thread thread_;
+};
+}  // namespace
+
 TEST(AudioThreaded, DeviceThreadMainThreadAndDecoderWorkTogether) {
     std::string path = TempDir() + "/threaded.ogg";
     WriteFile(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, Sine(750, 3.0, 0.5, 44100, 2), 2, 44100);
@@ -23,16 +52,7 @@ TEST(AudioThreaded, DeviceThreadMainThreadAndDecoderWorkTogether) {
     auto blip = SineClip(3000, 0.05, 0.3);
 
     AudioEngine engine;  // threaded streams
-    std::atomic<bool> quit{false};
-    std::atomic<int> loudBlocks{0};
-    std::thread device([&] {
-        std::vector<float> out(512 * 2);
-        while (!quit) {
-            engine.Render(out.data(), 512);
-            if (Rms(out) > 0.1) ++loudBlocks;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));  // twice real time
-        }
-    });
+    DeviceThread device(engine, 512, std::chrono::milliseconds(5), 0.1);  // twice real time
 
     int music = engine.AllocVoice();
     VoiceParams p;
@@ -58,9 +78,8 @@ TEST(AudioThreaded, DeviceThreadMainThreadAndDecoderWorkTogether) {
         EXPECT_TRUE(engine.IsPlaying(music));
     }
     engine.EndFrame();
-    quit = true;
-    device.join();
-    EXPECT_GT(loudBlocks.load(), 20);  // the song was heard, not just waited for
+    device.Stop();
+    EXPECT_GT(device.loudBlocks(), 20);  // the song was heard, not just waited for
 }
 
 TEST(AudioThreaded, RandomPlayStopSeekAndFreeNeverTripTheAudioThread) {
@@ -72,14 +91,7 @@ TEST(AudioThreaded, RandomPlayStopSeekAndFreeNeverTripTheAudioThread) {
     WriteFile(dir + "/churn.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, Sine(900, 2.0, 0.3, 48000, 2),
               2, 48000);
     AudioEngine engine;
-    std::atomic<bool> quit{false};
-    std::thread device([&] {
-        std::vector<float> out(256 * 2);
-        while (!quit) {
-            engine.Render(out.data(), 256);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+    DeviceThread device(engine, 256, std::chrono::milliseconds(1));
     std::mt19937 rng(7);
     std::vector<int> voices;
     for (int frame = 0; frame < 300; ++frame) {
@@ -126,8 +138,7 @@ TEST(AudioThreaded, RandomPlayStopSeekAndFreeNeverTripTheAudioThread) {
     engine.EndFrame();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(engine.activeVoices(), 0);
-    quit = true;
-    device.join();
+    device.Stop();
 }
 
 TEST(AudioThreaded, OnDemandClipsGivenBackWhileTheDeviceRendersAreNeverReadOnceFreed) {
@@ -146,16 +157,7 @@ TEST(AudioThreaded, OnDemandClipsGivenBackWhileTheDeviceRendersAreNeverReadOnceF
     }
     DecodedBudget budget(1);
     AudioEngine engine;
-    std::atomic<bool> quit{false};
-    std::atomic<int> loudBlocks{0};
-    std::thread device([&] {
-        std::vector<float> out(256 * 2);
-        while (!quit) {
-            engine.Render(out.data(), 256);
-            if (Rms(out) > 0.05) ++loudBlocks;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+    DeviceThread device(engine, 256, std::chrono::milliseconds(1), 0.05);
     std::mt19937 rng(11);
     std::vector<int> voices;
     for (int i = 0; i < 6; ++i) voices.push_back(engine.AllocVoice());
@@ -188,7 +190,6 @@ TEST(AudioThreaded, OnDemandClipsGivenBackWhileTheDeviceRendersAreNeverReadOnceF
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_FALSE(anyResident());
-    quit = true;
-    device.join();
-    EXPECT_GT(loudBlocks.load(), 20);
+    device.Stop();
+    EXPECT_GT(device.loudBlocks(), 20);
 }
