@@ -50,12 +50,13 @@ function(pulsehop_library name)
 endfunction()
 
 # pulsehop_test(name LABEL label SOURCES ... LINKS ...): a GoogleTest executable registered
-# with CTest under the given label.
+# with CTest under the given label. Every test gets its own time limit, so a hang fails at
+# once with its name in every preset and in a plain ctest.
 function(pulsehop_test name)
   cmake_parse_arguments(A "" "LABEL" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE pulsehop_options GTest::gtest GTest::gtest_main ${A_LINKS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} PROPERTIES LABELS ${A_LABEL} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} PROPERTIES LABELS ${A_LABEL} TIMEOUT 60 DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()

@@ -97,7 +97,9 @@ void NullAudioDevice::Finish() {
 }
 
 void NullAudioDevice::Work() {
-    uint64_t seen = asked_.load();
+    // Start from the jobs already done, not the jobs already asked: a Pull() made before this
+    // thread first ran is a job still to render.
+    uint64_t seen = done_.load();
     for (;;) {
         // Jobs come once a frame, so the worker waits for the next one awake for a while (a
         // futex wake costs the frame more than the spin costs this thread), then asleep.
