@@ -1,5 +1,13 @@
 // The headless device and the WAV writer.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/NullAudioDevice.h"
@@ -22,6 +30,47 @@ TEST(AudioNullDevice, PullsExactlyTheFramesOfRealTimeCarryingTheFraction) {
     EXPECT_EQ(rendered, total);
     EXPECT_EQ(device.Pull(0.0), 0);
     EXPECT_EQ(device.Pull(-1.0), 0);
+}
+
+TEST(AudioNullDevice, APullMadeBeforeTheWorkerFirstRunsIsRendered) {
+    // On one core the worker thread cannot run before the pull that follows its start, the
+    // order a busy machine gives now and then: that pull must still be rendered, not taken
+    // as done (Finish() would wait for ever). A hang aborts the test with a message rather
+    // than waiting for the test's time limit.
+    cpu_set_t saved, one;
+    ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof saved, &saved), 0);
+    int core = 0;
+    while (core < CPU_SETSIZE && !CPU_ISSET(core, &saved)) ++core;
+    CPU_ZERO(&one);
+    CPU_SET(core, &one);
+    ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
+
+    std::atomic<bool> finished{false};
+    std::thread watchdog([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!finished && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!finished) {
+            std::fprintf(stderr, "the first pull after a start was never rendered\n");
+            std::_Exit(1);
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        NullAudioDevice device;
+        device.SetOverlap(NullAudioDevice::Overlap::Threaded);
+        std::string error;
+        std::atomic<int64_t> rendered{0};
+        ASSERT_TRUE(device.Start([&](float*, int frames) { rendered += frames; }, error));
+        EXPECT_EQ(device.Pull(1.0 / 40.0), 1200);
+        device.Finish();
+        EXPECT_EQ(rendered, 1200) << "round " << round;
+        device.Pull(1.0 / 40.0);
+        device.Stop();
+        EXPECT_EQ(rendered, 2400) << "round " << round;
+    }
+    finished = true;
+    watchdog.join();
+    pthread_setaffinity_np(pthread_self(), sizeof saved, &saved);
 }
 
 TEST(AudioNullDevice, ARunIsExactlyRepeatable) {
