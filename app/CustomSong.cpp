@@ -38,6 +38,11 @@ void CustomSong::OnAfterLateUpdate() {
         return;
     }
     if (!clip_) return;
+    const int64_t frame = Engine::Instance().frame();
+    if (!arrived_) {
+        if (holdUntil_ && frame < *holdUntil_) return;
+        arrived_ = frame;
+    }
     game::Music* music = game::Music::player;
     AudioSource* source = music ? music->audioSoruce.get() : nullptr;
     if (!source || source->clip() == clip_) return;

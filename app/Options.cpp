@@ -30,8 +30,8 @@ const char* HelpText() {
            "                         (default $XDG_DATA_HOME/pulsehop)\n"
            "  --scene NAME|INDEX     start in this scene instead of the first\n"
            "  --stats FILE.json      write run figures (frames, timings, memory) at exit\n"
-           "  --record FILE          write the run's input by frame (with its seed) to FILE\n"
-           "  --replay FILE          play a recorded run back (its seed and frame rate too)\n"
+           "  --record FILE          write the run (settings, store, input by frame) to FILE\n"
+           "  --replay FILE          play a recorded run back exactly, from the file alone\n"
            "  --screenshot FILE.png  save the last frame drawn (also headless)\n"
            "  --audio-out FILE.wav   write the mixed sound of the whole run\n"
            "  --lang CODE            language of the texts (default: from the locale)\n"
@@ -41,6 +41,7 @@ const char* HelpText() {
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
+    std::string runSetter;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -63,6 +64,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         };
         long long n = 0;
         std::string v;
+        // What a recording decides; given beside --replay it would change the run played back.
+        for (const char* f : {"--seed", "--fps", "--size", "--fullscreen", "--scene", "--lang", "--song", "--autoplay"})
+            if (a == f && runSetter.empty()) runSetter = a;
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--headless") o.headless = true;
@@ -102,6 +106,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (!o.recordPath.empty() && !o.replayPath.empty()) {
         error = "--record and --replay cannot be used together";
+        return std::nullopt;
+    }
+    if (!o.replayPath.empty() && !runSetter.empty()) {
+        error = "--replay plays the run as it was recorded: leave out " + runSetter;
         return std::nullopt;
     }
     if (o.noRender && !o.headless && o.replayPath.empty()) {

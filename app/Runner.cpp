@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -16,7 +17,9 @@
 #include "app/CustomSong.h"
 #include "app/Content.h"
 #include "game/general/RunHistory.h"
+#include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
+#include "game/music/Music.h"
 #include "app/Replay.h"
 #include "app/Services.h"
 #include "platform/core/Application.h"
@@ -28,9 +31,11 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Stats.h"
 #include "platform/core/Time.h"
+#include "platform/core/WallClock.h"
 #include "platform/device/SdlDevice.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/text/Localisation.h"
+#include "utility/web/WebRequest.h"
 
 namespace app {
 
@@ -75,13 +80,62 @@ std::string StateHash() {
     return out;
 }
 
+// A play scene started from the command line plays its own song, as when the title's tap loads
+// it: the music player's song number is the scene's, so the run's figures and the resume
+// position stored at game over name the right song.
+void SelectSongOfPlayScene() {
+    if (!FindObjectOfType<game::GameController>()) return;
+    if (game::Music* music = game::Music::player.get()) music->que = SceneManager::GetActiveScene().buildIndex;
+}
+
 bool StartScene(const std::string& scene) {
     // The first scene of the build, or the title while the boot scenes do not exist.
     if (scene.empty()) return SceneManager::LoadSceneNow(0) || SceneManager::LoadSceneNow("Title");
     bool numeric = !scene.empty() && std::all_of(scene.begin(), scene.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (numeric ? SceneManager::LoadSceneNow(std::stoi(scene)) : SceneManager::LoadSceneNow(scene)) return true;
+    if (numeric ? SceneManager::LoadSceneNow(std::stoi(scene)) : SceneManager::LoadSceneNow(scene)) {
+        SelectSongOfPlayScene();
+        return true;
+    }
     std::fprintf(stderr, "pulsehop: there is no scene '%s'\n", scene.c_str());
     return false;
+}
+
+// The settings and the store a run starts from, as a recording keeps them.
+RecordingHeader HeaderOf(const Options& o, uint64_t seed) {
+    RecordingHeader h;
+    h.seed = seed;
+    h.fps = o.fps;
+    h.scene = o.scene;
+    h.lang = Localisation::CurrentLanguage();
+    h.width = o.width;
+    h.height = o.height;
+    if (!o.songPath.empty()) {
+        std::error_code ec;
+        h.songPath = std::filesystem::absolute(o.songPath, ec).string();
+        h.songHash = FileHash(o.songPath);
+    }
+    h.startUtc = WallClock::startUtc();
+    h.store = PlayerPrefs::Entries();
+    return h;
+}
+
+// Takes the recording's settings in place of the command line's; false (with a line said)
+// when the run cannot be repeated here.
+bool ApplyRecording(const RecordingHeader& h, Options& o) {
+    o.headless = true;
+    o.seed = h.seed;
+    o.fps = h.fps;
+    o.scene = h.scene;
+    o.lang = h.lang;
+    o.width = h.width;
+    o.height = h.height;
+    o.songPath = h.songPath;
+    if (!h.songPath.empty() && FileHash(h.songPath) != h.songHash) {
+        std::fprintf(stderr, "pulsehop: the song %s is %s the one the run was recorded with\n", h.songPath.c_str(),
+                     std::filesystem::exists(h.songPath) ? "not" : "missing, not");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -92,42 +146,68 @@ int Run(const Options& options, const std::string& exePath) {
     if (o.headless) Debug::SetMinimumLevel(LogLevel::Warning);
 
     ReplayPlayer replay;
-    if (!o.replayPath.empty()) {
+    const bool replaying = !o.replayPath.empty();
+    if (replaying) {
         std::string error;
         if (!replay.Load(o.replayPath, error)) {
             std::fprintf(stderr, "pulsehop: %s\n", error.c_str());
             return 2;
         }
-        // A replay repeats the recorded run: its seed, frame step and length.
-        o.headless = true;
-        o.seed = replay.seed();
-        o.fps = replay.fps();
+        if (!ApplyRecording(replay.header(), o)) return 2;
         if (o.frames < 0 && replay.frames() > 0) o.frames = static_cast<int>(replay.frames());
     }
 
     uint64_t seed = o.seed ? *o.seed : (o.headless ? 1 : static_cast<uint64_t>(std::time(nullptr)));
     Random::InitState(seed);
 
-    ReplayRecorder recorder;
-    if (!o.recordPath.empty()) {
-        std::string error;
-        if (!recorder.Open(o.recordPath, seed, o.fps, error)) {
-            std::fprintf(stderr, "pulsehop: %s\n", error.c_str());
-            return 2;
-        }
-        Input::SetFrameObserver([&recorder](const std::vector<InputEvent>& events) {
-            recorder.Record(Engine::Instance().frame(), events);
-        });
+    // Headless the wall clock and the network are virtual, so a seeded run repeats however
+    // loaded the machine is; a replay takes the recorded start and readings.
+    if (replaying) {
+        WallClock::UseVirtual(replay.header().startUtc, 1.0 / o.fps);
+        WallClock::SetScript(&replay);
+    } else if (o.headless) {
+        WallClock::UseVirtual(WallClock::kVirtualStart, 1.0 / o.fps);
+    } else {
+        WallClock::UseReal();
     }
+    // Headless, a song of the player's own arrives on a fixed frame as the game's clips do.
+    QuokilGames::WebRequest::SetRepeatableArrival(o.headless);
 
-    PlayerPrefs::Open(o.dataDir);
-    Application::persistentDataPath = o.dataDir.empty() ? PlayerPrefs::DefaultFolder() : o.dataDir;
+    if (replaying) {
+        // A scratch store holding what the recorded run started from: the player's own
+        // progress is neither read nor written, and nothing goes to the data folder.
+        PlayerPrefs::OpenInMemory();
+        for (const PlayerPrefs::Entry& e : replay.header().store) {
+            if (auto* i = std::get_if<int>(&e.value)) PlayerPrefs::SetInt(e.key, *i);
+            else if (auto* f = std::get_if<float>(&e.value)) PlayerPrefs::SetFloat(e.key, *f);
+            else PlayerPrefs::SetString(e.key, std::get<std::string>(e.value));
+        }
+        Application::persistentDataPath.clear();
+    } else {
+        PlayerPrefs::Open(o.dataDir);
+        Application::persistentDataPath = o.dataDir.empty() ? PlayerPrefs::DefaultFolder() : o.dataDir;
+    }
 
     if (!o.lang.empty() && !Localisation::SetLanguage(o.lang)) {
         std::fprintf(stderr, "pulsehop: no texts in the language '%s' (there are: ", o.lang.c_str());
         for (const std::string& l : Localisation::Languages()) std::fprintf(stderr, "%s ", l.c_str());
         std::fprintf(stderr, ")\n");
+        PlayerPrefs::Close();
         return 2;
+    }
+
+    ReplayRecorder recorder;
+    if (!o.recordPath.empty()) {
+        std::string error;
+        if (!recorder.Open(o.recordPath, HeaderOf(o, seed), error)) {
+            std::fprintf(stderr, "pulsehop: %s\n", error.c_str());
+            PlayerPrefs::Close();
+            return 2;
+        }
+        Input::SetFrameObserver([&recorder](const std::vector<InputEvent>& events) {
+            recorder.Record(Engine::Instance().frame(), events);
+        });
+        WallClock::SetObserver(&recorder);
     }
 
     Screen::width = o.width;
@@ -144,6 +224,7 @@ int Run(const Options& options, const std::string& exePath) {
     Autoplay bot;
     if (o.autoplay) Engine::Instance().AddSystem(&bot);
     CustomSong song(o.songPath);
+    if (replaying) song.HoldUntil(replay.songArrival());
     if (!o.songPath.empty()) Engine::Instance().AddSystem(&song);
     if (!StartScene(o.scene)) {
         StopServices(services);
@@ -152,24 +233,16 @@ int Run(const Options& options, const std::string& exePath) {
 
     const int frameLimit = o.frames >= 0 ? o.frames : (o.headless ? kHeadlessDefaultFrames : -1);
     std::vector<double> simMs;
-    simMs.reserve(frameLimit > 0 ? static_cast<size_t>(frameLimit) : 4096);
+    simMs.reserve(frameLimit > 0 ? static_cast<size_t>(std::min(frameLimit, 1 << 20)) : 4096);
     Engine& engine = Engine::Instance();
-    auto last = Clock::now();
+    WallClock::RestartFrameTimer();
     int frames = 0;
     while (!Application::quitRequested() && (frameLimit < 0 || frames < frameLimit)) {
+        const auto frameStart = Clock::now();
         if (windowed) device.PumpEvents();
-        if (!o.replayPath.empty()) replay.Feed(engine.frame() + 1);
-        double dt;
-        if (!o.replayPath.empty()) {
-            dt = replay.FrameTime(engine.frame() + 1);
-        } else if (o.headless) {
-            dt = 1.0 / o.fps;
-        } else {
-            auto now = Clock::now();
-            dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-            if (!o.recordPath.empty()) recorder.RecordFrameTime(engine.frame() + 1, dt);
-        }
+        if (replaying) replay.Feed(engine.frame() + 1);
+        const double dt = WallClock::FrameTime(engine.frame() + 1);
+        if (windowed && !o.recordPath.empty()) recorder.RecordFrameTime(engine.frame() + 1, dt);
         auto t0 = Clock::now();
         engine.Step(dt);
         simMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
@@ -178,10 +251,13 @@ int Run(const Options& options, const std::string& exePath) {
         if (windowed) {
             // Without vertical sync the loop paces itself to the requested frame rate.
             int target = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
-            auto next = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
-            std::this_thread::sleep_until(next);
+            std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                           std::chrono::duration<double>(1.0 / target)));
         }
     }
+    if (!o.recordPath.empty() && song.arrivedFrame()) recorder.RecordSongArrival(*song.arrivedFrame());
+    WallClock::SetObserver(nullptr);
+    WallClock::SetScript(nullptr);
 
     FinishServices(o, services);
     Engine::Instance().RemoveSystem(&bot);

@@ -13,6 +13,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Stats.h"
+#include "platform/core/WallClock.h"
 #include "platform/store/PlayerPrefs.h"
 
 namespace game {
@@ -101,7 +102,7 @@ bool LocalAnalyticsSink::Append(Json& line, std::string& error) {
     const std::string path = FilePath();
     if (path.empty()) return true;
 
-    line["time"] = Iso8601(clock ? clock() : std::chrono::system_clock::now());
+    line["time"] = Iso8601(platform::WallClock::Now());
     line["session"] = session_;
     line["seq"] = ++seq_;
     // Text that is not valid UTF-8 (a song title from a file name) is written with
@@ -154,7 +155,6 @@ bool LocalAnalyticsSink::SetUserProperty(const std::string& name, const std::str
 }
 
 void LocalAnalyticsSink::ResetState() {
-    clock = nullptr;
     seq_ = 0;
     linesWritten_ = 0;
     writesFailed_ = 0;

@@ -10,8 +10,7 @@
 //
 // Turned off (nothing written, nothing reported) by the stored setting "AnalyticsOff" = 1 or
 // the environment variable PULSEHOP_ANALYTICS=off; with no data folder nothing is written either.
-#include <chrono>
-#include <functional>
+// Time stamps come from the engine's wall clock (platform::WallClock).
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -39,9 +38,6 @@ class LocalAnalyticsSink : public AnalyticsService {
     const std::string& session() const { return session_; }
     int linesWritten() const { return linesWritten_; }
     int writesFailed() const { return writesFailed_; }
-
-    // Time stamps come from this clock (the wall clock unless a test installs another).
-    std::function<std::chrono::system_clock::time_point()> clock;
 
     void ResetState();
 

@@ -4,11 +4,14 @@
 #include "game/ui/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/WallClock.h"
 #include "platform/store/PlayerPrefs.h"
 
 namespace game {
 
 using namespace platform;
+
+AdsManager::Clock::time_point AdsManager::now() { return WallClock::Now(); }
 
 AdsManager::Clock::time_point AdsManager::lastShowAdsTime() {
     if (!_lastShowAdsTime) _lastShowAdsTime = now();

@@ -17,8 +17,9 @@ public:
     static inline std::optional<Clock::time_point> _lastShowAdsTime;
     static inline bool isBigBody = false;
     static inline bool IsTrophyVIP = false;
-    // The wall clock behind the cool-down; tests replace it.
-    static inline Clock::time_point (*now)() = [] { return Clock::now(); };
+    // The wall clock behind the cool-down: the engine's (virtual when headless, so a seeded run
+    // repeats however long the machine took over it).
+    static Clock::time_point now();
 
     static bool NoAds() { return true; }
     static Clock::time_point lastShowAdsTime();

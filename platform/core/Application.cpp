@@ -1,9 +1,7 @@
 #include "platform/core/Application.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-
 #include "platform/core/Debug.h"
+#include "platform/core/WallClock.h"
 
 namespace platform {
 
@@ -54,18 +52,7 @@ bool Application::OpenURL(std::string_view url) {
     return gBackend->OpenURL(gLastURL);
 }
 
-NetworkReachability Application::internetReachability() {
-    // A desktop has no carrier network: any interface that is up and not the loopback counts
-    // as a local network connection.
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
-    bool up = false;
-    for (ifaddrs* a = list; a; a = a->ifa_next)
-        if (a->ifa_addr && (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK))
-            up = true;
-    freeifaddrs(list);
-    return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
-}
+NetworkReachability Application::internetReachability() { return WallClock::Reachability(); }
 
 bool Screen::fullScreen() { return gFullScreen; }
 void Screen::SetFullScreen(bool v) {

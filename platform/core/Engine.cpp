@@ -7,6 +7,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/core/WallClock.h"
 
 namespace platform {
 
@@ -29,6 +30,7 @@ void Engine::Step(double unscaledDt) {
     Scheduler::SetFrame(frame_);
 
     if (unscaledDt < 0) unscaledDt = 0;
+    WallClock::BeginFrame(frame_, unscaledDt);
     double capped = std::min<double>(unscaledDt, Time::maximumDeltaTime);
     double scale = std::max(0.0f, Time::timeScale);
     Time::unscaledDeltaTime = static_cast<float>(unscaledDt);
@@ -381,6 +383,7 @@ void Engine::Reset() {
     Random::InitState(0);
     Input::Reset();
     SceneManager::ResetState();
+    WallClock::Reset();
 }
 
 }  // namespace platform

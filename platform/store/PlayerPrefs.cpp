@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -239,6 +240,15 @@ bool PlayerPrefs::Open(const std::string& folderArg) {
         s.values[k] = v;
     }
     return false;
+}
+
+std::vector<PlayerPrefs::Entry> PlayerPrefs::Entries() {
+    EnsureOpen();
+    std::vector<Entry> out;
+    out.reserve(S().values.size());
+    for (const auto& [key, value] : S().values) out.push_back({key, value});
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return out;
 }
 
 void PlayerPrefs::OpenInMemory() {

@@ -7,6 +7,8 @@
 // carried over) and the game starts from what was saved; a folder that cannot be written gives
 // one warning and an in-memory store for the session.
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace platform {
 
@@ -32,6 +34,13 @@ public:
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
+    // Everything stored, sorted by key (a recording keeps the store a run started from).
+    struct Entry {
+        std::string key;
+        std::variant<int, float, std::string> value;
+        bool operator==(const Entry&) const = default;
+    };
+    static std::vector<Entry> Entries();
     // Every change is already written; kept for callers written against the convention.
     static void Save() {}
 };

@@ -29,7 +29,9 @@ TEST_F(Replays, ARecordedRunFeedsBackTheSameInputFrameByFrame) {
     {
         app::ReplayRecorder rec;
         std::string error;
-        ASSERT_TRUE(rec.Open(path.string(), 42, 40, error)) << error;
+        app::RecordingHeader header;
+        header.seed = 42;
+        ASSERT_TRUE(rec.Open(path.string(), header, error)) << error;
         Input::SetFrameObserver([&](const std::vector<InputEvent>& ev) { rec.Record(Engine::Instance().frame(), ev); });
         for (int f = 1; f <= 12; ++f) {
             if (f == 2) { Input::PointerDown({100, 50}); Input::PointerUp({100, 50}); }  // a tap inside one frame
@@ -62,7 +64,7 @@ TEST_F(Replays, ARecordedRunFeedsBackTheSameInputFrameByFrame) {
 
 TEST_F(Replays, MalformedRecordingsNameTheLine) {
     auto path = std::filesystem::temp_directory_path() / ("pulsehop-badreplay-" + std::to_string(getpid()));
-    std::ofstream(path) << "pulsehop-replay 1\nseed 3\n12 jump 0 0 0\n";
+    std::ofstream(path) << "pulsehop-replay 2\nversion " << app::GameVersion() << "\n12 jump 0 0 0\n";
     app::ReplayPlayer player;
     std::string error;
     EXPECT_FALSE(player.Load(path.string(), error));

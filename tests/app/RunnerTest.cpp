@@ -68,7 +68,7 @@ TEST(Executable, AReplayRepeatsTheRunExactly) {
         RunGame("--headless --no-render --scene 1 --autoplay --seed 5 --frames 1500 --data-dir " +
                 d1.string() + " --record " + rec.string() + " --stats " + a.string());
     ASSERT_EQ(live.code, 0) << live.output;
-    Result again = RunGame("--replay " + rec.string() + " --no-render --scene 1 --data-dir " +
+    Result again = RunGame("--replay " + rec.string() + " --no-render --data-dir " +
                            d2.string() + " --stats " + b.string());
     ASSERT_EQ(again.code, 0) << again.output;
     nlohmann::json ja = nlohmann::json::parse(std::ifstream(a)),

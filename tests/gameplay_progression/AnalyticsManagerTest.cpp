@@ -13,6 +13,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/WallClock.h"
 #include "tests/gameplay_progression/ProgressionFixture.h"
 
 using game::AnalyticsManager;
@@ -186,10 +187,7 @@ TEST_F(Analytics, AFailingServiceNeverStopsPlay) {
 
 TEST_F(Analytics, LocalSinkWritesOneTypedJsonObjectPerLine) {
     platform::Application::persistentDataPath = dir.string();
-    auto& sink = LocalAnalyticsSink::Instance();
-    sink.clock = [] {
-        return std::chrono::system_clock::time_point(std::chrono::milliseconds(1798075800125LL));
-    };
+    platform::WallClock::UseVirtual(1798075800.125);
 
     AnalyticsManager::LogCustomEvent(
         "GameOver", Params{{"Score", 12}, {"Ratio", 0.5f}, {"IsInterrupt", "True"}});

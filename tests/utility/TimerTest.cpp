@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/WallClock.h"
 #include "tests/support/EngineTest.h"
 #include "utility/timer/GlobalTimer.h"
 #include "utility/timer/Utility.h"
@@ -12,35 +13,30 @@ namespace {
 using namespace QuokilGames;
 using platform::LogLevel;
 
-struct FakeClock : ClockBackend {
-    double utc = 0;
-    double UtcSecondsSinceEpoch() const override { return utc; }
-};
+// The engine's wall clock, virtual here: it moves with each frame's step and by hand.
+void SetUtc(double utc) { platform::WallClock::UseVirtual(utc); }
 
 class TimerTest : public testing_support::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        clock.utc = 1'700'000'000.0;
-        Utility::SetClockBackend(&clock);
+        SetUtc(1'700'000'000.0);
         GlobalTimerSetting::RegisterAsset(std::nullopt);
     }
     void TearDown() override {
         EngineTest::TearDown();
-        Utility::SetClockBackend(nullptr);
         GlobalTimerSetting::RegisterAsset(std::nullopt);
     }
-    FakeClock clock;
 };
 
 TEST_F(TimerTest, TimeStampIsEightHoursAheadOfUtcRoundedToEven) {
-    clock.utc = 12 * 3600;  // 12:00:00 UTC, 1 January 1970
+    SetUtc(12 * 3600);  // 12:00:00 UTC, 1 January 1970
     EXPECT_EQ(Utility::GetTimeStamp(), 72000);
-    clock.utc = 12 * 3600 + 0.5;
+    SetUtc(12 * 3600 + 0.5);
     EXPECT_EQ(Utility::GetTimeStamp(), 72000);
-    clock.utc = 12 * 3600 + 1.5;
+    SetUtc(12 * 3600 + 1.5);
     EXPECT_EQ(Utility::GetTimeStamp(), 72002);
-    clock.utc = 12 * 3600 + 1.49;
+    SetUtc(12 * 3600 + 1.49);
     EXPECT_EQ(Utility::GetTimeStamp(), 72001);
     EXPECT_EQ(GlobalTimer::CurrentTimeStamp(), 72001);
 }
@@ -122,10 +118,7 @@ TEST_F(TimerTest, FastGameTimeIsPulledBackToTheClock) {
     const int start = GlobalTimer::CurrentTimeStamp();
     platform::Time::timeScale = 2.0f;
     auto run = [&](double realSeconds) {
-        for (int i = 0; i < static_cast<int>(realSeconds * 40 + 0.5); ++i) {
-            clock.utc += 1.0 / 40.0;
-            Step(1, 1.0 / 40.0);
-        }
+        for (int i = 0; i < static_cast<int>(realSeconds * 40 + 0.5); ++i) Step(1, 1.0 / 40.0);
     };
     run(20);  // 40 s of game time: the stamp runs ahead of the clock
     EXPECT_NEAR(GlobalTimer::CurrentTimeStamp() - start, 40, 1);
@@ -134,7 +127,7 @@ TEST_F(TimerTest, FastGameTimeIsPulledBackToTheClock) {
     // Regaining focus re-synchronises at once and calls OnResume.
     int resumed = 0;
     GlobalTimer::Instance()->OnResume = [&] { ++resumed; };
-    clock.utc += 100;
+    platform::WallClock::Advance(100);
     platform::Engine::Instance().SetFocus(false);
     platform::Engine::Instance().SetFocus(true);
     EXPECT_EQ(GlobalTimer::CurrentTimeStamp() - start, 131);
@@ -146,11 +139,11 @@ TEST_F(TimerTest, SystemClockMethodFollowsTheClockEveryFrame) {
     const int start = GlobalTimer::CurrentTimeStamp();
     GlobalTimer::Instance();
     platform::Time::timeScale = 3.0f;
-    Step(40, 1.0 / 40.0);
-    EXPECT_EQ(GlobalTimer::CurrentTimeStamp(), start);
-    clock.utc += 7;
-    Step();
-    EXPECT_EQ(GlobalTimer::CurrentTimeStamp(), start + 7);
+    Step(40, 1.0 / 40.0);  // one second of wall time, three of game time
+    EXPECT_EQ(GlobalTimer::CurrentTimeStamp(), start + 1);
+    platform::WallClock::Advance(7);
+    Step(10, 1.0 / 40.0);
+    EXPECT_EQ(GlobalTimer::CurrentTimeStamp(), start + 8) << "read from the clock, not counted in game time";
     EXPECT_NEAR(GlobalTimer::deltaTime(), 3.0f / 40.0f, 1e-6f);
 }
 
