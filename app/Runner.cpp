@@ -268,6 +268,7 @@ int Run(const Options& options, const std::string& exePath) {
         nlohmann::json j = Stats::Collect();
         j["frames"] = frames;
         j["seed"] = seed;
+        j["language"] = Localisation::CurrentLanguage();
         j["scenes"] = SceneManager::history();
         j["sim_ms_per_frame"] = Percentiles(simMs);
         j["peak_rss_mb"] = PeakRssMb();

@@ -3,8 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/Replay.h"
+#include "platform/core/WallClock.h"
 #include "tests/support/EngineTest.h"
 
 using namespace platform;
@@ -62,12 +64,119 @@ TEST_F(Replays, ARecordedRunFeedsBackTheSameInputFrameByFrame) {
     std::filesystem::remove(path);
 }
 
-TEST_F(Replays, MalformedRecordingsNameTheLine) {
-    auto path = std::filesystem::temp_directory_path() / ("pulsehop-badreplay-" + std::to_string(getpid()));
-    std::ofstream(path) << "pulsehop-replay 2\nversion " << app::GameVersion() << "\n12 jump 0 0 0\n";
+namespace {
+std::string Head() { return std::string("pulsehop-replay 2\nversion ") + app::GameVersion() + "\nseed 3\nfps 40\n"; }
+}  // namespace
+
+TEST_F(Replays, DamagedOrForeignRecordingsAreRefusedWithTheirLine) {
+    struct Case {
+        std::string text;
+        int line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"", 1, "not a pulsehop recording"},
+        {"RIFF....WAVEfmt \n", 1, "not a pulsehop recording"},
+        {"pulsehop-replay 1\nseed 3\n", 1, "format 1; this build plays format 2"},
+        {"pulsehop-replay 2\nversion 0.0.9\n", 2, "recorded by pulsehop 0.0.9; this is pulsehop"},
+        {"pulsehop-replay 2\nseed 3\n", 2, "no game version"},
+        {Head() + "12 jump 0 0 0\n", 5, "malformed event"},
+        {Head() + "5 down 1 1 0\n4 up 1 1 0\n", 6, "out of order"},
+        {Head() + "99999999999 down 1 1 0\n", 5, "expected a frame number"},
+        {Head() + "-1 down 1 1 0\n", 5, "expected a frame number"},
+        {Head() + "3 down 1 1 999\n", 5, "malformed event"},
+        {Head() + "dt 99999999999 0.02\n", 5, "bad frame time"},
+        {Head() + "dt 3 0.02\ndt 2 0.02\n", 6, "out of order"},
+        {Head() + "wall 3000000000 5\n", 5, "bad clock reading"},
+        {Head() + "net 3 7\n", 5, "bad reachability"},
+        {Head() + "store 4000000000\n", 5, "bad store count"},
+        {Head() + "store 2\npref i Score 12\nframes 10\n", 7, "fewer entries than its count"},
+        {Head() + "store 1\npref i Score 12\npref i Lights 1\n", 7, "more store entries"},
+        {Head() + "store 1\npref x Score 12\n", 6, "malformed store entry"},
+        {Head() + "store 1\npref i Score 99999999999\n", 6, "malformed store entry"},
+        {Head() + "40 down 1 1 0\nframes 20\n", 6, "ends before the last recorded frame"},
+        {Head() + "frames 20\n3 down 1 1 0\n", 6, "nothing may follow"},
+        {Head() + "fps 0\n", 5, "bad frame rate"},
+        {Head() + "size 10 99999\n", 5, "bad size"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        app::ReplayPlayer player;
+        std::string error;
+        EXPECT_FALSE(player.Parse(in, "r.rec", error)) << c.text;
+        EXPECT_NE(error.find("r.rec:" + std::to_string(c.line) + ": "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    // In range, a late frame costs nothing: nothing is set aside by frame number.
+    std::istringstream late(Head() + "dt 1999999999 0.5\n1999999999 down 1 1 0\nframes 2000000000\n");
     app::ReplayPlayer player;
     std::string error;
-    EXPECT_FALSE(player.Load(path.string(), error));
-    EXPECT_NE(error.find(":3:"), std::string::npos) << error;
-    std::filesystem::remove(path);
+    EXPECT_TRUE(player.Parse(late, "r.rec", error)) << error;
+    EXPECT_EQ(player.FrameTime(1999999999), 0.5);
+    EXPECT_FALSE(player.FrameTime(7));
+}
+
+TEST_F(Replays, TheHeaderAndTheStoreReadBackAsWritten) {
+    app::RecordingHeader h;
+    h.seed = 9007199254740993ull;
+    h.fps = 60;
+    h.scene = "Title";
+    h.lang = "el";
+    h.width = 720;
+    h.height = 1280;
+    h.songPath = "/music/my song %1.mp3";
+    h.songHash = "0123456789abcdef";
+    h.startUtc = 1798075800.123456789;
+    h.store = {{"", std::string("empty key")},
+               {"Rated", std::string("Y")},
+               {"Score", 297},
+               {"gs.name", std::string("two words\nand a line\x01")},
+               {"ratio", 0.1f},
+               {"z", std::string()}};
+    app::ReplayRecorder rec;
+    rec.OpenInMemory(h);
+    rec.OnReading(4, 1798075835.5);
+    rec.OnReachability(6, NetworkReachability::NotReachable);
+    rec.Close(10);
+    std::istringstream in(rec.text());
+    app::ReplayPlayer player;
+    std::string error;
+    ASSERT_TRUE(player.Parse(in, "mem", error)) << error << "\n" << rec.text();
+    const app::RecordingHeader& r = player.header();
+    EXPECT_EQ(r.seed, h.seed);
+    EXPECT_EQ(r.fps, 60);
+    EXPECT_EQ(r.scene, "Title");
+    EXPECT_EQ(r.lang, "el");
+    EXPECT_EQ(r.width, 720);
+    EXPECT_EQ(r.height, 1280);
+    EXPECT_EQ(r.songPath, h.songPath);
+    EXPECT_EQ(r.songHash, h.songHash);
+    EXPECT_EQ(r.startUtc, h.startUtc) << "bit for bit";
+    EXPECT_EQ(r.store, h.store);
+    EXPECT_EQ(player.Reading(4), 1798075835.5);
+    EXPECT_FALSE(player.Reachability(5));
+    EXPECT_EQ(player.Reachability(9), NetworkReachability::NotReachable) << "in force from its frame on";
+}
+
+TEST_F(Replays, AWindowRunsClockReadingsDecideTheReplaysCoolDown) {
+    // A window run whose process was stopped for 35 s between frames 3 and 4: its frame times
+    // say 1/60 s, its clock readings say otherwise, and the replay goes by the readings.
+    std::istringstream in(Head() + "clock 1000\nstore 0\ndt 1 0.016\ndt 2 0.016\ndt 3 0.016\ndt 4 0.016\n"
+                                   "wall 2 1000.032\nwall 4 1035.05\nframes 5\n");
+    app::ReplayPlayer player;
+    std::string error;
+    ASSERT_TRUE(player.Parse(in, "w.rec", error)) << error;
+    WallClock::UseVirtual(player.header().startUtc, 1.0 / 40);
+    WallClock::SetScript(&player);
+    std::vector<double> readings;
+    for (int64_t f = 1; f <= 5; ++f) {
+        Engine::Instance().Step(WallClock::FrameTime(f));
+        readings.push_back(WallClock::UtcSeconds());
+    }
+    WallClock::SetScript(nullptr);
+    ASSERT_EQ(readings.size(), 5u);
+    EXPECT_DOUBLE_EQ(readings[0], 1000.016);
+    EXPECT_DOUBLE_EQ(readings[1], 1000.032);
+    EXPECT_DOUBLE_EQ(readings[3], 1035.05);
+    EXPECT_DOUBLE_EQ(readings[4], 1035.05 + 1.0 / 40) << "past the recorded frame times, the fixed step";
 }

@@ -1,6 +1,5 @@
 // The executable as a user runs it: flags, exit codes and the --stats file.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
@@ -12,26 +11,12 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-struct Result {
-    int code;
-    std::string output;
-};
-Result RunGame(const std::string& args, const std::string& env = "") {
-    std::string cmd = env + (env.empty() ? "" : " ") + std::string(PULSEHOP_EXE) + " " + args + " 2>&1";
-    Result r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) r.output += buf;
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-fs::path Temp(const std::string& name) {
-    return fs::temp_directory_path() / ("pulsehop-app-" + std::to_string(getpid()) + "-" + name);
-}
-}  // namespace
+#include "tests/app/GameProcess.h"
+
+using game_process::Result;
+using game_process::RunGame;
+using game_process::Temp;
+using game_process::WriteWav;
 
 TEST(Executable, HeadlessRunWritesItsStats) {
     fs::path stats = Temp("s.json"), data = Temp("data");
@@ -115,27 +100,6 @@ TEST(Executable, TheUtilityDemoSceneRuns) {
 }
 
 namespace {
-// A plain 16-bit stereo WAV file.
-void WriteWav(const fs::path& path, const std::vector<int16_t>& interleaved, int rate) {
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    const uint32_t bytes = static_cast<uint32_t>(interleaved.size() * 2);
-    out.write("RIFF", 4);
-    u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(static_cast<uint32_t>(rate));
-    u32(static_cast<uint32_t>(rate) * 4);
-    u16(4);
-    u16(16);
-    out.write("data", 4);
-    u32(bytes);
-    out.write(reinterpret_cast<const char*>(interleaved.data()), bytes);
-}
-
 // The share of a stretch of the left channel's energy that lies at `hz` (Goertzel).
 double ShareAt(const fs::path& wav, double hz, double fromSeconds, double seconds) {
     std::ifstream in(wav, std::ios::binary);
