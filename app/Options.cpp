@@ -17,6 +17,7 @@ const char* HelpText() {
     return "Usage: pulsehop [options]\n"
            "A one-touch arcade music game. Without options it opens a portrait window.\n"
            "\n"
+           "Options:\n"
            "  --help                 show this text and exit\n"
            "  --version              show the version and exit\n"
            "  --headless             run without a window (offscreen, fixed frame step)\n"

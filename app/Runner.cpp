@@ -142,7 +142,15 @@ bool ApplyRecording(const RecordingHeader& h, Options& o) {
 
 int Run(const Options& options, const std::string& exePath) {
     Options o = options;
-    Assets::InitFromExecutable(exePath);
+    // An installed game without its data folder would open an empty window: say where it
+    // looked, in one line, and stop.
+    if (const Assets::Search found = Assets::InitFromExecutable(exePath); found.root.empty()) {
+        std::string where;
+        for (const std::string& dir : found.tried) where += (where.empty() ? "" : ", ") + dir;
+        std::fprintf(stderr, "pulsehop: the game's data is in none of these folders: %s (set %s to the folder)\n",
+                     where.c_str(), Assets::kDirEnv);
+        return 1;
+    }
     if (o.headless) Debug::SetMinimumLevel(LogLevel::Warning);
 
     ReplayPlayer replay;

@@ -44,7 +44,7 @@ void EnsureManifest() {
     std::ifstream in(path);
     if (!in) {
         Debug::LogError("No asset manifest at " + path + ": the game runs without its sounds and music "
-                        "(build the 'assets' target, or set PULSEHOP_ASSETS)");
+                        "(build the 'assets' target, or set " + Assets::kDirEnv + ")");
         return;
     }
     try {

@@ -1,6 +1,7 @@
 // The executable as a user runs it: flags, exit codes and the --stats file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -151,4 +152,12 @@ TEST(Executable, APlayersOwnSongPlaysInPlaceOfTheThemesAndABadOneIsNamed) {
     EXPECT_NE(missing.output.find("no song file at"), std::string::npos) << missing.output;
     for (const fs::path& p : {song, out, plain, junk}) fs::remove(p);
     fs::remove_all(Temp("songdata"));
+}
+
+TEST(Executable, MissingDataIsOneLineNamingTheFolderAndExitOne) {
+    const fs::path nowhere = Temp("no-data");
+    Result r = RunGame("--headless --no-render --frames 5", "PULSEHOP_DATA_DIR=" + nowhere.string());
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_NE(r.output.find(nowhere.string()), std::string::npos) << r.output;
 }
