@@ -5,21 +5,9 @@
 #include <cmath>
 
 #include "platform/audio/AudioFormat.h"
-
-#if defined(__SSE2__) || defined(__x86_64__)
-#include <emmintrin.h>
-#define PULSEHOP_HAVE_PAUSE 1
-#endif
+#include "platform/audio/Await.h"
 
 namespace platform {
-
-namespace {
-inline void CpuRelax() {
-#ifdef PULSEHOP_HAVE_PAUSE
-    _mm_pause();
-#endif
-}
-}  // namespace
 
 NullAudioDevice::~NullAudioDevice() {
     Stop();
@@ -29,7 +17,7 @@ bool NullAudioDevice::Start(RenderCallback render, std::string&) {
     Stop();
     render_ = std::move(render);
     if (overlap_ == Overlap::Threaded) {
-        quit_ = false;
+        job_.store(kIdle);
         worker_ = std::thread([this] { Work(); });
     }
     return true;
@@ -38,12 +26,10 @@ bool NullAudioDevice::Start(RenderCallback render, std::string&) {
 void NullAudioDevice::Stop() {
     Finish();
     if (worker_.joinable()) {
-        {
-            std::lock_guard lock(mutex_);
-            quit_ = true;
-        }
-        wake_.notify_all();
+        job_.store(kQuit);
+        job_.notify_all();
         worker_.join();
+        job_.store(kIdle);
     }
     render_ = nullptr;
 }
@@ -73,51 +59,40 @@ int NullAudioDevice::Pull(double seconds) {
         return frames;
     }
     jobFrames_ = frames;
-    asked_.fetch_add(1, std::memory_order_release);
-    // A worker still spinning sees the count change; only a sleeping one needs a signal, sent
-    // under the lock so that it cannot fall asleep in between.
-    if (sleeping_.load()) {
-        { std::lock_guard lock(mutex_); }
-        wake_.notify_all();
-    }
+    job_.store(kPosted);
+    job_.notify_one();
     return frames;
 }
 
 void NullAudioDevice::Finish() {
-    const uint64_t asked = asked_.load(std::memory_order_relaxed);
-    if (done_.load(std::memory_order_acquire) == asked) return;
-    // A frame's render takes tens of microseconds: spin for it, then give the core away.
-    for (int spin = 0; done_.load(std::memory_order_acquire) != asked; ++spin) {
-        if (spin < 20000) {
-            CpuRelax();
-        } else {
-            std::this_thread::yield();
-        }
+    uint32_t job = job_.load(std::memory_order_acquire);
+    if (job == kIdle || job == kQuit) return;
+    // Not taken up yet: the worker has not run since the pull (the machine is busy), and
+    // rendering here is sooner than waking it and waiting.
+    if (job == kPosted && job_.compare_exchange_strong(job, kCaller)) {
+        render_(buffer_.data(), jobFrames_);
+        job_.store(kIdle);
+        job_.notify_all();
+        return;
     }
+    while (job != kIdle) job = AwaitChange(job_, job);
 }
 
 void NullAudioDevice::Work() {
-    // Start from the jobs already done, not the jobs already asked: a Pull() made before this
-    // thread first ran is a job still to render.
-    uint64_t seen = done_.load();
+    // A pull made before this thread first ran is waiting as Posted: nothing is ever taken
+    // as done that was not rendered.
+    uint32_t job = job_.load(std::memory_order_acquire);
     for (;;) {
-        // Jobs come once a frame, so the worker waits for the next one awake for a while (a
-        // futex wake costs the frame more than the spin costs this thread), then asleep.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
-        for (int spin = 0; asked_.load(std::memory_order_acquire) == seen; ++spin) {
-            if ((spin & 63) == 0 && std::chrono::steady_clock::now() > until) break;
-            CpuRelax();
+        if (job == kQuit) return;
+        if (job == kPosted && job_.compare_exchange_strong(job, kWorker)) {
+            render_(buffer_.data(), jobFrames_);
+            job_.store(kIdle);
+            job_.notify_all();
+            job = kIdle;
+            continue;
         }
-        if (asked_.load(std::memory_order_acquire) == seen) {
-            std::unique_lock lock(mutex_);
-            sleeping_.store(true);
-            wake_.wait(lock, [&] { return quit_ || asked_.load() != seen; });
-            sleeping_.store(false);
-            if (quit_) return;
-        }
-        seen = asked_.load(std::memory_order_acquire);
-        render_(buffer_.data(), jobFrames_);
-        done_.store(seen, std::memory_order_release);
+        // Jobs come once a frame: a short watch, then asleep until the next pull.
+        job = AwaitChange(job_, job);
     }
 }
 

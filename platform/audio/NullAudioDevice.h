@@ -1,9 +1,7 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -15,10 +13,11 @@ namespace platform {
 // its own: each frame the engine asks it for the audio of that frame's real time, so a run
 // with a fixed frame time produces the same samples every time.
 //
-// Overlapped, a Pull() only starts the render, on a worker thread of the device's, and the
-// caller goes on with its next frame; Finish() waits for the render to end. Without a worker
-// (a small machine) the render happens inside Pull(). Either way the samples are the same and
-// are ready after Finish().
+// Overlapped, a Pull() only hands the render to a worker thread of the device's, and the
+// caller goes on with its next frame; Finish() waits for the render to end, or renders it
+// itself when the worker has not taken it up yet (a busy machine that has not run the worker,
+// which then costs nothing). Without a worker (a small machine) the render happens inside
+// Pull(). Either way the samples are the same and are ready after Finish().
 class NullAudioDevice : public AudioDevice {
   public:
     enum class Overlap { Off, Inline, Threaded };
@@ -53,14 +52,11 @@ class NullAudioDevice : public AudioDevice {
     int64_t frames_ = 0;
     std::vector<float> buffer_;
 
-    // The worker: a job is a render of buffer_'s frames. The counters only ever rise.
+    // The hand-off: a job is a render of jobFrames_ frames into buffer_. Whoever moves job_
+    // from Posted to their own state renders it, and puts it back to Idle when done.
+    enum Job : uint32_t { kIdle, kPosted, kWorker, kCaller, kQuit };
     std::thread worker_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::atomic<uint64_t> asked_{0};
-    std::atomic<uint64_t> done_{0};
-    std::atomic<bool> sleeping_{false};
-    bool quit_ = false;
+    std::atomic<uint32_t> job_{kIdle};
     int jobFrames_ = 0;
 };
 

@@ -5,12 +5,8 @@
 #include <cmath>
 
 #include "platform/audio/AudioFormat.h"
+#include "platform/audio/Await.h"
 #include "platform/audio/StreamReader.h"
-
-#if defined(__SSE2__) || defined(__x86_64__)
-#include <emmintrin.h>
-#define PULSEHOP_HAVE_PAUSE 1
-#endif
 
 namespace platform {
 
@@ -34,6 +30,8 @@ StreamDecoder::~StreamDecoder() {
         quit_ = true;
     }
     wake_.notify_all();
+    kicks_.fetch_add(1);  // the pipelined helper sleeps on the count
+    kicks_.notify_all();
     if (thread_.joinable()) thread_.join();
 }
 
@@ -74,12 +72,7 @@ void StreamDecoder::Service(int frames) {
 void StreamDecoder::Kick() {
     if (!pipelined_ || !haveReaders_.load(std::memory_order_relaxed)) return;
     kicks_.fetch_add(1);
-    // A helper still busy or spinning sees the count change; only a sleeping one needs a
-    // signal, sent under the lock so that it cannot fall asleep in between.
-    if (sleeping_.load()) {
-        { std::lock_guard lock(mutex_); }
-        wake_.notify_all();
-    }
+    kicks_.notify_one();
 }
 
 void StreamDecoder::Run() {
@@ -99,25 +92,16 @@ void StreamDecoder::Run() {
 }
 
 void StreamDecoder::RunPipelined() {
-    uint64_t seen = kicks_.load();
+    // From the count the thread was made with: a kick (or the quit) given before this thread
+    // first ran is still to be seen.
+    uint32_t seen = 0;
     for (;;) {
-        // Kicks come once a frame, so the helper waits for the next one awake for a while
-        // (a futex wake costs the frame more than the spin costs this thread), then asleep.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
-        for (int spin = 0; kicks_.load() == seen && !quit_; ++spin) {
-            if ((spin & 63) == 0 && std::chrono::steady_clock::now() > until) break;
-#ifdef PULSEHOP_HAVE_PAUSE
-            _mm_pause();
-#endif
-        }
+        // Kicks come once a frame: a short watch, then asleep until the next one.
+        seen = AwaitChange(kicks_, seen);
         std::vector<std::shared_ptr<StreamReader>> readers;
         {
-            std::unique_lock lock(mutex_);
-            sleeping_.store(true);
-            wake_.wait(lock, [&] { return quit_ || kicks_.load() != seen; });
-            sleeping_.store(false);
+            std::lock_guard lock(mutex_);
             if (quit_) break;
-            seen = kicks_.load();
             readers = readers_;
         }
         // One block per song in turn, until every song is as far ahead as it may go.

@@ -62,8 +62,7 @@ class StreamDecoder {
     std::vector<std::shared_ptr<StreamReader>> readers_;
     std::atomic<bool> quit_{false};
     bool pipelined_ = false;
-    std::atomic<uint64_t> kicks_{0};  // pulls so far: each one may have made room
-    std::atomic<bool> sleeping_{false};
+    std::atomic<uint32_t> kicks_{0};  // pulls so far: each one may have made room
     std::atomic<bool> haveReaders_{false};
     std::thread thread_;
 };

@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/audio/Await.h"
 #include "platform/audio/ChunkPrefetcher.h"
 #include "platform/audio/SoundFile.h"
-
-#if defined(__SSE2__) || defined(__x86_64__)
-#include <emmintrin.h>
-#define PULSEHOP_HAVE_PAUSE 1
-#endif
 
 namespace platform {
 
@@ -154,17 +150,24 @@ bool StreamReader::Fill(int wantBlocks) {
     }
 
     // The helper holds the decoder while it decodes a block, and takes it again at once for
-    // the next: waiting on the lock could starve this call for milliseconds. Spin instead,
-    // until the helper has brought the ring's blocks or lets go of the decoder.
+    // the next. Watch a short while for it to bring the ring's blocks or let go; then ask it
+    // to stand aside (it waits before its next block) and sleep on the lock.
     std::unique_lock decoding(decodeMutex_, std::try_to_lock);
-    while (!decoding.owns_lock()) {
-        if (epoch == decodingEpoch_.load(std::memory_order_acquire) && HandOver(want)) {
-            return head_.load(std::memory_order_relaxed) != before;
+    if (!decoding.owns_lock()) {
+        const auto until = std::chrono::steady_clock::now() + kAwaitSpin;
+        for (int i = 1; !decoding.try_lock(); ++i) {
+            if (epoch == decodingEpoch_.load(std::memory_order_acquire) && HandOver(want)) {
+                return head_.load(std::memory_order_relaxed) != before;
+            }
+            if ((i & 15) == 0 && std::chrono::steady_clock::now() >= until) {
+                fillWaiting_.store(1);
+                decoding.lock();
+                fillWaiting_.store(0);
+                fillWaiting_.notify_all();
+                break;
+            }
+            CpuRelax();
         }
-#ifdef PULSEHOP_HAVE_PAUSE
-        _mm_pause();
-#endif
-        decoding.try_lock();
     }
     auto fail = [this](std::string why) {
         Fail(std::move(why), head_.load(std::memory_order_relaxed));
@@ -216,6 +219,8 @@ bool StreamReader::Fill(int wantBlocks) {
 }
 
 bool StreamReader::FillAhead() {
+    // Fill() is waiting for the decoder: let it have it first.
+    AwaitChange(fillWaiting_, 1u, std::chrono::nanoseconds(0));
     bool wantsSpare = false;
     {
         std::lock_guard decoding(decodeMutex_);

@@ -133,6 +133,8 @@ class StreamReader {
     int64_t filePos_ = 0;         // the next file frame to read
     bool handleAtPos_ = true;     // file_ is at filePos_
 
+    // 1 while Fill() sleeps on decodeMutex_: the helper then waits before it takes the lock.
+    std::atomic<uint32_t> fillWaiting_{0};
     std::atomic<bool> loop_{false};
     std::atomic<bool> failedSeen_{false};
 };
