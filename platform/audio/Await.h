@@ -13,7 +13,7 @@ namespace platform {
 // The answers it waits for (a frame's render, the next frame's job) mostly come within tens of
 // microseconds, and a sleep and wake cost about that; any longer and the spinning costs a core
 // that a busy machine needs for other work.
-inline constexpr std::chrono::microseconds kAwaitSpin{20};
+inline constexpr std::chrono::microseconds kAwaitSpin{10};
 
 inline void CpuRelax() {
 #if defined(__SSE2__) || defined(__x86_64__)

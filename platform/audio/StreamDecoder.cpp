@@ -71,6 +71,9 @@ void StreamDecoder::Service(int frames) {
 
 void StreamDecoder::Kick() {
     if (!pipelined_ || !haveReaders_.load(std::memory_order_relaxed)) return;
+    // A render takes a block or so from each ring, and the helper keeps dozens ahead: waking
+    // it every few renders keeps it as far ahead for a fraction of the wake-ups.
+    if (++renders_ % kRendersPerKick != 0) return;
     kicks_.fetch_add(1);
     kicks_.notify_one();
 }
@@ -96,8 +99,8 @@ void StreamDecoder::RunPipelined() {
     // first ran is still to be seen.
     uint32_t seen = 0;
     for (;;) {
-        // Kicks come once a frame: a short watch, then asleep until the next one.
-        seen = AwaitChange(kicks_, seen);
+        // Nothing waits for the helper (it only ever gets ahead of need): it sleeps at once.
+        seen = AwaitChange(kicks_, seen, std::chrono::nanoseconds(0));
         std::vector<std::shared_ptr<StreamReader>> readers;
         {
             std::lock_guard lock(mutex_);

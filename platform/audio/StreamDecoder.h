@@ -62,7 +62,9 @@ class StreamDecoder {
     std::vector<std::shared_ptr<StreamReader>> readers_;
     std::atomic<bool> quit_{false};
     bool pipelined_ = false;
-    std::atomic<uint32_t> kicks_{0};  // pulls so far: each one may have made room
+    static constexpr uint32_t kRendersPerKick = 4;
+    uint32_t renders_ = 0;            // the renders' side
+    std::atomic<uint32_t> kicks_{0};  // wake-ups of the helper so far
     std::atomic<bool> haveReaders_{false};
     std::thread thread_;
 };
