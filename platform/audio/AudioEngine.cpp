@@ -346,10 +346,7 @@ void AudioEngine::FreeVoice(int voice) {
 
 void AudioEngine::RetireVoice(int voice) {
     MainVoice& m = mainVoices_[voice];
-    if (m.reader) {
-        decoder_.Remove(m.reader.get());
-        m.reader->StopDecodingAhead();
-    }
+    if (m.reader) streamChanges_.push_back({m.reader, false});
     if (m.clip || m.reader || m.samples) {
         // The audio thread may read these until it has applied the command just sent.
         retired_.push_back(
@@ -393,12 +390,13 @@ void AudioEngine::Play(int voice, std::shared_ptr<const ClipData> clip, double s
                               : workers > 0         ? StreamDecoder::kAheadBlocksWithWorkers
                                                     : StreamDecoder::kAheadBlocks;
             m.reader = std::make_shared<StreamReader>(clip, ahead, workers);
-            decoder_.Add(m.reader);
+            streamChanges_.push_back({m.reader, true});
             m.errorReported = false;
         }
         m.reader->SetLoop(params.loop);
         c.epoch = m.reader->RequestSeek(c.pos);
         c.reader = m.reader.get();
+        wakeDecoder_ = true;
     } else {
         if (m.clip.get() != clip.get()) {
             m.seq++;
@@ -423,7 +421,6 @@ void AudioEngine::Play(int voice, std::shared_ptr<const ClipData> clip, double s
     m.time = seconds;
     m.loop = params.loop;
     Send(c);
-    decoder_.Wake();
 }
 
 void AudioEngine::Stop(int voice) {
@@ -453,7 +450,7 @@ void AudioEngine::Seek(int voice, double seconds) {
     if (m.reader) {
         c.epoch = m.reader->RequestSeek(c.pos);
         c.reader = m.reader.get();
-        decoder_.Wake();
+        wakeDecoder_ = true;
     }
     c.seq = ++m.seq;
     m.time = seconds;
@@ -549,6 +546,21 @@ void AudioEngine::EndFrame() {
         return SeqReached(Read(r.voice).ack, r.seq);
     });
     if (letGo || retired_.size() != retired) ClipData::TrimDecoded();
+    // The decoder sees the frame's new and dropped songs, seeks and loop settings only now,
+    // with the commands that go with them.
+    for (StreamChange& change : streamChanges_) {
+        if (change.add) {
+            decoder_.Add(std::move(change.reader));
+        } else {
+            decoder_.Remove(change.reader.get());
+            change.reader->StopDecodingAhead();
+        }
+    }
+    streamChanges_.clear();
+    for (MainVoice& m : mainVoices_)
+        if (m.reader) m.reader->Publish();
+    if (wakeDecoder_) decoder_.Wake();  // a start or seek decodes now, not at the next tick
+    wakeDecoder_ = false;
     commands_.Publish();
 }
 

@@ -269,6 +269,13 @@ class AudioEngine {
     // Main thread state.
     std::vector<MainVoice> mainVoices_;
     std::vector<Retired> retired_;
+    // Songs started and dropped this frame, in order, handed to the decoder by EndFrame().
+    struct StreamChange {
+        std::shared_ptr<StreamReader> reader;
+        bool add;
+    };
+    std::vector<StreamChange> streamChanges_;
+    bool wakeDecoder_ = false;
     struct MainGroup {
         bool used = false;
         int depth = 0;

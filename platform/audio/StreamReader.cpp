@@ -29,9 +29,15 @@ StreamReader::StreamReader(std::shared_ptr<const ClipData> clip, int aheadBlocks
 StreamReader::~StreamReader() = default;
 
 uint32_t StreamReader::RequestSeek(int64_t frame) {
+    mainFrame_ = std::clamp<int64_t>(frame, 0, std::max<int64_t>(0, clip_->fileFrames - 1));
+    return ++mainEpoch_;
+}
+
+void StreamReader::Publish() {
+    loop_.store(mainLoop_, std::memory_order_relaxed);
     std::lock_guard lock(requestMutex_);
-    requestedFrame_ = std::clamp<int64_t>(frame, 0, std::max<int64_t>(0, clip_->fileFrames - 1));
-    return ++requestedEpoch_;
+    requestedEpoch_ = mainEpoch_;
+    requestedFrame_ = mainFrame_;
 }
 
 std::string StreamReader::error() const {

@@ -50,9 +50,14 @@ class StreamReader {
     int channels() const { return clip_->channels; }
 
     // Main thread: begin a new epoch decoding from `frame` (file frame). Returns the epoch to
-    // hand to the voice with the play or seek command.
+    // hand to the voice with the play or seek command. The decoder sees it, and the loop
+    // setting, from the next Publish() on.
     uint32_t RequestSeek(int64_t frame);
-    void SetLoop(bool loop) { loop_.store(loop, std::memory_order_relaxed); }
+    void SetLoop(bool loop) { mainLoop_ = loop; }
+    // Main thread, with the frame's commands (no render under way): a render that runs beside
+    // the next frame must not see that frame's seeks before their commands, or its output
+    // would depend on how far the frame had got.
+    void Publish();
     // Set when the file could not be reopened or decoded (by the Fill() that met the failure,
     // or that reached a block where the helper met it); read on the main thread.
     bool failed() const { return failedSeen_.load(std::memory_order_acquire); }
@@ -113,6 +118,11 @@ class StreamReader {
     alignas(64) std::atomic<uint64_t> decoded_{0};  // end of what is decoded, head_ or past it
     std::atomic<uint64_t> failAt_{kNoFailure};      // block where decoding failed
     std::atomic<uint32_t> decodingEpoch_{0};        // epoch_, readable without decodeMutex_
+
+    // Seeks and the loop setting as the main thread has set them, not yet published.
+    uint32_t mainEpoch_ = 0;
+    int64_t mainFrame_ = 0;
+    bool mainLoop_ = false;
 
     // Seek requests, main thread to decoder. Never touched by the audio thread.
     mutable std::mutex requestMutex_;

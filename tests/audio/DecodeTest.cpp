@@ -370,3 +370,61 @@ TEST(AudioDecode, SeeksLandOnTheSamplesOfAStraightRead) {
         }
     }
 }
+
+TEST(AudioDecode, ARenderLateForItsFrameHearsNoneOfTheNextFramesSongChanges) {
+    // Headless, a frame's render may still be under way (on a worker) while the next frame
+    // starts, seeks, swaps and drops songs. Done before the late render, those changes must
+    // not reach it: the sound is that of each render run in its own frame.
+    const std::string a = Fixture(kFormats[2], 3.0, "late_a"), b = Fixture(kFormats[1], 3.0, "late_b");
+    std::string error;
+    auto songA = ClipData::Load(a, ClipLoadMode::Streaming, error);
+    auto songB = ClipData::Load(b, ClipLoadMode::Streaming, error);
+    ASSERT_TRUE(songA && songB) << error;
+    // Changes in back-to-back frames, so that each lands while the ring of the one before
+    // holds little more than its first render needs.
+    auto script = [&](int f, AudioEngine& e, const int* v) {
+        VoiceParams p;
+        p.loop = f >= 31;
+        if (f == 0) e.Play(v[0], songA, 0.0, p);
+        if (f == 10) e.Seek(v[0], 1.5);
+        if (f == 11) e.Seek(v[0], 0.5);
+        if (f == 20) e.Play(v[0], songB, 0.5, p);  // another song on the same voice
+        if (f == 21) e.Play(v[0], songA, 1.0, p);  // and back: the other one is dropped
+        if (f == 30) e.Play(v[0], songA, 2.97, p);  // near its end, where the loop decides
+        if (f == 31) e.SetParams(v[0], p);          // loops from here on
+        if (f == 50) e.Stop(v[0]);
+        if (f == 52) e.Play(v[1], songB, 0.0, p);
+        if (f == 53) e.FreeVoice(v[1]);
+    };
+    for (bool pipelined : {false, true}) {
+        auto run = [&](bool late) {
+            AudioEngine::Config c = Sync();
+            c.pipelinedStreams = pipelined;
+            c.decodeWorkers = pipelined ? 2 : 0;
+            AudioEngine engine(c);
+            const int v[2] = {engine.AllocVoice(), engine.AllocVoice()};
+            std::vector<float> all, buf(1200 * 2);
+            auto render = [&] {
+                engine.RenderSynchronous(buf.data(), 1200);
+                all.insert(all.end(), buf.begin(), buf.end());
+            };
+            for (int f = 0; f < 70; ++f) {
+                script(f, engine, v);
+                // Late, the last frame's render runs only now, after this frame's changes.
+                if (late && f > 0) render();
+                engine.EndFrame();
+                if (!late) render();
+            }
+            if (late) render();
+            return all;
+        };
+        const auto inFrame = run(false), late = run(true);
+        ASSERT_EQ(inFrame.size(), late.size());
+        EXPECT_GT(Rms(inFrame), 0.1);
+        for (size_t i = 0; i < inFrame.size(); i += 2400) {
+            ASSERT_EQ(0, std::memcmp(inFrame.data() + i, late.data() + i, 2400 * sizeof(float)))
+                << (pipelined ? "decoded ahead" : "decoded in the render")
+                << ": frame " << i / 2400 << " differs";
+        }
+    }
+}
