@@ -156,8 +156,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
 
 // ---------------------------------------------------------------- recorder
 
-void ReplayRecorder::WriteHeader(const RecordingHeader& h) {
-    std::ostream& o = *out_;
+namespace {
+void WriteHeader(std::ostream& o, const RecordingHeader& h) {
     o << kMagic << ' ' << kFormat << "\nversion " << Escape(h.version) << "\nseed " << h.seed << "\nfps " << h.fps
       << "\nscene " << Escape(h.scene) << "\nlang " << Escape(h.lang) << "\nsize " << h.width << ' ' << h.height
       << '\n';
@@ -169,6 +169,7 @@ void ReplayRecorder::WriteHeader(const RecordingHeader& h) {
         else o << "pref s " << Escape(e.key) << ' ' << Escape(std::get<std::string>(e.value)) << '\n';
     }
 }
+}  // namespace
 
 bool ReplayRecorder::Open(const std::string& path, const RecordingHeader& header, std::string& error) {
     file_.open(path, std::ios::trunc);
@@ -176,45 +177,45 @@ bool ReplayRecorder::Open(const std::string& path, const RecordingHeader& header
         error = "cannot write the recording " + path;
         return false;
     }
-    out_ = &file_;
-    WriteHeader(header);
+    WriteHeader(file_, header);
+    outs_.push_back(&file_);
     return true;
 }
 
 void ReplayRecorder::OpenInMemory(const RecordingHeader& header) {
     memory_.str({});
-    out_ = &memory_;
-    WriteHeader(header);
+    WriteHeader(memory_, header);
+    outs_.push_back(&memory_);
 }
 
 void ReplayRecorder::Record(int64_t frame, const std::vector<InputEvent>& events) {
-    if (!out_) return;
-    for (const InputEvent& e : events)
-        *out_ << frame << ' ' << TypeName(e.type) << ' ' << e.position.x << ' ' << e.position.y << ' '
+    Each([&](std::ostream& o) {
+        for (const InputEvent& e : events)
+            o << frame << ' ' << TypeName(e.type) << ' ' << e.position.x << ' ' << e.position.y << ' '
               << static_cast<int>(e.key) << '\n';
+    });
 }
 
 void ReplayRecorder::RecordFrameTime(int64_t frame, double dt) {
-    if (out_) *out_ << "dt " << frame << ' ' << Exact(dt) << '\n';
+    Each([&](std::ostream& o) { o << "dt " << frame << ' ' << Exact(dt) << '\n'; });
 }
 
 void ReplayRecorder::RecordSongArrival(int64_t frame) {
-    if (out_) *out_ << "song-arrives " << frame << '\n';
+    Each([&](std::ostream& o) { o << "song-arrives " << frame << '\n'; });
 }
 
 void ReplayRecorder::OnReading(int64_t frame, double utcSeconds) {
-    if (out_) *out_ << "wall " << frame << ' ' << Exact(utcSeconds) << '\n';
+    Each([&](std::ostream& o) { o << "wall " << frame << ' ' << Exact(utcSeconds) << '\n'; });
 }
 
 void ReplayRecorder::OnReachability(int64_t frame, NetworkReachability r) {
-    if (out_) *out_ << "net " << frame << ' ' << static_cast<int>(r) << '\n';
+    Each([&](std::ostream& o) { o << "net " << frame << ' ' << static_cast<int>(r) << '\n'; });
 }
 
 void ReplayRecorder::Close(int64_t frames) {
-    if (!out_) return;
-    *out_ << "frames " << frames << '\n';
-    if (out_ == &file_) file_.close();
-    out_ = nullptr;
+    Each([&](std::ostream& o) { o << "frames " << frames << '\n'; });
+    if (file_.is_open()) file_.close();
+    outs_.clear();
 }
 
 // ---------------------------------------------------------------- player
@@ -344,6 +345,13 @@ bool ReplayPlayer::Parse(std::istream& in, const std::string& name, std::string&
         } else if (first == "song-arrives") {
             if (!ReadInt(ls, 0, kMaxFrames, n) || !AtEnd(ls)) return fail("bad song arrival");
             songArrival_ = n;
+            at = n;
+        } else if (first == "best") {
+            int64_t song = 0, score = 0;
+            if (!ReadInt(ls, 1, 1000, song) || !ReadInt(ls, 0, INT32_MAX, score) || !ReadInt(ls, 0, kMaxFrames, n) ||
+                !AtEnd(ls))
+                return fail("bad best run");
+            best_ = Best{static_cast<int>(song), static_cast<int>(score), n};
             at = n;
         } else if (first == "frames") {
             if (!ReadInt(ls, 0, kMaxFrames, frames_) || !AtEnd(ls))

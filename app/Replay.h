@@ -20,6 +20,7 @@
 //   wall <frame> <utc seconds>        the wall clock as frame <frame> read it
 //   net <frame> <0|1|2>               reachability from frame <frame> on
 //   song-arrives <frame>              the custom song was put on in this frame
+//   best <song> <score> <frame>       a best run: its song, score and first frame
 //   frames <n>                        the length of the recorded run, last
 #include <cstdint>
 #include <fstream>
@@ -62,8 +63,9 @@ class ReplayRecorder : public platform::WallClockObserver {
 public:
     // To a file, written as the run goes (a run cut short still leaves its input so far).
     bool Open(const std::string& path, const RecordingHeader& header, std::string& error);
-    // To memory, for a caller that decides at the end whether to keep it (text()).
+    // Also (or only) to memory, for a caller that decides later what to keep (text()).
     void OpenInMemory(const RecordingHeader& header);
+    bool isOpen() const { return !outs_.empty(); }
     // Called by the engine's input observer with the events applied to `frame`.
     void Record(int64_t frame, const std::vector<platform::InputEvent>& events);
     void RecordFrameTime(int64_t frame, double dt);
@@ -71,11 +73,15 @@ public:
     void OnReading(int64_t frame, double utcSeconds) override;
     void OnReachability(int64_t frame, platform::NetworkReachability r) override;
     void Close(int64_t frames);
+    // What memory holds so far.
     std::string text() const { return memory_.str(); }
 
 private:
-    void WriteHeader(const RecordingHeader& header);
-    std::ostream* out_ = nullptr;
+    template <class F>
+    void Each(F write) {
+        for (std::ostream* o : outs_) write(*o);
+    }
+    std::vector<std::ostream*> outs_;
     std::ofstream file_;
     std::ostringstream memory_;
 };
@@ -97,6 +103,13 @@ public:
     // Frames the recorded run lasted (0 when the recording was cut short).
     int64_t frames() const { return frames_; }
     std::optional<int64_t> songArrival() const { return songArrival_; }
+    struct Best {
+        int song = 0;
+        int score = 0;
+        int64_t fromFrame = 0;
+    };
+    // Set when the recording is a song's best run.
+    std::optional<Best> best() const { return best_; }
 
     std::optional<double> FrameTime(int64_t frame) const override;
     std::optional<double> Reading(int64_t frame) const override;
@@ -113,6 +126,7 @@ private:
     std::map<int64_t, double> readings_;
     std::map<int64_t, platform::NetworkReachability> reachability_;
     std::optional<int64_t> songArrival_;
+    std::optional<Best> best_;
     size_t next_ = 0;
     int64_t frames_ = 0;
 };

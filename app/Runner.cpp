@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Autoplay.h"
+#include "app/BestRuns.h"
 #include "app/CustomSong.h"
 #include "app/Content.h"
 #include "game/general/RunHistory.h"
@@ -204,14 +205,21 @@ int Run(const Options& options, const std::string& exePath) {
         return 2;
     }
 
+    // Every session is recorded in memory, so that a song's best run can be kept to watch;
+    // --record writes the same to a file as the run goes.
     ReplayRecorder recorder;
+    BestRuns bestRuns(replaying ? std::string() : Application::persistentDataPath);
+    const RecordingHeader header = HeaderOf(o, seed);
     if (!o.recordPath.empty()) {
         std::string error;
-        if (!recorder.Open(o.recordPath, HeaderOf(o, seed), error)) {
+        if (!recorder.Open(o.recordPath, header, error)) {
             std::fprintf(stderr, "pulsehop: %s\n", error.c_str());
             PlayerPrefs::Close();
             return 2;
         }
+    }
+    if (!replaying) recorder.OpenInMemory(header);
+    if (recorder.isOpen()) {
         Input::SetFrameObserver([&recorder](const std::vector<InputEvent>& events) {
             recorder.Record(Engine::Instance().frame(), events);
         });
@@ -245,16 +253,22 @@ int Run(const Options& options, const std::string& exePath) {
     Engine& engine = Engine::Instance();
     WallClock::RestartFrameTimer();
     int frames = 0;
+    bool songArrivalRecorded = false;
     while (!Application::quitRequested() && (frameLimit < 0 || frames < frameLimit)) {
         const auto frameStart = Clock::now();
         if (windowed) device.PumpEvents();
         if (replaying) replay.Feed(engine.frame() + 1);
         const double dt = WallClock::FrameTime(engine.frame() + 1);
-        if (windowed && !o.recordPath.empty()) recorder.RecordFrameTime(engine.frame() + 1, dt);
+        if (windowed) recorder.RecordFrameTime(engine.frame() + 1, dt);
         auto t0 = Clock::now();
         engine.Step(dt);
         simMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         ++frames;
+        if (!songArrivalRecorded && song.arrivedFrame()) {
+            recorder.RecordSongArrival(*song.arrivedFrame());
+            songArrivalRecorded = true;
+        }
+        bestRuns.AfterFrame(recorder, engine.frame());
         FrameDone(services, dt);
         if (windowed) {
             // Without vertical sync the loop paces itself to the requested frame rate.
@@ -263,7 +277,6 @@ int Run(const Options& options, const std::string& exePath) {
                                                            std::chrono::duration<double>(1.0 / target)));
         }
     }
-    if (!o.recordPath.empty() && song.arrivedFrame()) recorder.RecordSongArrival(*song.arrivedFrame());
     WallClock::SetObserver(nullptr);
     WallClock::SetScript(nullptr);
 

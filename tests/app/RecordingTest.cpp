@@ -93,9 +93,13 @@ TEST(Recordings, AReplayNeedsNothingButTheFileAndLeavesTheStoreAlone) {
                    &data = c.paths[4], &home = c.paths[5];
     // A player with progress: one session first, then the recorded one from that store.
     ASSERT_EQ(RunGame("--headless --no-render --scene 1 --autoplay --seed 2 --frames 2600 --data-dir " + data.string()).code, 0);
+    // The sound renders in the frame: with a song of the player's own, the beats read back
+    // from a sound rendered beside the next frame still vary from run to run (the state does not).
+    const std::string inFrame = "PULSEHOP_AUDIO_OVERLAP=inline";
     Result r = RunGame("--headless --no-render --scene 3 --lang fr --autoplay --seed 3 --frames 1600 --song " +
-                       song.string() + " --data-dir " + data.string() + " --record " + rec.string() + " --stats " +
-                       live.string());
+                           song.string() + " --data-dir " + data.string() + " --record " + rec.string() + " --stats " +
+                           live.string(),
+                       inFrame);
     ASSERT_EQ(r.code, 0) << r.output;
     const json a = Stats(live);
     ASSERT_FALSE(a["runs"].empty()) << "a run ended in the recording";
@@ -104,13 +108,14 @@ TEST(Recordings, AReplayNeedsNothingButTheFileAndLeavesTheStoreAlone) {
 
     const auto stored = [&] {
         std::string all;
-        for (const auto& e : fs::directory_iterator(data)) all += e.path().filename().string() + ":" + Slurp(e.path());
+        for (const auto& e : fs::recursive_directory_iterator(data))
+            if (e.is_regular_file()) all += e.path().string() + ":" + Slurp(e.path());
         return all;
     };
     const std::string before = stored();
     // The environment points elsewhere: a replay must not fall back on a default data folder.
     r = RunGame("--replay " + rec.string() + " --no-render --data-dir " + data.string() + " --stats " + again.string(),
-                "XDG_DATA_HOME=" + home.string() + " HOME=" + home.string() + " LANG=el_GR.UTF-8");
+                inFrame + " XDG_DATA_HOME=" + home.string() + " HOME=" + home.string() + " LANG=el_GR.UTF-8");
     ASSERT_EQ(r.code, 0) << r.output;
     const json b = Stats(again);
     for (const char* key : {"frames", "runs", "score_now", "scenes", "state_hash", "language", "beats"})
@@ -134,4 +139,18 @@ TEST(Recordings, OptionsThatWouldChangeTheRunAreRefusedBesideAReplay) {
         EXPECT_NE(r.output.find("leave out --"), std::string::npos) << extra << ": " << r.output;
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
     }
+}
+
+TEST(Recordings, ASongsBestRunIsKeptInTheDataFolderAndPlaysBack) {
+    Cleanup c{{Temp("best-data"), Temp("best-live.json"), Temp("best-replay.json")}};
+    Result r = RunGame("--headless --no-render --scene 1 --autoplay --seed 7 --frames 2600 --data-dir " +
+                       c.paths[0].string() + " --stats " + c.paths[1].string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    const json live = Stats(c.paths[1]);
+    ASSERT_EQ(live["runs"].size(), 1u);
+    const fs::path kept = c.paths[0] / "best-runs" / "song1.rec";
+    ASSERT_TRUE(fs::exists(kept));
+    r = RunGame("--replay " + kept.string() + " --no-render --stats " + c.paths[2].string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(Stats(c.paths[2])["runs"], live["runs"]);
 }

@@ -3,9 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 #include <sstream>
 
+#include "app/BestRuns.h"
 #include "app/Replay.h"
+#include "game/general/RunHistory.h"
 #include "platform/core/WallClock.h"
 #include "tests/support/EngineTest.h"
 
@@ -179,4 +182,47 @@ TEST_F(Replays, AWindowRunsClockReadingsDecideTheReplaysCoolDown) {
     EXPECT_DOUBLE_EQ(readings[1], 1000.032);
     EXPECT_DOUBLE_EQ(readings[3], 1035.05);
     EXPECT_DOUBLE_EQ(readings[4], 1035.05 + 1.0 / 40) << "past the recorded frame times, the fixed step";
+}
+
+TEST_F(Replays, ASongsBestRunIsKeptUntilARunBeatsIt) {
+    const auto dir = std::filesystem::temp_directory_path() / ("pulsehop-best-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    app::ReplayRecorder session;
+    session.OpenInMemory(app::RecordingHeader{});
+    auto& runs = game::RunHistory::runs;
+    runs.clear();
+    auto bestOf = [&](int song) {
+        app::ReplayPlayer kept;
+        std::string error;
+        if (!kept.Load(app::BestRuns::PathFor(dir.string(), song), error) || !kept.best()) return -1;
+        return kept.best()->score;
+    };
+    {
+        app::BestRuns best(dir.string());
+        for (auto [song, score, frame] : {std::tuple{2, 50, 100}, {2, 40, 200}, {5, 10, 300}, {2, 60, 400}}) {
+            runs.push_back({score, 0, false, false, 90, song});
+            best.AfterFrame(session, frame);
+        }
+        EXPECT_EQ(best.saved(), 3);
+    }
+    EXPECT_EQ(bestOf(2), 60);
+    EXPECT_EQ(bestOf(5), 10);
+    app::ReplayPlayer kept;
+    std::string error;
+    ASSERT_TRUE(kept.Load(app::BestRuns::PathFor(dir.string(), 2), error)) << error;
+    EXPECT_EQ(kept.best()->fromFrame, 310) << "the run's first frame";
+    EXPECT_EQ(kept.frames(), 400) << "the recording ends with the run";
+
+    // A later session reads what was kept; a file of another version holds no best.
+    std::ofstream(app::BestRuns::PathFor(dir.string(), 5)) << "pulsehop-replay 2\nversion 0.0.1\n";
+    runs.clear();
+    app::BestRuns later(dir.string());
+    for (auto [song, score] : {std::pair{2, 55}, {5, 3}}) {
+        runs.push_back({score, 0, false, false, 10, song});
+        later.AfterFrame(session, 500);
+    }
+    EXPECT_EQ(bestOf(2), 60);
+    EXPECT_EQ(bestOf(5), 3);
+    runs.clear();
+    std::filesystem::remove_all(dir);
 }
