@@ -16,4 +16,10 @@ void RegisterContent() {
 #endif
 }
 
+void BeginLoadingContent() {
+#ifdef PULSEHOP_HAS_CONTENT
+    content::BeginLoading();
+#endif
+}
+
 }  // namespace app

@@ -2,4 +2,6 @@
 namespace app {
 // Registers every scene and object template of the game.
 void RegisterContent();
+// Starts loading the game's art and glyphs on worker threads (for runs that draw).
+void BeginLoadingContent();
 }

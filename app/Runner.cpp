@@ -235,6 +235,10 @@ int Run(const Options& options, const std::string& exePath) {
 
     Services services;
     if (!StartServices(o, services)) return 1;
+    // Art and glyphs start loading on workers while the first scene is made and drawn (not
+    // while the renderer starts: the driver's loading and the workers' reads would slow each
+    // other down).
+    if (!o.noRender) BeginLoadingContent();
 
     RegisterContent();
     Autoplay bot;

@@ -1,5 +1,6 @@
 #include "app/Services.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -46,13 +47,40 @@ bool StartServices(const Options& o, Services& s) {
             if (h == "threaded") ac.overlap = AudioConfig::Overlap::Threaded;
         }
     }
-    if (!o.headless) ac.openDevice = [](std::string& error) { return SdlAudioDevice::Open(error); };
+    if (!o.headless) {
+        // Probing the sound device takes tens of milliseconds (longer where a driver has no
+        // card to find): it opens on a helper while the first frames are drawn, and the sound
+        // plays into the null device until then (nothing sounds while the game loads). Only
+        // now, with SDL's video and events up on this thread, is it safe to start SDL's audio
+        // on another one.
+        s.opening = std::async(std::launch::async, [] {
+            Services::OpenedDevice d;
+            d.device = SdlAudioDevice::Open(d.error);
+            return d;
+        });
+        s.wavOut = o.audioOutPath;
+        ac.wavOut.clear();  // written by the real session, from its start
+        ac.headless = true;
+    }
     AudioSystem::Start(ac);
     s.audio = true;
     return true;
 }
 
-void FrameDone(Services&, double) {}
+void FrameDone(Services& s, double) {
+    using namespace std::chrono_literals;
+    if (!s.opening.valid() || s.opening.wait_for(0s) != std::future_status::ready) return;
+    auto opened = std::make_shared<Services::OpenedDevice>(s.opening.get());
+    AudioConfig ac;
+    ac.headless = false;
+    ac.wavOut = s.wavOut;
+    ac.seed = Random::seed();
+    ac.openDevice = [opened](std::string& error) {
+        error = opened->error;
+        return std::move(opened->device);
+    };
+    AudioSystem::Start(ac);
+}
 
 void FinishServices(const Options& o, Services& s) {
     if (s.render && !o.screenshotPath.empty() && !RenderSystem::Screenshot(o.screenshotPath))

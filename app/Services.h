@@ -2,13 +2,26 @@
 // The engine services the executable starts around the frame loop: the renderer (window,
 // offscreen context or nothing), the audio device (or the null device the frame clock pulls),
 // and what they write at the end of a run.
+#include <future>
+#include <memory>
+#include <string>
+
 #include "app/Options.h"
+#include "platform/audio/AudioDevice.h"
 
 namespace app {
 
 struct Services {
     bool render = false;
     bool audio = false;
+    // In a window, the sound device opening on a helper thread; the frame loop switches the
+    // sound over to it once it is open.
+    struct OpenedDevice {
+        std::unique_ptr<platform::AudioDevice> device;
+        std::string error;
+    };
+    std::future<OpenedDevice> opening;
+    std::string wavOut;
 };
 
 bool StartServices(const Options& o, Services& s);

@@ -34,7 +34,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/text/Localisation.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Font.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostEffects.h"
@@ -166,17 +168,60 @@ void MakeHolder() {
 // ---------------------------------------------------------------------------------------------
 // "Loading"
 
+// The loading screen is on screen before the game's assets are: it is made of the small boot
+// atlas alone, and the other atlases are read on worker threads as it starts. Behind it each
+// frame brings in one of them (uploaded on the main thread, which holds the device), then the
+// holder of the shared objects, which finds its art loaded; the percentage counts these steps.
+// Glyphs the loading screen shows: its text at every percentage.
+std::u32string LoadingGlyphs() {
+    return DecodeUtf8(Loading::LoadingText(0.0f) + "0123456789%" + Loading::kReadyText);
+}
+
+std::vector<std::string> AtlasesToLoad() {
+    std::vector<std::string> atlases = Library::AtlasNames();
+    std::erase(atlases, "boot");  // the loading screen's own, read as it is built
+    return atlases;
+}
+
+class BootLoad {
+  public:
+    static void Begin() {
+        BeginLoading();
+        atlases_ = static_cast<int>(AtlasesToLoad().size());
+        // each atlas, the glyphs, the holder
+        steps_ = atlases_ + 2;
+        done_ = 0;
+        Loading::loadWork = [] { return Step(); };
+    }
+
+  private:
+    static float Step() {
+        if (done_ < atlases_) {
+            if (Sprites::PreloadStep() >= 1.0f) done_ = atlases_;  // no atlas left to wait for
+            else ++done_;
+        } else if (done_ == atlases_) {
+            if (Font* f = Font::Default()) f->AdoptPrerendered();
+            ++done_;
+        } else if (done_ == atlases_ + 1) {
+            MakeHolder();
+            ++done_;
+        }
+        return static_cast<float>(done_) / static_cast<float>(steps_);
+    }
+    static inline int atlases_ = 0, steps_ = 1, done_ = 0;
+};
+
 void BuildLoading() {
-    MakeHolder();
+    BootLoad::Begin();
     GameObject* camGo = Make("Main Camera", {0, 0, -10});
     BootCamera(camGo, 4.0f);
 
     GameObject* glow = Make("Glow", {0, 0, 1});
-    Picture(*glow, Library::Art("gameplay/glow"), Color(0.2f, 0.75f, 1.0f, 0.35f), 5)
+    Picture(*glow, Library::Art("boot/glow"), Color(0.2f, 0.75f, 1.0f, 0.35f), 5)
         ->SetSharedMaterial(Material::Create("Particles/Additive"));
     glow->transform()->SetLocalScale({4.5f, 1.6f, 1});
     GameObject* line = Make("Line", {0, -0.32f, 0});
-    Sprite* lineArt = Library::Art("ui/title_line");
+    Sprite* lineArt = Library::Art("boot/title_line");
     Picture(*line, lineArt, Color(kNeonCyan.r, kNeonCyan.g, kNeonCyan.b, 0.7f), 10);
     FitTo(*line, lineArt, 2.4f, 0.035f);
 
@@ -671,6 +716,15 @@ void BuildCreditsScreen(Transform* uiRoot) {
     back->pressedSfx = {Library::Sfx("button_press_0"), Library::Sfx("button_press_1")};
     back->pressSFX = Library::Sfx("button_release_0");
     SetLayerRecursive(screen, LayerMask::NameToLayer("UI"));
+}
+
+void BeginLoading() {
+    Sprites::Preload(AtlasesToLoad());
+    if (Font* f = Font::Default()) {
+        // The loading screen's own first: its first frame waits for them.
+        f->Prerender(LoadingGlyphs());
+        f->Prerender(DecodeUtf8(Localisation::AllTexts()));
+    }
 }
 
 void RegisterBootScenes() {

@@ -133,6 +133,14 @@ Sprite* Library::Art(const std::string& atlasAndName) {
     return s ? s : Sprites::WhiteSquare();
 }
 
+std::vector<std::string> Library::AtlasNames() {
+    EnsureManifest();
+    std::vector<std::string> names;
+    for (const auto& e : S().entries)
+        if (e.value("kind", "") == "atlas") names.push_back(e.value("name", ""));
+    return names;
+}
+
 std::shared_ptr<AudioMixer> Library::Mixer() {
     State& s = S();
     if (!s.mixer) {

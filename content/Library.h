@@ -32,6 +32,8 @@ public:
     static Clip Song(int number);
     static const std::vector<SongInfo>& Songs();
     static platform::Sprite* Art(const std::string& atlasAndName);
+    // The names of the sprite atlases the asset build made, in the manifest's order.
+    static std::vector<std::string> AtlasNames();
     static std::shared_ptr<platform::AudioMixer> Mixer();
     // A material shared by every renderer of one role ("platform", "bars", ...), made once.
     static MaterialRef Shared(const std::string& role, const std::string& shader = "Sprites/Default");

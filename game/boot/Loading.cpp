@@ -55,6 +55,7 @@ void Loading::Start() {
 
 Routine Loading::LoadLogo() {
     ScenePreloader::LoadScene("Logo", false);
+    if (ScenePreloader::async && loadWork) ScenePreloader::async->prepare = loadWork;
     if (fade) fade->Play();
     co_await NextFrame();
     if (mask) mask->SetEnabled(false);

@@ -1,6 +1,7 @@
 #pragma once
 // The first scene of the app: makes the app-wide runtime settings, starts the silent sign-in,
 // loads the trophy state and shows a loading percentage while "Logo" loads behind it.
+#include <functional>
 #include <string>
 
 #include "game/PlatformTypes.h"
@@ -16,6 +17,11 @@ class Loading : public platform::Component {
 
     // True from app start until the title's first visit plays its voice and clears it.
     static inline bool firstTime = true;
+
+    // What the app loads behind the loading screen before the logo may appear (its assets),
+    // one step a frame, returning the fraction done; the percentage shown follows it. Set by
+    // whoever builds the scene; without it the logo's load climbs as any scene load does.
+    static inline std::function<float()> loadWork;
 
     Ref<platform::ParticleSystem> fade;
     // Full-screen cover, lifted once the logo scene may appear.

@@ -153,7 +153,13 @@ void SceneManager::EndOfFrame() {
     if (loads.empty()) return;
     auto op = loads.front();
     if (op->progress_ < 0.9f) {
-        op->progress_ = std::min(0.9f, op->progress_ + kProgressPerFrame);
+        if (op->prepare) {
+            const float done = op->prepare();
+            // At most 99 % until the work is all done: 0.9 is what "ready" reads as.
+            op->progress_ = done >= 1.0f ? 0.9f : std::min(std::max(0.0f, done) * 0.9f, 0.8946f);
+        } else {
+            op->progress_ = std::min(0.9f, op->progress_ + kProgressPerFrame);
+        }
         return;  // activation waits for the frame after loading finished
     }
     if (!op->allowSceneActivation) return;

@@ -22,6 +22,10 @@ struct Scene {
 class AsyncOperation {
 public:
     bool allowSceneActivation = true;
+    // Work the load must do before its scene may activate (assets a loading screen brings in),
+    // one step at the end of each frame, returning the fraction of it done (1 when finished).
+    // The progress then follows that work instead of the usual few frames' climb.
+    std::function<float()> prepare;
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
 

@@ -14,6 +14,11 @@ public:
     static void SetProvider(const std::string& field, Provider p);
     static void RemoveProvider(const std::string& field);
     static nlohmann::json Collect();
+
+    // Milliseconds since the kernel started this process (its exec), from the start time in
+    // /proc/self/stat. That start time is kept in clock ticks (10 ms on most kernels), so the
+    // figure can read up to one tick high. Negative where it cannot be read.
+    static double MillisecondsSinceProcessStart();
 };
 
 }  // namespace platform

@@ -3,9 +3,11 @@
 // renderer). Glyphs are added on first use; one atlas texture per font, so every text in a
 // font can batch. Distances let the text shader keep edges sharp at any size on screen.
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/Texture.h"
 
@@ -33,6 +35,14 @@ class Font {
 
     // The glyph of a code point; a missing one falls back to '?' and then to nothing.
     const Glyph& GetGlyph(uint32_t codepoint);
+
+    // Starts drawing the glyphs of these code points on worker threads, each with a FreeType
+    // face of its own (a distance field takes a millisecond or more a glyph). They join the
+    // atlas when one of them is first asked for, or at AdoptPrerendered, all of one call
+    // together and in the order given, so the atlas is laid out alike on every run.
+    void Prerender(std::u32string_view codepoints);
+    // Waits for every prerender started and puts its glyphs in the atlas.
+    void AdoptPrerendered();
     float Kerning(uint32_t left, uint32_t right);
     float lineHeight() const { return lineHeight_; }  // em
     float ascender() const { return ascender_; }      // em
@@ -44,6 +54,21 @@ class Font {
 
   private:
     Font() = default;
+    // A glyph drawn but not yet placed in the atlas: what a worker hands back.
+    struct Drawn {
+        uint32_t codepoint = 0;
+        bool found = false;
+        Glyph glyph;  // all but the atlas coordinates and `visible`
+        int width = 0, height = 0;
+        std::vector<uint8_t> field;  // width x height distances, rows top first
+        int inkX0 = 0, inkY0 = 0, inkX1 = -1, inkY1 = -1;  // texels inside the outline
+    };
+    struct Batch {
+        std::vector<std::future<std::vector<Drawn>>> parts;  // in code point order
+    };
+    static bool Draw(void* face, uint32_t codepoint, Drawn& out);
+    void Place(const Drawn& d, Glyph& g);
+    void Adopt(Batch& batch);
     bool Render(uint32_t codepoint, Glyph& out);
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -52,6 +77,8 @@ class Font {
     std::unordered_map<uint32_t, Glyph> glyphs_;
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;
     bool fullWarned_ = false;
+    std::vector<std::shared_ptr<Batch>> batches_;
+    std::unordered_map<uint32_t, std::shared_ptr<Batch>> prerendering_;
     float lineHeight_ = 1.2f, ascender_ = 0.9f;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <future>
 
 #include <nlohmann/json.hpp>
 
@@ -92,40 +93,75 @@ Vector4 Sprite::uv() const {
     return {rect.x / w, rect.y / h, (rect.x + rect.width) / w, (rect.y + rect.height) / h};
 }
 
-std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& jsonPath) {
+struct SpriteAtlas::Read {
+    std::string jsonPath, dir;
+    nlohmann::json description;
+    std::string image;  // the file the pixels came from
+    Texture::DecodedPtr pixels;
+    bool onFirstDraw = false;
+    std::string error;    // set: the load failed
+    std::string warning;  // set: loaded, but not as it should have been
+};
+
+std::unique_ptr<SpriteAtlas::Read> SpriteAtlas::ReadFiles(const std::string& jsonPath) {
+    auto r = std::make_unique<Read>();
+    r->jsonPath = jsonPath;
     std::ifstream in(jsonPath);
     if (!in) {
-        Debug::LogError("sprite atlas '" + jsonPath + "' not found");
-        return nullptr;
+        r->error = "sprite atlas '" + jsonPath + "' not found";
+        return r;
     }
-    nlohmann::json j;
+    nlohmann::json& j = r->description;
     try {
         in >> j;
     } catch (const std::exception& e) {
-        Debug::LogError("sprite atlas '" + jsonPath + "' is not valid JSON: " + e.what());
-        return nullptr;
+        r->error = "sprite atlas '" + jsonPath + "' is not valid JSON: " + e.what();
+        return r;
     }
     if (!j.is_object() || !j.contains("image") || !j["image"].is_string() ||
         !j.contains("sprites") || !j["sprites"].is_object()) {
-        Debug::LogError("sprite atlas '" + jsonPath + "' lacks \"image\" or \"sprites\"");
+        r->error = "sprite atlas '" + jsonPath + "' lacks \"image\" or \"sprites\"";
+        return r;
+    }
+    if (auto slash = jsonPath.find_last_of('/'); slash != std::string::npos)
+        r->dir = jsonPath.substr(0, slash + 1);
+    r->onFirstDraw = j.value("uploadOnFirstDraw", false);
+    // The device-ready pixel file when the asset build wrote one (a read instead of a PNG
+    // decode); the PNG otherwise, or when that file is damaged.
+    std::string error;
+    if (j.contains("pixels") && j["pixels"].is_string()) {
+        r->image = r->dir + j["pixels"].get<std::string>();
+        r->pixels = Texture::Decode(r->image, error);
+    }
+    if (!r->pixels && !r->image.empty())
+        r->warning = "sprite atlas '" + jsonPath + "': " + error + "; its PNG is read instead";
+    if (!r->pixels) {
+        r->image = r->dir + j["image"].get<std::string>();
+        r->pixels = Texture::Decode(r->image, error);
+    }
+    if (!r->pixels) r->error = "sprite atlas '" + jsonPath + "': " + error;
+    return r;
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& jsonPath) {
+    return Finish(*ReadFiles(jsonPath));
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::Finish(Read& read) {
+    if (!read.error.empty()) {
+        Debug::LogError(read.error);
         return nullptr;
     }
-    std::string dir;
-    if (auto slash = jsonPath.find_last_of('/'); slash != std::string::npos)
-        dir = jsonPath.substr(0, slash + 1);
-    std::string error;
+    if (!read.warning.empty()) Debug::LogWarning(read.warning);
+    const std::string& jsonPath = read.jsonPath;
+    nlohmann::json& j = read.description;
     // Straight to the device when there is one: an atlas is the largest thing loaded, and
     // only its coverage has to stay (for outlines). An atlas marked so goes there only when
     // it is first drawn.
-    const std::string image = dir + j["image"].get<std::string>();
-    auto tex = j.value("uploadOnFirstDraw", false) ? Texture::LoadOnFirstDraw(image, &error)
-                                                  : Texture::LoadToDevice(image, &error);
-    if (!tex) {
-        Debug::LogError("sprite atlas '" + jsonPath + "': " + error);
-        return nullptr;
-    }
+    auto tex = Texture::FromDecoded(read.image, *read.pixels, read.onFirstDraw);
+    read.pixels.reset();
     auto atlas = std::make_shared<SpriteAtlas>();
-    std::string file = jsonPath.substr(dir.size());
+    std::string file = jsonPath.substr(read.dir.size());
     atlas->name_ =
         file.size() > 5 && file.ends_with(".json") ? file.substr(0, file.size() - 5) : file;
     atlas->texture_ = tex;
@@ -174,21 +210,67 @@ namespace {
 struct Registry {
     std::map<std::string, std::shared_ptr<SpriteAtlas>, std::less<>> atlases;  // null: failed
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> loose;
+    // Preloads being read, in the order PreloadStep readies them.
+    std::map<std::string, std::future<std::unique_ptr<SpriteAtlas::Read>>, std::less<>> reading;
+    std::vector<std::string> preloadOrder;
+    size_t preloadNext = 0;
 };
 Registry& Reg() {
     static Registry r;
     return r;
 }
+
+std::string AtlasPath(std::string_view atlasName) {
+    return Assets::Path("sprites/" + std::string(atlasName) + ".json");
+}
+
+// Finishes a preload whose read was started: waits for it, then makes the atlas.
+SpriteAtlas* FinishRead(std::string_view atlasName) {
+    auto& r = Reg();
+    auto it = r.reading.find(atlasName);
+    if (it == r.reading.end()) return nullptr;
+    std::unique_ptr<SpriteAtlas::Read> read = it->second.get();
+    r.reading.erase(it);
+    auto atlas = SpriteAtlas::Finish(*read);
+    return r.atlases.emplace(std::string(atlasName), std::move(atlas)).first->second.get();
+}
 }  // namespace
+
+void Sprites::Preload(const std::vector<std::string>& atlasNames) {
+    auto& r = Reg();
+    for (const std::string& name : atlasNames) {
+        if (r.atlases.count(name) || r.reading.count(name)) continue;
+        r.reading.emplace(name, std::async(std::launch::async, [path = AtlasPath(name)] {
+                              return SpriteAtlas::ReadFiles(path);
+                          }));
+        r.preloadOrder.push_back(name);
+    }
+}
+
+float Sprites::PreloadStep() {
+    auto& r = Reg();
+    // Those already made by a use in the meantime count as ready.
+    while (r.preloadNext < r.preloadOrder.size() &&
+           !r.reading.count(r.preloadOrder[r.preloadNext]))
+        ++r.preloadNext;
+    if (r.preloadNext < r.preloadOrder.size()) FinishRead(r.preloadOrder[r.preloadNext++]);
+    if (r.preloadNext >= r.preloadOrder.size()) {
+        r.preloadOrder.clear();
+        r.preloadNext = 0;
+        return 1.0f;
+    }
+    return static_cast<float>(r.preloadNext) / static_cast<float>(r.preloadOrder.size());
+}
 
 SpriteAtlas* Sprites::Atlas(std::string_view atlasName) {
     auto& r = Reg();
     auto it = r.atlases.find(atlasName);
+    if (it == r.atlases.end() && r.reading.count(atlasName)) return FinishRead(atlasName);
     if (it == r.atlases.end())
         it = r.atlases
                  .emplace(
                      std::string(atlasName),
-                     SpriteAtlas::Load(Assets::Path("sprites/" + std::string(atlasName) + ".json")))
+                     SpriteAtlas::Load(AtlasPath(atlasName)))
                  .first;
     return it->second.get();
 }

@@ -51,6 +51,12 @@ public:
     // description or the image cannot be read; bad entries are skipped with a warning.
     static std::shared_ptr<SpriteAtlas> Load(const std::string& jsonPath);
 
+    // Load in two halves: Read (any thread: the description and the pixels, no device, no
+    // log) and Finish (main thread: the texture and the sprites, and the errors logged).
+    struct Read;
+    static std::unique_ptr<Read> ReadFiles(const std::string& jsonPath);
+    static std::shared_ptr<SpriteAtlas> Finish(Read& read);
+
     const std::string& name() const { return name_; }
     Sprite* Get(std::string_view spriteName) const;
     // Every sprite whose name starts with `prefix`, sorted by name (frames of a clip).
@@ -68,6 +74,15 @@ private:
 // Assets::Path("sprites/<atlas>.json") and stay loaded.
 class Sprites {
 public:
+    // Starts reading these atlases on worker threads (those not loaded or started already),
+    // for a loading screen to bring them in one at a time with PreloadStep instead of the
+    // first use stopping the frame to decode them. A use before its step waits for its read.
+    static void Preload(const std::vector<std::string>& atlasNames);
+    // Makes the next preloaded atlas ready (waiting for its read if need be; on the main
+    // thread, which holds the device) and returns the fraction of the preloads ready, 1 when
+    // none are left. Whatever the workers' speed, each call readies exactly one, so a run
+    // steps through its loading the same way on every machine.
+    static float PreloadStep();
     static Sprite* Get(std::string_view atlasAndName);
     static std::vector<Sprite*> Sequence(std::string_view atlasAndPrefix);
     static SpriteAtlas* Atlas(std::string_view atlasName);

@@ -7,28 +7,72 @@
 #include <cmath>
 
 #include "platform/core/Debug.h"
+#include "platform/render/PackedPixels.h"
 #include "platform/render/RenderContext.h"
 
 namespace platform {
 
-// An image as stb_image decodes it, RGBA8, freed with the holder.
+// An image as read from its file, RGBA8: an atlas pixel file as it stands, anything else as
+// stb_image decodes it. Safe on any thread (it touches no device and logs nothing).
 struct Texture::Decoded {
-    unsigned char* data = nullptr;
+    unsigned char* stb = nullptr;
+    packed::Image packed;
     int width = 0, height = 0;
     Decoded() = default;
     Decoded(const Decoded&) = delete;
     Decoded& operator=(const Decoded&) = delete;
-    ~Decoded() { stbi_image_free(data); }
+    ~Decoded() { stbi_image_free(stb); }
+    const uint8_t* data() const { return stb ? stb : packed.rgba.empty() ? nullptr : packed.rgba.data(); }
     size_t bytes() const { return static_cast<size_t>(width) * height * 4; }
     bool Read(const std::string& path, std::string& error) {
+        if (path.ends_with(".pixels")) {
+            if (!packed::Read(path, packed, error)) return false;
+            width = packed.width, height = packed.height;
+            return true;
+        }
         int n = 0;
-        data = stbi_load(path.c_str(), &width, &height, &n, 4);
-        if (!data)
+        stb = stbi_load(path.c_str(), &width, &height, &n, 4);
+        if (!stb)
             error = "cannot read image '" + path + "': " +
                     (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
-        return data != nullptr;
+        return stb != nullptr;
     }
 };
+
+void Texture::DecodedDeleter::operator()(Decoded* d) const { delete d; }
+
+Texture::DecodedPtr Texture::Decode(const std::string& path, std::string& error) {
+    DecodedPtr img(new Decoded);
+    if (!img->Read(path, error)) return nullptr;
+    return img;
+}
+
+std::shared_ptr<Texture> Texture::FromDecoded(const std::string& path, Decoded& img,
+                                              bool onFirstDraw) {
+    auto t = Create(0, 0, TextureFormat::RGBA8, {});
+    t->width_ = img.width;
+    t->height_ = img.height;
+    t->name = path;
+    t->source_ = path;
+    t->released_ = true;
+    if (!img.packed.covered.empty()) {
+        // The file brings its coverage: nothing to scan.
+        t->coverStride_ = static_cast<int>(packed::CoverStride(img.width));
+        t->covered_ = std::move(img.packed.covered);
+    }
+    RenderDevice* d = RenderContext::device();
+    if (onFirstDraw)
+        t->ReleasePixels(img.data());
+    else if (d)
+        t->Upload(*d, img.data());
+    else {
+        // No device yet: the pixels stay, as a texture made from pixels keeps them.
+        t->pixels_.assign(img.data(), img.data() + img.bytes());
+        t->released_ = false;
+        t->covered_ = {};
+    }
+    return t;
+}
 
 Texture::Texture(int width, int height, TextureFormat format, std::vector<uint8_t> pixels,
                  FilterMode filter, TextureWrapMode wrap)
@@ -57,7 +101,7 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* err
         return nullptr;
     }
     auto t = Create(img.width, img.height, TextureFormat::RGBA8,
-                    std::vector<uint8_t>(img.data, img.data + img.bytes()));
+                    std::vector<uint8_t>(img.data(), img.data() + img.bytes()));
     t->name = path;
     t->source_ = path;
     return t;
@@ -85,14 +129,14 @@ std::shared_ptr<Texture> Texture::LoadToDevice(const std::string& path, std::str
     if (!d) return Load(path, error);
     Decoded img;
     auto t = Unheld(path, img, error);
-    if (t) t->Upload(*d, img.data);
+    if (t) t->Upload(*d, img.data());
     return t;
 }
 
 std::shared_ptr<Texture> Texture::LoadOnFirstDraw(const std::string& path, std::string* error) {
     Decoded img;
     auto t = Unheld(path, img, error);
-    if (t) t->ReleasePixels(img.data);  // keeps the coverage bits
+    if (t) t->ReleasePixels(img.data());  // keeps the coverage bits
     return t;
 }
 
@@ -102,7 +146,7 @@ std::vector<uint8_t>& Texture::mutablePixels() {
         // Without the file the texture starts again from clear texels.
         Decoded img;
         if (Reread(img))
-            pixels_.assign(img.data, img.data + img.bytes());
+            pixels_.assign(img.data(), img.data() + img.bytes());
         else
             pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
         released_ = false;
@@ -258,7 +302,7 @@ TextureId Texture::DeviceId() {
         // size that keeps everything drawing.
         Decoded img;
         if (Reread(img)) {
-            Upload(*d, img.data);
+            Upload(*d, img.data());
         } else {
             std::vector<uint8_t> clear(static_cast<size_t>(width_) * height_ * 4, 0);
             Upload(*d, clear.data());

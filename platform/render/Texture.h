@@ -39,6 +39,19 @@ public:
     static std::shared_ptr<Texture> LoadOnFirstDraw(const std::string& path,
                                                     std::string* error = nullptr);
 
+    // A load in two halves, for loading on worker threads: Decode reads the file (an atlas pixel
+    // file, or any image stb_image reads) on any thread, touching no device and logging
+    // nothing (null with the reason in `error`); FromDecoded, on the main thread, makes the
+    // texture as LoadToDevice (or, with onFirstDraw, LoadOnFirstDraw) would have.
+    struct Decoded;
+    struct DecodedDeleter {
+        void operator()(Decoded* d) const;
+    };
+    using DecodedPtr = std::unique_ptr<Decoded, DecodedDeleter>;
+    static DecodedPtr Decode(const std::string& path, std::string& error);
+    static std::shared_ptr<Texture> FromDecoded(const std::string& path, Decoded& image,
+                                                bool onFirstDraw);
+
     // Procedural textures shared by the renderer.
     static std::shared_ptr<Texture> White();         // 4x4 opaque white
     static std::shared_ptr<Texture> SoftCircle();    // 64x64 white disc, alpha falling to the rim
@@ -72,7 +85,6 @@ public:
     bool uploaded() const { return id_ != 0; }
 
 private:
-    struct Decoded;
     // Reads `path` into `img` and makes a texture of its size that holds none of its pixels;
     // null with the reason in `error`.
     static std::shared_ptr<Texture> Unheld(const std::string& path, Decoded& img,

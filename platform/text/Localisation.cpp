@@ -453,6 +453,20 @@ std::string Localisation::Get(std::string_view key, bool fixRightToLeft) {
     return k;
 }
 
+std::string Localisation::AllTexts() {
+    EnsureLanguage();
+    State& s = S();
+    const int en = ColumnOf(s.table, "en");
+    std::string all;
+    for (const auto& [key, texts] : s.table.rows) {
+        if (s.column >= 0 && !texts[static_cast<size_t>(s.column)].empty())
+            all += texts[static_cast<size_t>(s.column)];
+        else if (en >= 0)
+            all += texts[static_cast<size_t>(en)];
+    }
+    return all;
+}
+
 void Localisation::Reset() { S() = State{}; }
 
 }  // namespace platform

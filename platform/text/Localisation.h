@@ -28,6 +28,10 @@ public:
     static std::string Get(std::string_view key);
     static std::string Get(std::string_view key, bool fixRightToLeft);
     static bool HasKey(std::string_view key);
+    // Every text of the current language (with the English standing in where it has none),
+    // one after the other: the characters a screen of this language may show, for drawing
+    // their glyphs ahead of need.
+    static std::string AllTexts();
 
     // Accepts "fr", "fr-FR", "fr_FR.UTF-8"; a region falls back to its language. Returns
     // false (and keeps English) for a language the table lacks.

@@ -9,6 +9,8 @@
 
 #include "stb_image.h"
 
+#include "platform/render/PackedPixels.h"
+
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -55,6 +57,7 @@ const std::map<std::string, std::vector<std::string>>& Expected() {
         {"logo", {"quokil_logo"}},
         {"tutorial", {"tap_0", "tap_1", "tap_2", "tap_3"}},
         {"backdrop", {"bg_grid", "bg_hex", "bg_skyline", "bg_equaliser", "bg_glow"}},
+        {"boot", {"glow", "title_line"}},
     };
     return expected;
 }
@@ -101,7 +104,22 @@ TEST_P(AtlasCheck, HoldsEveryNamedSpriteLaidOutCleanly) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, AtlasCheck, ::testing::Values("gameplay", "ui", "covers", "logo", "tutorial", "backdrop"));
+// The game loads the device-ready pixel file, not the PNG: it must hold the same pixels, and its
+// coverage bits must mark exactly the texels that are not clear.
+TEST_P(AtlasCheck, PixelFileHoldsThePngsPixelsAndTheirCoverage) {
+    Atlas a;
+    ASSERT_TRUE(LoadAtlas(GetParam(), a));
+    ASSERT_TRUE(a.meta.contains("pixels"));
+    platform::packed::Image p;
+    std::string error;
+    ASSERT_TRUE(platform::packed::Read(AssetDir() + "/sprites/" + a.meta.at("pixels").get<std::string>(), p, error)) << error;
+    ASSERT_EQ(p.width, a.w);
+    ASSERT_EQ(p.height, a.h);
+    EXPECT_TRUE(p.rgba == a.rgba);
+    EXPECT_TRUE(p.covered == platform::packed::CoverageOf(a.w, a.h, a.rgba.data()));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, AtlasCheck, ::testing::Values("gameplay", "ui", "covers", "logo", "tutorial", "backdrop", "boot"));
 
 TEST(Manifest, EveryEntryNamesAnExistingFile) {
     const nlohmann::json& m = Manifest();
@@ -117,7 +135,7 @@ TEST(Manifest, EveryEntryNamesAnExistingFile) {
         }
     }
     EXPECT_EQ(kinds["song"], 9);
-    EXPECT_EQ(kinds["atlas"], 6);
+    EXPECT_EQ(kinds["atlas"], 7);
     EXPECT_GE(kinds["sprite"], 60);
     EXPECT_GE(kinds["sfx"], 20);
     EXPECT_GE(kinds["voice"], 80);

@@ -159,6 +159,24 @@ TEST_F(BootTest, ChainShowsThePercentageThenHoldsTheTitleUntilTheLogoHasEnded) {
     EXPECT_EQ(std::vector<float>({r.x, r.y, r.width, r.height}), std::vector<float>({0, 0, 1, 1}));
 }
 
+TEST_F(BootTest, PercentageFollowsTheLoadingWorkAndTheLogoWaitsForItsEnd) {
+    // Work that reports a quarter, a half, 62.5 % and then done: the screen shows each share as
+    // it is reported, and the logo comes only once the work is all done.
+    int calls = 0;
+    Loading::loadWork = [&calls] {
+        ++calls;
+        return std::min(1.0f, (calls == 3 ? 2.5f : static_cast<float>(calls)) / 4.0f);
+    };
+    SceneManager::LoadSceneNow("Loading");
+    const int frames = StepUntilScene("Logo", 20);
+    Loading::loadWork = nullptr;
+    EXPECT_EQ(texts, (std::vector<std::string>{"Loading... 0%", "Loading... 25%", "Loading... 50%",
+                                               "Loading... 62%", " Loading "}));
+    EXPECT_EQ(calls, 4) << "one step a frame, none after the work is done";
+    EXPECT_EQ(frames, 5);
+    EXPECT_EQ(ActiveScene(), "Logo");
+}
+
 TEST_F(BootTest, LogoZoomEndsOnTheEndSizeAndItsSoundFollowsTheMuteSwitch) {
     for (bool muted : {false, true}) {
         SCOPED_TRACE(muted ? "sound effects muted" : "sound effects on");

@@ -2,6 +2,7 @@
 // the shared objects made once and the music held back until the title; the credits' two pages
 // of data-driven lines, their taps, the back button on the UI's Credits screen, and the credits
 // file's reading.
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -34,19 +35,28 @@ class BootChain : public BootContentFixture {
     Run RunChain() {
         Run run;
         EXPECT_TRUE(SceneManager::LoadSceneNow("Loading"));
-        EXPECT_TRUE(AssetHolder::isInitialized) << "the holder comes up with the first scene";
-        Music* music = Music::player;
-        Sfx* sfx = Sfx::player;
-        EXPECT_TRUE(music && sfx && UIManager::instance) << "players and UI exist from the start";
-        if (music) {
-            EXPECT_FALSE(music->gameObject()->activeSelf()) << "parked until the title";
-        }
+        // The loading screen comes first; the holder and its shared objects come up behind it,
+        // once the art is in, and before the logo.
+        EXPECT_FALSE(AssetHolder::isInitialized) << "nothing but the loading screen on its first frame";
+        Music* music = nullptr;
+        Sfx* sfx = nullptr;
         run.scenes.push_back(ActiveScene());
         for (int frame = 0; frame < 600 && ActiveScene() != "Title"; ++frame) {
             if (auto* loading = FindObjectOfType<Loading>(); loading && loading->text)
                 run.loadingTexts.push_back(loading->text->text);
             Step();
-            if (ActiveScene() != run.scenes.back()) run.scenes.push_back(ActiveScene());
+            if (ActiveScene() != run.scenes.back()) {
+                run.scenes.push_back(ActiveScene());
+                if (ActiveScene() == "Logo") {
+                    EXPECT_TRUE(AssetHolder::isInitialized);
+                    music = Music::player;
+                    sfx = Sfx::player;
+                    EXPECT_TRUE(music && sfx && UIManager::instance) << "players and UI exist before the logo";
+                    if (music) {
+                        EXPECT_FALSE(music->gameObject()->activeSelf()) << "parked until the title";
+                    }
+                }
+            }
             if (ActiveScene() != "Title" && MusicPlaying()) run.musicBeforeTitle = true;
             if (auto* logo = FindObjectOfType<Logo>();
                 logo && logo->developer && logo->developer->isPlaying())
@@ -67,6 +77,13 @@ TEST_F(BootChain, LoadingThenLogoThenTitleWithTheMusicOnlyFromTheTitle) {
     ASSERT_FALSE(run.loadingTexts.empty());
     for (const std::string& t : run.loadingTexts)
         EXPECT_TRUE(t == Loading::kReadyText || t.rfind("Loading... ", 0) == 0) << t;
+    // The percentage counts the loading's real steps (each atlas, the glyphs, the shared
+    // objects): it climbs through several values and never falls.
+    std::vector<int> percents;
+    for (const std::string& t : run.loadingTexts)
+        if (t != Loading::kReadyText) percents.push_back(std::stoi(t.substr(std::string("Loading... ").size())));
+    EXPECT_GE(std::set<int>(percents.begin(), percents.end()).size(), 5u);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
     EXPECT_TRUE(StepUntil([] { return MusicPlaying(); }, 200)) << "the title starts the music";
 }
 

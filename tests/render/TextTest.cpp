@@ -165,3 +165,28 @@ TEST_F(TextTest, TrimmedGlyphQuadsLoseOnlyClearField) {
     }
     EXPECT_LT(trimmedArea, 0.75f * wholeArea);
 }
+
+// Glyphs drawn ahead on workers are the glyphs the main thread would draw: the same metrics,
+// the same field in the atlas, laid out in the order given; a code point the font lacks still
+// falls back to '?'.
+TEST(FontPrerender, GivesTheGlyphsTheMainThreadWouldDraw) {
+    const std::string path = Font::Default()->path();
+    auto direct = Font::Load(path), ahead = Font::Load(path);
+    ASSERT_TRUE(direct && ahead);
+    const std::u32string text = U"Ag %Ξ\U0001F600";
+    ahead->Prerender(text);
+    ahead->Prerender(U"gA");  // already under way: nothing new
+    for (char32_t c : text) {
+        SCOPED_TRACE(static_cast<uint32_t>(c));
+        const Font::Glyph& a = ahead->GetGlyph(c);
+        const Font::Glyph& d = direct->GetGlyph(c);
+        EXPECT_EQ(std::vector<float>({a.left, a.top, a.width, a.height, a.advance, a.u0, a.v0, a.u1,
+                                      a.v1, a.inkLeft, a.inkTop, a.inkWidth, a.inkHeight}),
+                  std::vector<float>({d.left, d.top, d.width, d.height, d.advance, d.u0, d.v0, d.u1,
+                                      d.v1, d.inkLeft, d.inkTop, d.inkWidth, d.inkHeight}));
+        EXPECT_EQ(a.visible, d.visible);
+    }
+    EXPECT_TRUE(ahead->atlas()->pixels() == direct->atlas()->pixels());
+    const Font::Glyph& q = direct->GetGlyph('?');
+    EXPECT_EQ(ahead->GetGlyph(0x1F600).u0, q.u0) << "the emoji is not in the font: '?' stands in";
+}

@@ -4,7 +4,11 @@
 #include "tests/render/RenderTest.h"
 
 #include <filesystem>
+#include <fstream>
 #include <random>
+
+#include "platform/core/Assets.h"
+#include "platform/render/PackedPixels.h"
 
 #include <stb/stb_image_write.h>
 
@@ -172,4 +176,64 @@ TEST_F(TextureTest, CoverageSpansAreTheSameAfterThePixelsGo) {
     ASSERT_NE(tex->DeviceId(), 0u);
     ASSERT_FALSE(tex->hasPixels());
     EXPECT_TRUE(spans() == fromPixels);
+}
+
+// Atlases read ahead on workers from the asset build's pixel file: the same sprite, drawn and
+// outlined as from the PNG; the file is read again for a new device; a damaged pixel file is
+// named and the PNG stands in.
+TEST_F(TextureTest, PreloadedAtlasesComeFromThePixelFileOrElseThePng) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / "preload_assets";
+    fs::remove_all(root);
+    fs::create_directories(root / "sprites");
+    const std::string png = WriteDiamond((root / "sprites" / "diamond.png").string());
+    auto fromPng = Texture::Load(png);
+    ASSERT_TRUE(fromPng);
+    std::string error;
+    ASSERT_TRUE(packed::Write((root / "sprites" / "diamond.pixels").string(), 70, 36,
+                              fromPng->pixels().data(), error))
+        << error;
+    const std::string meta = R"({"image": "diamond.png", "pixels": "diamond.pixels", "pixelsPerUnit": 20,
+        "sprites": {"d": {"x": 0, "y": 0, "w": 40, "h": 36}}})";
+    for (const char* name : {"packed_a", "packed_b"}) std::ofstream(root / "sprites" / (std::string(name) + ".json")) << meta;
+    // packed_b's pixel file is cut short
+    fs::copy_file(root / "sprites" / "diamond.pixels", root / "sprites" / "short.pixels");
+    fs::resize_file(root / "sprites" / "short.pixels", 1000);
+    {
+        std::string m = meta;
+        m.replace(m.find("diamond.pixels"), 14, "short.pixels");
+        std::ofstream(root / "sprites" / "packed_b.json") << m;
+    }
+    const std::string oldRoot = Assets::Root();
+    Assets::SetRoot(root.string());
+    auto reference = Sprite::Create(fromPng, {0, 0, 40, 36}, {0.5f, 0.5f}, 20);
+
+    Sprites::Preload({"packed_a", "packed_b"});
+    EXPECT_FLOAT_EQ(Sprites::PreloadStep(), 0.5f);
+    EXPECT_FLOAT_EQ(Sprites::PreloadStep(), 1.0f);
+    EXPECT_FLOAT_EQ(Sprites::PreloadStep(), 1.0f) << "nothing left";
+    Assets::SetRoot(oldRoot);
+
+    MakeCamera(kBg);
+    SpriteRenderer* sr = MakeSquare({0, 4, 0}, Color::white());
+    for (const char* key : {"packed_a/d", "packed_b/d"}) {
+        SCOPED_TRACE(key);
+        Sprite* s = Sprites::Get(key);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->outline(), reference->outline());
+        EXPECT_FALSE(s->texture->hasPixels());
+        sr->sprite = s;
+        Image img = Frame();
+        EXPECT_TRUE(Near(img.PixelAt(Px(0), Py(4)), Color::red()));
+        EXPECT_TRUE(Near(img.PixelAt(Px(0) + 15, Py(4)), kBg));
+    }
+    EXPECT_TRUE(Sprites::Get("packed_a/d")->texture->name.ends_with("diamond.pixels"));
+    EXPECT_TRUE(Sprites::Get("packed_b/d")->texture->name.ends_with("diamond.png"));
+
+    Restart();
+    sr->sprite = Sprites::Get("packed_a/d");
+    Image img = Frame();
+    EXPECT_TRUE(Near(img.PixelAt(Px(0), Py(4)), Color::red())) << "read again for the new device";
+    EXPECT_EQ(CountLogs(LogLevel::Error, ""), 0);
+    EXPECT_EQ(CountLogs(LogLevel::Warning, "short.pixels"), 1) << "the damaged file is named";
 }

@@ -1,5 +1,6 @@
 // spritepack: rasterises the sprites of one atlas (SVG or procedural) and packs them into
-// sprites/<atlas>.png and sprites/<atlas>.json, plus a manifest fragment.
+// sprites/<atlas>.png (with the same pixels ready for the device in sprites/<atlas>.pixels)
+// and sprites/<atlas>.json, plus a manifest fragment.
 //   spritepack ATLASES.json ATLAS_NAME SVG_DIR OUT_DIR FRAGMENT.json [--prefix sprites/] [--preview FILE.png]
 //
 // An atlas's "scale" (default 1) sets how many pixels it is rasterised at: every sprite's size
@@ -15,6 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include "stb_image_write.h"
+
+#include "platform/render/PackedPixels.h"
 
 #include <cmath>
 #include <cstdio>
@@ -153,6 +156,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "spritepack: cannot write %s/%s\n", outDir.c_str(), png.c_str());
         return 1;
     }
+    // The same pixels ready for the device, which the game loads instead of inflating the PNG
+    // (the PNG stays for people and tools to look at).
+    const std::string pixels = atlasName + ".pixels";
+    if (!platform::packed::Write(outDir + "/" + pixels, atlas.width, atlas.height, atlas.rgba.data(), error)) {
+        std::fprintf(stderr, "spritepack: %s\n", error.c_str());
+        return 1;
+    }
     if (!preview.empty()) {
         std::vector<uint8_t> rgb(size_t(atlas.width) * size_t(atlas.height) * 3);
         for (size_t i = 0; i < size_t(atlas.width) * size_t(atlas.height); ++i) {
@@ -175,7 +185,7 @@ int main(int argc, char** argv) {
         entries.push_back({{"kind", "sprite"}, {"name", atlasName + "/" + p.name}, {"sprite", p.name},
                            {"atlas", atlasName}, {"path", prefix + png}});
     }
-    nlohmann::json meta = {{"image", png}, {"width", atlas.width}, {"height", atlas.height},
+    nlohmann::json meta = {{"image", png}, {"pixels", pixels}, {"width", atlas.width}, {"height", atlas.height},
                            {"pixelsPerUnit", ppuOut}, {"sprites", sprites}};
     // Atlases that most runs never show reach the device only when first drawn.
     if (atlasSpec.value("uploadOnFirstDraw", false)) meta["uploadOnFirstDraw"] = true;

@@ -40,6 +40,7 @@ struct State {
     bool keepLastFrame = true;
     bool offscreen = false;
     bool skipFrames = false;
+    double firstFrameMs = -1;  // exec to the first frame presented
 };
 State& S() {
     static State s;
@@ -61,6 +62,7 @@ void Frame() {
     auto t1 = std::chrono::steady_clock::now();
     s.frameMs.push_back(std::chrono::duration<float, std::milli>(t1 - t0).count());
     s.maxDraws = std::max(s.maxDraws, s.scene->lastDrawCalls());
+    if (s.firstFrameMs < 0 && s.context) s.firstFrameMs = Stats::MillisecondsSinceProcessStart();
 }
 
 void RenderEngineSystem::OnRender() { Frame(); }
@@ -171,6 +173,11 @@ bool RenderSystem::Start(const RenderConfig& c) {
     Stats::SetProvider("render_ms_per_frame", [] {
         auto& v = S().frameMs;
         return nlohmann::json{{"p50", Percentile(v, 0.5f)}, {"p99", Percentile(v, 0.99f)}};
+    });
+    s.firstFrameMs = -1;
+    // Null when nothing was presented (no drawing).
+    Stats::SetProvider("first_frame_ms", [] {
+        return S().firstFrameMs < 0 ? nlohmann::json() : nlohmann::json(S().firstFrameMs);
     });
     Stats::SetProvider("render_backend", [] { return nlohmann::json(S().device ? S().device->name() : "none"); });
     s.running = true;
