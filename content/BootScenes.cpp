@@ -37,6 +37,7 @@
 #include "platform/text/Localisation.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
+#include "platform/render/RenderContext.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostEffects.h"
@@ -720,6 +721,9 @@ void BuildCreditsScreen(Transform* uiRoot) {
 
 void BeginLoading() {
     Sprites::Preload(AtlasesToLoad());
+    // Glyphs only for a device that draws them (a run without drawing never lays text out).
+    const RenderDevice* d = RenderContext::device();
+    if (!d || std::string_view(d->name()) == "null") return;
     if (Font* f = Font::Default()) {
         // The loading screen's own first: its first frame waits for them.
         f->Prerender(LoadingGlyphs());

@@ -45,11 +45,13 @@ TEST(GoldenRun, TheBotRunFromBootEndsWhereItAlwaysHas) {
                        " --stats " + c.paths[0].string());
     ASSERT_EQ(r.code, 0) << r.output;
     const json j = Stats(c.paths[0]);
-    EXPECT_EQ(j["state_hash"], "8e2395191156aef8");
+    EXPECT_EQ(j["state_hash"], "2a1b693ecaa8d0eb");
     EXPECT_EQ(j["runs"], json::parse(R"([
-        {"score": 129, "hot_spots": 5, "continued": true, "interrupted": true, "frames": 2003, "song": 1},
-        {"score": 297, "hot_spots": 12, "continued": true, "interrupted": false, "frames": 4202, "song": 4},
-        {"score": 299, "hot_spots": 12, "continued": true, "interrupted": false, "frames": 4626, "song": 8}])"));
+        {"score": 105, "hot_spots": 4, "continued": true, "interrupted": true, "frames": 1969, "song": 1},
+        {"score": 150, "hot_spots": 6, "continued": true, "interrupted": false, "frames": 2241, "song": 2},
+        {"score": 199, "hot_spots": 8, "continued": true, "interrupted": false, "frames": 2846, "song": 5},
+        {"score": 29, "hot_spots": 1, "continued": false, "interrupted": false, "frames": 723, "song": 5},
+        {"score": 176, "hot_spots": 7, "continued": true, "interrupted": false, "frames": 2878, "song": 5}])"));
 }
 
 TEST(RepeatableRuns, AHeadlessRunIgnoresTheWallClockAndTheNetwork) {
