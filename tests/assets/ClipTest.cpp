@@ -1,9 +1,11 @@
-// Sound effects and voices: every clip is audible and unclipped, the lists the game draws from
-// with a short pick are long enough, and the crusher hum wraps without a click.
+// Sound effects and voices: every clip is audible and unclipped, Ogg Vorbis at the mixer's rate,
+// clean (no offset, silent ends, no clicks), each group at its own loudness; the lists the game
+// draws from with a short pick are long enough, and the crusher hum wraps without a click.
 
 #include "tests/assets/AssetFiles.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cmath>
 #include <map>
@@ -23,6 +25,140 @@ void ExpectAudibleAndUnclipped(const nlohmann::json& e) {
     size_t atFullScale = 0;
     for (float v : a.samples) atFullScale += std::fabs(v) >= 0.999f;
     EXPECT_EQ(atFullScale, 0u) << "clipped samples";
+}
+
+// A click is a burst of high-frequency energy that stands well above everything within 20 ms
+// of it: a step where a layer starts or stops dead, a cut tail, a wrapped sample. (The edges of
+// a buzzing saw or square come back every period, so they never stand alone.) The second
+// difference weighs the top of the spectrum; frames are 1 ms, half overlapping. A loop is read
+// as it plays, its end running into its start. Returns the time of the first click, or -1.
+double FirstClick(const std::vector<float>& x, int sampleRate, bool loop = false) {
+    const size_t frame = size_t(sampleRate / 1000), hop = frame / 2;
+    const size_t n = x.size();
+    auto at = [&](long i) { return loop ? x[size_t((i % long(n) + long(n)) % long(n))] : i >= 0 && i < long(n) ? x[size_t(i)] : 0.0f; };
+    std::vector<double> e;
+    for (size_t from = 0; from + frame <= n; from += hop) {
+        double acc = 0.0;
+        for (long i = long(from); i < long(from + frame); ++i) {
+            const double d = at(i) - 2.0 * at(i - 1) + at(i - 2);
+            acc += d * d;
+        }
+        e.push_back(acc / double(frame));
+    }
+    const double audible = 1e-6;  // -60 dB of a full-scale step's weight
+    const long reach = 40;        // frames either side: 20 ms
+    const long m = long(e.size());
+    for (long i = 0; i < m; ++i) {
+        if (e[size_t(i)] <= audible) continue;
+        double around = 0.0;
+        for (long k = 2; k <= reach; ++k)
+            for (long j : {i - k, i + k}) {
+                if (loop) j = (j % m + m) % m;
+                if (j >= 0 && j < m) around = std::max(around, e[size_t(j)]);
+            }
+        if (e[size_t(i)] > 30.0 * around) return double(i) * double(hop) / sampleRate;
+    }
+    return -1.0;
+}
+
+void ExpectClean(const nlohmann::json& e) {
+    SCOPED_TRACE(e.at("name").get<std::string>());
+    Audio a;
+    ASSERT_TRUE(LoadAudio(e.at("path").get<std::string>(), a));
+    const bool loop = e.value("loop", false);
+    for (int c = 0; c < a.channels; ++c) {
+        const std::vector<float> x = a.Channel(c);
+        double sum = 0.0;
+        for (float v : x) sum += v;
+        EXPECT_LT(std::fabs(sum / double(x.size())), 0.001) << "offset on channel " << c;
+        if (!loop) {
+            // The codec leaves a trace of noise on a silent sample, far under hearing.
+            EXPECT_LT(std::fabs(x.front()), 0.003f) << "starts on a step, channel " << c;
+            EXPECT_LT(std::fabs(x.back()), 0.003f) << "ends on a step, channel " << c;
+        }
+        const double click = FirstClick(x, a.sampleRate, loop);
+        EXPECT_LT(click, 0.0) << "click at " << click << " s on channel " << c;
+    }
+}
+
+// Loops are the one exception: a lossy codec cannot join a stream's end to its start sample for
+// sample, so they are stored losslessly (FLAC) and wrap exactly.
+TEST(Clips, EffectsAndVoicesAreVorbisAtTheMixersRate) {
+    std::vector<nlohmann::json> clips = EntriesOfKind("sfx");
+    for (const auto& v : EntriesOfKind("voice")) clips.push_back(v);
+    ASSERT_GT(clips.size(), 100u);
+    for (const auto& e : clips) {
+        SCOPED_TRACE(e.at("name").get<std::string>());
+        Audio a;
+        ASSERT_TRUE(LoadAudio(e.at("path").get<std::string>(), a));
+        if (e.value("loop", false)) {
+            EXPECT_EQ(a.format & SF_FORMAT_TYPEMASK, SF_FORMAT_FLAC);
+        } else {
+            EXPECT_EQ(a.format & SF_FORMAT_TYPEMASK, SF_FORMAT_OGG);
+            EXPECT_EQ(a.format & SF_FORMAT_SUBMASK, SF_FORMAT_VORBIS);
+        }
+        EXPECT_EQ(a.sampleRate, 48000);
+        EXPECT_EQ(a.channels, 2);
+    }
+}
+
+TEST(Clips, EffectsAndVoicesAreClean) {
+    for (const char* kind : {"sfx", "voice"})
+        for (const auto& e : EntriesOfKind(kind)) ExpectClean(e);
+}
+
+// The click finder itself, on small made-up signals: it must find a dead stop and a step, and
+// leave a fast but shaped attack, a noise burst and a steady bright tone alone.
+TEST(Clips, ClickFinderTellsStepsFromSharpSounds) {
+    const int sr = 48000;
+    auto tone = [&](float hz, size_t n, float attack) {
+        std::vector<float> x(n);
+        for (size_t i = 0; i < n; ++i) {
+            const float t = float(i) / sr;
+            x[i] = 0.5f * std::cos(6.2831853f * hz * t) * std::min(1.0f, t / attack) * std::exp(-t / 0.2f);
+        }
+        return x;
+    };
+    std::vector<float> shaped = tone(180.0f, sr / 2, 0.003f);
+    for (size_t i = 0; i < 480; ++i) shaped[shaped.size() - 1 - i] *= float(i) / 480.0f;
+    EXPECT_LT(FirstClick(shaped, sr), 0.0);
+    std::vector<float> cut = tone(180.0f, sr / 2, 0.003f);
+    cut.resize(cut.size() + 4800, 0.0f);  // stops dead, then silence
+    EXPECT_NEAR(FirstClick(cut, sr), 0.5, 0.002);
+    std::vector<float> dead = tone(180.0f, sr / 2, 1e-6f);  // starts on a step
+    dead.insert(dead.begin(), 4800, 0.0f);
+    EXPECT_NEAR(FirstClick(dead, sr), 0.1, 0.002);
+    std::vector<float> burst(sr / 4, 0.0f);
+    uint32_t rng = 1;
+    for (size_t i = 2400; i < burst.size(); ++i) {
+        rng = rng * 1664525u + 1013904223u;
+        burst[i] = (float(rng >> 8) / 16777216.0f - 0.5f) * std::exp(-float(i - 2400) / (0.004f * sr));
+    }
+    for (size_t i = 0; i < 24; ++i) burst[2400 + i] *= float(i) / 24.0f;
+    EXPECT_LT(FirstClick(burst, sr), 0.0);
+}
+
+TEST(Clips, EachGroupSitsAtItsOwnLoudness) {
+    struct Group {
+        const char* kind;
+        const char* source;
+    } groups[] = {{"sfx", "sfx/effects.json"}, {"voice", "voices/lines.json"}};
+    for (const Group& g : groups) {
+        SCOPED_TRACE(g.kind);
+        const nlohmann::json src = SourceJson(g.source);
+        ASSERT_TRUE(src.contains("loudness")) << g.source;
+        const double target = src["loudness"].at("lufs").get<double>();
+        const double ceiling = src["loudness"].at("truePeak").get<double>();
+        ASSERT_LE(ceiling, -1.0);
+        for (const auto& e : EntriesOfKind(g.kind)) {
+            SCOPED_TRACE(e.at("name").get<std::string>());
+            Audio a;
+            ASSERT_TRUE(LoadAudio(e.at("path").get<std::string>(), a));
+            const Loudness m = MeasureLoudness(a);
+            EXPECT_NEAR(m.lufs, target, 1.0);
+            EXPECT_LE(m.truePeakDb, -1.0);
+        }
+    }
 }
 
 TEST(Effects, EveryEffectIsAudibleAndUnclipped) {

@@ -189,7 +189,7 @@ TEST_F(ToolErrors, VoiceTextIsSpokenNotRun) {
     const ToolRun r = Exec(std::string(VOICEFX) + " " + lines + " " + dir_.string() + " " + Path("frag.json") + " --espeak " + ESPEAK);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_FALSE(fs::exists(marker));
-    EXPECT_TRUE(fs::exists(Path("p/l_0.wav")));
+    EXPECT_TRUE(fs::exists(Path("p/l_0.ogg")));
 }
 
 }  // namespace

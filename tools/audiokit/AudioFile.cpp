@@ -13,6 +13,7 @@ bool WriteAudio(const std::string& path, const AudioData& data, AudioFormat form
     info.samplerate = data.sampleRate;
     info.channels = data.channels;
     info.format = format == AudioFormat::OggVorbis ? (SF_FORMAT_OGG | SF_FORMAT_VORBIS)
+                  : format == AudioFormat::Flac16  ? (SF_FORMAT_FLAC | SF_FORMAT_PCM_16)
                                                    : (SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     const std::string tmp = path + ".part";
     SNDFILE* f = sf_open(tmp.c_str(), SFM_WRITE, &info);

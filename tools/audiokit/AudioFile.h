@@ -1,13 +1,20 @@
 #pragma once
-// Reading and writing audio through libsndfile. Songs go out as Ogg Vorbis, effects and voices
-// as 16-bit WAV (short clips that the game wants to start without decoding latency).
+// Reading and writing audio through libsndfile. What the game plays goes out as Ogg Vorbis (a
+// tenth of the size of 16-bit WAV), except looping clips, which go out as 16-bit FLAC: a lossy
+// codec blurs a stream's first and last block, and a loop's wrap must join sample for sample.
 
 #include <string>
 #include <vector>
 
 namespace tools {
 
-enum class AudioFormat { OggVorbis, Wav16 };
+enum class AudioFormat { OggVorbis, Wav16, Flac16 };
+
+// Vorbis quality (libsndfile's 0..1 scale) of effects and voices, and of the songs: the
+// songs carry most of the bytes, so they sit a little lower; both stay clean of audible
+// artefacts on this material.
+constexpr double kClipVorbisQuality = 0.4;
+constexpr double kSongVorbisQuality = 0.3;
 
 struct AudioData {
     int sampleRate = 0;

@@ -1,6 +1,7 @@
 #include "tools/audiokit/Dsp.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 
 namespace tools {
@@ -75,15 +76,61 @@ void PingPongDelay::Process(float inL, float inR, float& outL, float& outR) {
     outR = dr;
 }
 
+std::vector<float> InterSamplePeaks(const std::vector<float>& l, const std::vector<float>& r) {
+    // Taps of a Hann-windowed sinc at the quarter points, eight samples around each gap.
+    constexpr int kTaps = 8;
+    float taps[3][kTaps];
+    for (int q = 0; q < 3; ++q) {
+        const float frac = 0.25f * float(q + 1);
+        float sum = 0.0f;
+        for (int k = 0; k < kTaps; ++k) {
+            const float x = float(k - kTaps / 2 + 1) - frac;  // distance from the point
+            const float sinc = std::fabs(x) < 1e-6f ? 1.0f : std::sin(kPi * x) / (kPi * x);
+            const float w = 0.5f + 0.5f * std::cos(kPi * x / (kTaps / 2 + 0.5f));
+            taps[q][k] = sinc * w;
+            sum += taps[q][k];
+        }
+        for (float& t : taps[q]) t /= sum;
+    }
+    const size_t n = l.size();
+    std::vector<float> peaks(n, 0.0f);
+    auto at = [n](const std::vector<float>& x, long i) { return i >= 0 && i < long(n) ? x[size_t(i)] : 0.0f; };
+    for (size_t i = 0; i < n; ++i) {
+        float p = std::max(std::fabs(l[i]), std::fabs(r[i]));
+        for (int q = 0; q < 3; ++q) {
+            float a = 0.0f, b = 0.0f;
+            for (int k = 0; k < kTaps; ++k) {
+                const long j = long(i) + k - kTaps / 2 + 1;
+                a += taps[q][k] * at(l, j);
+                b += taps[q][k] * at(r, j);
+            }
+            p = std::max(p, std::max(std::fabs(a), std::fabs(b)));
+        }
+        peaks[i] = p;
+    }
+    return peaks;
+}
+
+void RemoveMean(std::vector<float>& x, const std::vector<float>& window) {
+    double sum = 0.0, wsum = 0.0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        sum += x[i];
+        wsum += i < window.size() ? window[i] : 0.0f;
+    }
+    if (wsum <= 0.0) return;
+    const float c = float(sum / wsum);
+    for (size_t i = 0; i < x.size() && i < window.size(); ++i) x[i] -= c * window[i];
+}
+
 void LimitStereo(std::vector<float>& l, std::vector<float>& r, float sampleRate, float ceiling,
-                 float releaseSeconds) {
+                 float releaseSeconds, bool truePeak) {
     const size_t n = l.size();
     const size_t look = size_t(0.002f * sampleRate) + 1;
     // Needed gain per sample, then a running minimum over the look-ahead window so the gain
     // is already down when the peak arrives.
-    std::vector<float> need(n);
+    std::vector<float> need = truePeak ? InterSamplePeaks(l, r) : std::vector<float>(n);
     for (size_t i = 0; i < n; ++i) {
-        float p = std::max(std::fabs(l[i]), std::fabs(r[i]));
+        float p = truePeak ? need[i] : std::max(std::fabs(l[i]), std::fabs(r[i]));
         need[i] = p > ceiling ? ceiling / p : 1.0f;
     }
     std::vector<float> minAhead(n);

@@ -141,12 +141,30 @@ private:
 };
 
 // Peak limiter with look-ahead: keeps the summed mix under a ceiling without audible
-// clipping, with a fast attack and a smooth release.
+// clipping, with a fast attack and a smooth release. With truePeak the peaks it holds down
+// include those between samples (three points interpolated in each gap), so the rebuilt
+// waveform stays under the ceiling too, not only the samples.
 void LimitStereo(std::vector<float>& l, std::vector<float>& r, float sampleRate, float ceiling,
-                 float releaseSeconds);
+                 float releaseSeconds, bool truePeak = false);
+
+// Per frame, the largest magnitude of either channel at the sample and at three points
+// interpolated (windowed sinc) between it and the next.
+std::vector<float> InterSamplePeaks(const std::vector<float>& l, const std::vector<float>& r);
+
+// Removes a constant offset: subtracts c * window[i] with c chosen so the mean becomes zero.
+// With a window that is zero at the ends, faded ends stay at zero.
+void RemoveMean(std::vector<float>& x, const std::vector<float>& window);
 
 float Rms(const std::vector<float>& l, const std::vector<float>& r);
 float Peak(const std::vector<float>& v);
+
+// Lossy codecs spread a little noise over the first and last block of what they code; a few
+// milliseconds of silence at each end of a clip keep its first and last samples at zero.
+constexpr float kCodecPadSeconds = 0.006f;
+inline void PadWithSilence(std::vector<float>& x, size_t frames) {
+    x.insert(x.begin(), frames, 0.0f);
+    x.insert(x.end(), frames, 0.0f);
+}
 
 // Soft saturation that is linear for small values.
 inline float SoftClip(float x) { return std::tanh(x); }

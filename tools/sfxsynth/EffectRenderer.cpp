@@ -1,6 +1,7 @@
 #include "tools/sfxsynth/EffectRenderer.h"
 
 #include "tools/audiokit/Dsp.h"
+#include "tools/audiokit/Loudness.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,8 @@ void PanGains(float p, float& gl, float& gr) {
 
 }  // namespace
 
-RenderedEffect RenderEffect(const std::string& name, const nlohmann::json& r, int sampleRate) {
+RenderedEffect RenderEffect(const std::string& name, const nlohmann::json& r, int sampleRate,
+                            const LevelTarget& level) {
     const float fs = float(sampleRate);
     const float length = r.value("length", 0.5f);
     if (length <= 0.0f || length > 10.0f) throw std::runtime_error("length must be in (0, 10] s");
@@ -196,27 +198,63 @@ RenderedEffect RenderEffect(const std::string& name, const nlohmann::json& r, in
             out.left[i] = l[i] * gin + l[len + i] * gout;
             out.right[i] = rr[i] * gin + rr[len + i] * gout;
         }
+        // A constant offset is all a loop may lose: anything shaped would open the seam.
+        const std::vector<float> flat(len, 1.0f);
+        RemoveMean(out.left, flat);
+        RemoveMean(out.right, flat);
     } else {
+        // Low sweeps that start on a rising half-cycle and decay fast leave a slow offset
+        // behind; a gentle high-pass under the audible range takes it out before the ends
+        // are shaped.
+        Svf dcL, dcR;
+        dcL.Set(18.0f, 0.6f, fs);
+        dcR.Set(18.0f, 0.6f, fs);
+        for (size_t i = 0; i < n; ++i) {
+            float h;
+            dcL.Tick(l[i], nullptr, &h);
+            l[i] = h;
+            dcR.Tick(rr[i], nullptr, &h);
+            rr[i] = h;
+        }
         // Trim trailing near-silence (reverb tails) but keep a short fade so nothing clicks.
         size_t end = n;
-        const float floor = DbToGain(-70.0f);
+        const float peakNow = std::max(Peak(l), Peak(rr));
+        const float floor = DbToGain(-70.0f) * std::max(peakNow, 1e-6f);
         while (end > 1 && std::fabs(l[end - 1]) < floor && std::fabs(rr[end - 1]) < floor) --end;
-        const size_t fade = std::min(end, size_t(0.01f * fs));
-        for (size_t i = 0; i < fade; ++i) {
-            float g = float(i) / float(fade);
-            l[end - 1 - i] *= g;
-            rr[end - 1 - i] *= g;
-        }
         l.resize(end);
         rr.resize(end);
+        // Shaped ends: a half-millisecond rise (too short to blunt an attack, long enough that
+        // the first sample is silence) and a 10 ms fall to exact zero.
+        std::vector<float> window(end, 1.0f);
+        const size_t rise = std::min(end / 2, size_t(0.0005f * fs) + 1);
+        const size_t fall = std::min(end / 2, size_t(0.01f * fs));
+        for (size_t i = 0; i < rise; ++i) window[i] = float(i) / float(rise);
+        for (size_t i = 0; i < fall; ++i) window[end - 1 - i] = std::min(window[end - 1 - i], float(i) / float(fall));
+        for (size_t i = 0; i < end; ++i) {
+            l[i] *= window[i];
+            rr[i] *= window[i];
+        }
+        // What offset the filter's settling leaves goes too, shaped like the ends so they
+        // stay at zero.
+        RemoveMean(l, window);
+        RemoveMean(rr, window);
         out.left = std::move(l);
         out.right = std::move(rr);
+        PadWithSilence(out.left, size_t(kCodecPadSeconds * fs));
+        PadWithSilence(out.right, size_t(kCodecPadSeconds * fs));
     }
     const float peak = std::max(Peak(out.left), Peak(out.right));
     if (peak < 1e-5f) throw std::runtime_error("renders silent");
-    const float target = DbToGain(r.value("peakDb", -3.0f));
-    for (float& v : out.left) v *= target / peak;
-    for (float& v : out.right) v *= target / peak;
+    out.level = NormaliseLoudness(out.left, out.right, sampleRate, level.lufs, level.truePeakDb);
+    if (!loop && out.level.limited) {
+        // The limiter's varying gain can leave a trace of offset: take it out of the sounding
+        // part, leaving the silent ends silent.
+        const size_t pad = size_t(kCodecPadSeconds * fs);
+        std::vector<float> window(out.left.size(), 0.0f);
+        for (size_t i = pad + 1; i + pad + 1 < out.left.size(); ++i) window[i] = 1.0f;
+        RemoveMean(out.left, window);
+        RemoveMean(out.right, window);
+    }
     return out;
 }
 

@@ -1,4 +1,4 @@
-// sfxsynth: renders every effect of a recipes file to 16-bit WAV plus a manifest fragment.
+// sfxsynth: renders every effect of a recipes file to Ogg Vorbis plus a manifest fragment.
 //   sfxsynth RECIPES.json OUTDIR FRAGMENT.json [--prefix sfx/]
 
 #include "tools/audiokit/AudioFile.h"
@@ -26,21 +26,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sfxsynth: %s: %s\n", recipesPath.c_str(), e.what());
         return 1;
     }
-    const int rate = j.value("sampleRate", 44100);
+    const int rate = j.value("sampleRate", 48000);
+    tools::LevelTarget level;
+    const nlohmann::json loud = j.value("loudness", nlohmann::json::object());
+    level.lufs = loud.value("lufs", level.lufs);
+    level.truePeakDb = loud.value("truePeak", level.truePeakDb);
     nlohmann::json entries = nlohmann::json::array();
     int failures = 0;
     for (auto& [name, recipe] : j.at("effects").items()) {
         try {
-            tools::RenderedEffect fx = tools::RenderEffect(name, recipe, rate);
+            tools::RenderedEffect fx = tools::RenderEffect(name, recipe, rate, level);
             std::string error;
-            const std::string file = name + ".wav";
+            // A loop must wrap sample for sample, which only a lossless file keeps.
+            const std::string file = name + (fx.loop ? ".flac" : ".ogg");
             if (!tools::WriteAudio(outDir + "/" + file, tools::MakeStereo(fx.left, fx.right, rate),
-                                   tools::AudioFormat::Wav16, error))
+                                   fx.loop ? tools::AudioFormat::Flac16 : tools::AudioFormat::OggVorbis, error,
+                                   tools::kClipVorbisQuality))
                 throw std::runtime_error(error);
             nlohmann::json e = {{"kind", "sfx"}, {"name", name}, {"path", prefix + file},
                                 {"durationSeconds", std::round(fx.left.size() * 1000.0 / rate) / 1000.0}};
             if (fx.loop) e["loop"] = true;
             if (recipe.contains("role")) e["role"] = recipe["role"];
+            e["lufs"] = std::round(fx.level.measured.lufs * 10.0) / 10.0;
             entries.push_back(e);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "sfxsynth: %s: effect \"%s\": %s\n", recipesPath.c_str(), name.c_str(), e.what());

@@ -1,8 +1,11 @@
 // voicefx: speaks every line of the voice lists with espeak-ng and turns each into a
-// performer's voice clip (16-bit stereo WAV), plus a manifest fragment.
+// performer's voice clip (Ogg Vorbis, stereo, at the voices' common loudness), plus a manifest
+// fragment.
 //   voicefx LINES.json OUTDIR FRAGMENT.json --espeak PATH [--performer NAME] [--prefix voices/]
 
 #include "tools/audiokit/AudioFile.h"
+#include "tools/audiokit/Dsp.h"
+#include "tools/audiokit/Loudness.h"
 #include "tools/voicefx/VoiceProcessor.h"
 
 #include <nlohmann/json.hpp>
@@ -77,7 +80,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "voicefx: %s: %s\n", linesPath.c_str(), e.what());
         return 1;
     }
-    const int rate = j.value("sampleRate", 44100);
+    const int rate = j.value("sampleRate", 48000);
+    const nlohmann::json loud = j.value("loudness", nlohmann::json::object());
+    const double targetLufs = loud.value("lufs", -17.0), ceiling = loud.value("truePeak", -1.5);
     const nlohmann::json performers = j.at("performers");
     const nlohmann::json lists = j.at("lists");
     nlohmann::json entries = nlohmann::json::array();
@@ -116,9 +121,18 @@ int main(int argc, char** argv) {
                 for (size_t k = 0; k < mono.size(); ++k) mono[k] = raw.samples[k * size_t(raw.channels)];
                 std::vector<float> l, r;
                 tools::ProcessVoice(mono, raw.sampleRate, rate, fx, l, r);
-                const std::string file = performer + "/" + listName + "_" + std::to_string(index) + ".wav";
+                tools::PadWithSilence(l, size_t(tools::kCodecPadSeconds * float(rate)));
+                tools::PadWithSilence(r, size_t(tools::kCodecPadSeconds * float(rate)));
+                tools::NormaliseResult level;
+                try {
+                    level = tools::NormaliseLoudness(l, r, rate, targetLufs, ceiling);
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "voicefx: \"%s\" %s\n", say.c_str(), e.what());
+                    return 1;
+                }
+                const std::string file = performer + "/" + listName + "_" + std::to_string(index) + ".ogg";
                 if (!tools::WriteAudio(outDir + "/" + file, tools::MakeStereo(l, r, rate),
-                                       tools::AudioFormat::Wav16, error)) {
+                                       tools::AudioFormat::OggVorbis, error, tools::kClipVorbisQuality)) {
                     std::fprintf(stderr, "voicefx: %s\n", error.c_str());
                     return 1;
                 }
@@ -129,6 +143,7 @@ int main(int argc, char** argv) {
                                    {"list", listName},
                                    {"index", index},
                                    {"text", text},
+                                   {"lufs", std::round(level.measured.lufs * 10.0) / 10.0},
                                    {"durationSeconds", std::round(l.size() * 1000.0 / rate) / 1000.0}});
                 ++count;
             }

@@ -144,22 +144,24 @@ void ProcessVoice(const std::vector<float>& rawIn, int inRate, int outRate, cons
         }
     }
 
-    // 6. Trim the unused tail, fade the end, normalise.
+    // 6. Trim the unused tail and shape the ends: a short rise so the first sample is silence
+    // and a 10 ms fall to zero; then take out any offset the drive left, shaped the same way.
     size_t end = v.size();
     const float floor = DbToGain(-66.0f) * std::max(Peak(left), 1e-6f);
     while (end > body && std::fabs(left[end - 1]) < floor && std::fabs(right[end - 1]) < floor) --end;
     left.resize(end);
     right.resize(end);
-    const size_t fade = std::min(end, size_t(0.01f * fs));
-    for (size_t i = 0; i < fade; ++i) {
-        float g = float(i) / float(fade);
-        left[end - 1 - i] *= g;
-        right[end - 1 - i] *= g;
+    std::vector<float> window(end, 1.0f);
+    const size_t rise = std::min(end / 2, size_t(0.002f * fs) + 1);
+    const size_t fall = std::min(end / 2, size_t(0.01f * fs));
+    for (size_t i = 0; i < rise; ++i) window[i] = float(i) / float(rise);
+    for (size_t i = 0; i < fall; ++i) window[end - 1 - i] = std::min(window[end - 1 - i], float(i) / float(fall));
+    for (size_t i = 0; i < end; ++i) {
+        left[i] *= window[i];
+        right[i] *= window[i];
     }
-    const float peak = std::max(Peak(left), Peak(right));
-    const float g = peak > 0.0f ? DbToGain(-3.0f) / peak : 0.0f;
-    for (float& s : left) s *= g;
-    for (float& s : right) s *= g;
+    RemoveMean(left, window);
+    RemoveMean(right, window);
 }
 
 }  // namespace tools

@@ -26,7 +26,8 @@ struct VoiceFx {
     static VoiceFx FromJson(const nlohmann::json& j);
 };
 
-// in: mono samples at inRate. Returns stereo (left, right) at outRate, peak at -3 dBFS.
+// in: mono samples at inRate. Returns stereo (left, right) at outRate with silent first and last
+// samples and no offset; the caller brings it to the voices' loudness.
 void ProcessVoice(const std::vector<float>& in, int inRate, int outRate, const VoiceFx& fx,
                   std::vector<float>& left, std::vector<float>& right);
 
