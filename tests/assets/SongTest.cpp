@@ -1,14 +1,21 @@
-// The nine songs: length, loudness, headroom, and a kick the game's beat detector can follow.
+// The nine songs: length, loudness and true peak by an outside meter (ffmpeg's ebur128), tempo by
+// another (aubio), air in the mix, endings that end, a kick the game's beat detector can follow,
+// and a form and instruments of their own.
 
 #include "tests/assets/AssetFiles.h"
 
 #include <gtest/gtest.h>
 #include <kiss_fftr.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <numeric>
+#include <regex>
+#include <set>
+#include <sstream>
 
 using namespace assets_test;
 
@@ -67,6 +74,27 @@ Periodicity Analyse(const std::vector<float>& energy) {
 
 class Song : public ::testing::TestWithParam<const char*> {};
 
+// ffmpeg's EBU R128 meter on the file as the game reads it.
+struct R128 {
+    double integrated = 0.0, truePeak = 0.0;
+    bool ok = false;
+};
+R128 FfmpegR128(const std::string& relPath) {
+    const CommandResult r = RunCommand("ffmpeg -nostats -hide_banner -i " + ShellQuote(AssetDir() + "/" + relPath) +
+                                       " -af ebur128=peak=true -f null -");
+    R128 out;
+    const size_t summary = r.output.rfind("Summary:");
+    if (r.status != 0 || summary == std::string::npos) return out;
+    const std::string tail = r.output.substr(summary);
+    std::smatch m;
+    if (!std::regex_search(tail, m, std::regex(R"(I:\s+(-?[0-9.]+) LUFS)"))) return out;
+    out.integrated = std::stod(m[1]);
+    if (!std::regex_search(tail, m, std::regex(R"(Peak:\s+(-?[0-9.]+|-inf) dBFS)"))) return out;
+    out.truePeak = m[1] == "-inf" ? -100.0 : std::stod(m[1]);
+    out.ok = true;
+    return out;
+}
+
 TEST_P(Song, HasItsEntryLengthLoudnessAndHeadroom) {
     const nlohmann::json* e = FindEntry("song", GetParam());
     ASSERT_NE(e, nullptr) << "no manifest entry for song " << GetParam();
@@ -75,13 +103,95 @@ TEST_P(Song, HasItsEntryLengthLoudnessAndHeadroom) {
     Audio a;
     ASSERT_TRUE(LoadAudio(e->at("path").get<std::string>(), a));
     EXPECT_EQ(a.channels, 2);
-    EXPECT_TRUE(a.sampleRate == 44100 || a.sampleRate == 48000);
+    EXPECT_EQ(a.sampleRate, 48000) << "the mixer's rate, so a song at pitch 1 needs no resampling";
+    EXPECT_EQ(a.format & SF_FORMAT_SUBMASK, SF_FORMAT_VORBIS);
     const double seconds = double(a.Frames()) / a.sampleRate;
     EXPECT_GE(seconds, 120.0);
     EXPECT_LE(seconds, 180.0);
     EXPECT_NEAR(seconds, e->at("durationSeconds").get<double>(), 0.1);
-    EXPECT_NEAR(RmsDb(a), PULSEHOP_SONG_RMS_DB, 1.0);
-    EXPECT_LT(PeakAbs(a), 1.0f) << "clipped";
+    const R128 r = FfmpegR128(e->at("path").get<std::string>());
+    ASSERT_TRUE(r.ok) << "ffmpeg could not measure " << e->at("path");
+    EXPECT_NEAR(r.integrated, PULSEHOP_SONG_LUFS, 1.0);
+    EXPECT_LE(r.truePeak, -1.0);
+    std::printf("%s: %.1f LUFS, %.1f dBTP\n", GetParam(), r.integrated, r.truePeak);
+}
+
+// aubio's beat tracker follows the song; its tempo is the median spacing of the beats it finds,
+// which a few bars of a break or a stop cannot pull (aubio's own "tempo" takes the mean, which
+// they can). A 256-sample hop gives the tracker a fine enough grid at 48 kHz.
+TEST_P(Song, TempoMatchesTheScore) {
+    const nlohmann::json* e = FindEntry("song", GetParam());
+    ASSERT_NE(e, nullptr);
+    const CommandResult r = RunCommand("aubio beat -H 256 -i " + ShellQuote(AssetDir() + "/" + e->at("path").get<std::string>()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<double> beats, bpms;
+    std::istringstream in(r.output);
+    for (double t; in >> t;) beats.push_back(t);
+    for (size_t i = 1; i < beats.size(); ++i)
+        if (beats[i] > beats[i - 1]) bpms.push_back(60.0 / (beats[i] - beats[i - 1]));
+    ASSERT_GT(bpms.size(), 100u) << "aubio found few beats";
+    std::nth_element(bpms.begin(), bpms.begin() + long(bpms.size() / 2), bpms.end());
+    const double measured = bpms[bpms.size() / 2], scored = e->at("bpm").get<double>();
+    EXPECT_NEAR(measured, scored, 2.0);
+    std::printf("%s: aubio %.2f BPM, score %.0f\n", GetParam(), measured, scored);
+}
+
+// Long-term power of the mix (left plus right) by band.
+double BandPower(const std::vector<float>& spectrum, double binHz, double from, double to) {
+    double s = 0.0;
+    for (size_t k = size_t(std::ceil(from / binHz)); k < spectrum.size() && double(k) * binHz < to; ++k) s += spectrum[k];
+    return s;
+}
+
+TEST_P(Song, HasAirAboveFiveKilohertz) {
+    const nlohmann::json* e = FindEntry("song", GetParam());
+    ASSERT_NE(e, nullptr);
+    Audio a;
+    ASSERT_TRUE(LoadAudio(e->at("path").get<std::string>(), a));
+    const int n = 4096;
+    kiss_fftr_cfg cfg = kiss_fftr_alloc(n, 0, nullptr, nullptr);
+    std::vector<kiss_fft_cpx> bins(n / 2 + 1);
+    std::vector<float> frame(n), power(n / 2 + 1, 0.0f);
+    for (size_t at = 0; at + n <= a.Frames(); at += n) {
+        for (int i = 0; i < n; ++i) {
+            const float w = 0.5f - 0.5f * std::cos(6.2831853f * float(i) / n);
+            frame[size_t(i)] = w * (a.samples[2 * (at + size_t(i))] + a.samples[2 * (at + size_t(i)) + 1]);
+        }
+        kiss_fftr(cfg, frame.data(), bins.data());
+        for (size_t k = 0; k < bins.size(); ++k) power[k] += bins[k].r * bins[k].r + bins[k].i * bins[k].i;
+    }
+    kiss_fftr_free(cfg);
+    const double binHz = double(a.sampleRate) / n;
+    const double air = 10.0 * std::log10(BandPower(power, binHz, 5000.0, 24000.0) / BandPower(power, binHz, 200.0, 2000.0));
+    EXPECT_GT(air, -12.0) << "the band above 5 kHz sits " << -air << " dB under 200 Hz-2 kHz";
+    std::printf("%s: air %.1f dB against 200 Hz-2 kHz\n", GetParam(), air);
+}
+
+// The song stops: no long fade. Some 3 s stretch near full loudness lies within the last 6 s
+// of the file, and the file ends in silence (the last reverb tail, not a cut).
+TEST_P(Song, EndsRatherThanFades) {
+    const nlohmann::json* e = FindEntry("song", GetParam());
+    ASSERT_NE(e, nullptr);
+    Audio a;
+    ASSERT_TRUE(LoadAudio(e->at("path").get<std::string>(), a));
+    const size_t win = size_t(3 * a.sampleRate), hop = size_t(a.sampleRate / 10);
+    auto lufsOf = [&](size_t from, size_t count) {
+        Audio part;
+        part.sampleRate = a.sampleRate;
+        part.channels = a.channels;
+        part.samples.assign(a.samples.begin() + long(2 * from), a.samples.begin() + long(2 * (from + count)));
+        return MeasureLoudness(part).lufs;
+    };
+    const double whole = MeasureLoudness(a).lufs;
+    double lastLoudEnd = 0.0;
+    for (size_t at = a.Frames() > size_t(12 * a.sampleRate) ? a.Frames() - size_t(12 * a.sampleRate) : 0; at + win <= a.Frames(); at += hop)
+        if (lufsOf(at, win) > whole - 6.0) lastLoudEnd = double(at + win) / a.sampleRate;
+    const double seconds = double(a.Frames()) / a.sampleRate;
+    EXPECT_GT(lastLoudEnd, seconds - 6.0) << "the last loud stretch ends " << seconds - lastLoudEnd << " s before the end";
+    const size_t tail = size_t(a.sampleRate / 5);
+    double acc = 0.0;
+    for (size_t i = 2 * (a.Frames() - tail); i < a.samples.size(); ++i) acc += double(a.samples[i]) * a.samples[i];
+    EXPECT_LT(10.0 * std::log10(acc / double(2 * tail) + 1e-20), -60.0) << "the file is cut off, not ended";
 }
 
 TEST_P(Song, KickIsPeriodicAtTheTempoInTheLowestBand) {
@@ -112,7 +222,69 @@ TEST_P(Song, KickIsPeriodicAtTheTempoInTheLowestBand) {
     std::printf("%s: periodicity %.3f at %.0f BPM, half-beat %.3f\n", GetParam(), atBeat, bpm, peakNear(beat * 0.5, 0.02));
 }
 
+// The score's breaks are heard: where a section has no kick, the lowest band (the one the
+// beat detector reads) carries a fraction of what it carries where the kick plays.
+TEST_P(Song, BreaksLetTheLowestBandFall) {
+    const nlohmann::json* e = FindEntry("song", GetParam());
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->contains("sections"));
+    Audio a;
+    ASSERT_TRUE(LoadAudio(e->at("path").get<std::string>(), a));
+    const std::vector<float> band = BandZeroEnergy(a.Channel(0));
+    const double blockSeconds = 128.0 / a.sampleRate;
+    const auto& secs = e->at("sections");
+    double withKick = 0.0, without = 0.0;
+    size_t nWith = 0, nWithout = 0;
+    for (size_t k = 0; k < secs.size(); ++k) {
+        // The first half second of a section still rings with the last one.
+        const double from = secs[k].at("start").get<double>() + 0.5;
+        const double to = k + 1 < secs.size() ? secs[k + 1].at("start").get<double>() : double(a.Frames()) / a.sampleRate - 3.0;
+        for (size_t b = size_t(from / blockSeconds); b < size_t(to / blockSeconds) && b < band.size(); ++b) {
+            if (secs[k].at("kick").get<bool>()) withKick += band[b], ++nWith;
+            else without += band[b], ++nWithout;
+        }
+    }
+    ASSERT_GT(nWith, 0u);
+    ASSERT_GT(nWithout, 0u) << "no section without the kick";
+    EXPECT_LT(without / double(nWithout), 0.35 * withKick / double(nWith));
+}
+
 INSTANTIATE_TEST_SUITE_P(Nine, Song, ::testing::ValuesIn(kSongs));
+
+// What each score declares: its form (the sections in order, with their lengths) and its
+// instruments (each part's sound). No two songs share either.
+TEST(Songs, EachHasAFormAndInstrumentsOfItsOwn) {
+    std::map<std::string, std::string> forms;
+    std::map<std::string, std::map<std::string, std::string>> sounds;
+    for (const char* id : kSongs) {
+        SCOPED_TRACE(id);
+        const nlohmann::json score = SourceJson(std::string("songs/") + id + ".json");
+        ASSERT_TRUE(score.contains("sections"));
+        std::string form;
+        bool brk = false, lift = false;
+        for (const auto& sec : score["sections"]) {
+            form += sec.value("name", "?") + "/" + std::to_string(sec.value("bars", 8)) + " ";
+            brk = brk || !sec.contains("drums") || sec.value("name", "").find("break") != std::string::npos;
+            lift = lift || sec.value("riser", false) || sec.contains("hp") || sec.contains("gap");
+        }
+        EXPECT_GE(score["sections"].size(), 6u) << form;
+        EXPECT_TRUE(brk) << "no break: " << form;
+        EXPECT_TRUE(lift) << "no build, riser or stop: " << form;
+        // Instruments by the wave each tonal part plays: every pair of songs differs in at
+        // least two parts.
+        std::map<std::string, std::string> sound;
+        for (const char* part : {"lead", "bass", "pad", "arp", "stab"})
+            sound[part] = score["sound"].contains(part) ? score["sound"][part].value("wave", "default") : "none";
+        for (const auto& [other, f] : forms) {
+            EXPECT_NE(f, form) << id << " has the form of " << other;
+            int differ = 0;
+            for (const auto& [part, wave] : sound) differ += sounds[other][part] != wave;
+            EXPECT_GE(differ, 2) << id << " plays nearly the instruments of " << other;
+        }
+        forms[id] = form;
+        sounds[id] = sound;
+    }
+}
 
 TEST(Songs, TemposSpreadAndNumbersUnique) {
     std::vector<double> bpms;

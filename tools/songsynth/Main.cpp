@@ -1,5 +1,5 @@
 // songsynth: renders one score file to an Ogg Vorbis song and a manifest fragment.
-//   songsynth SCORE.json OUT.ogg FRAGMENT.json --path songs/NAME.ogg [--rms DB] [--rate HZ]
+//   songsynth SCORE.json OUT.ogg FRAGMENT.json --path songs/NAME.ogg [--lufs LUFS] [--rate HZ]
 
 #include "tools/audiokit/AudioFile.h"
 #include "tools/songsynth/Score.h"
@@ -14,17 +14,18 @@
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: songsynth SCORE.json OUT.ogg FRAGMENT.json --path REL [--rms DB] [--rate HZ]\n");
+        std::fprintf(stderr, "usage: songsynth SCORE.json OUT.ogg FRAGMENT.json --path REL [--lufs LUFS] [--rate HZ]\n");
         return 2;
     }
     const std::string scorePath = argv[1], outPath = argv[2], fragPath = argv[3];
     std::string rel = "songs/" + outPath.substr(outPath.find_last_of('/') + 1);
-    float targetRms = -15.0f;
-    int rate = 44100;
+    double targetLufs = -14.0;
+    // The mixer runs at 48 kHz: a song at that rate plays at pitch 1 without resampling.
+    int rate = 48000;
     for (int i = 4; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--path") rel = argv[i + 1];
-        else if (a == "--rms") targetRms = std::stof(argv[i + 1]);
+        else if (a == "--lufs") targetLufs = std::stod(argv[i + 1]);
         else if (a == "--rate") rate = std::stoi(argv[i + 1]);
         else {
             std::fprintf(stderr, "songsynth: unknown option %s\n", a.c_str());
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     tools::RenderedSong song;
     try {
-        tools::SongRenderer renderer(score, rate, targetRms);
+        tools::SongRenderer renderer(score, rate, targetLufs);
         song = renderer.Render();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "songsynth: %s: %s\n", scorePath.c_str(), e.what());
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
     }
     auto t1 = std::chrono::steady_clock::now();
     if (!tools::WriteAudio(outPath, tools::MakeStereo(song.left, song.right, rate),
-                           tools::AudioFormat::OggVorbis, error, 0.5)) {
+                           tools::AudioFormat::OggVorbis, error, tools::kSongVorbisQuality)) {
         std::fprintf(stderr, "songsynth: %s\n", error.c_str());
         return 1;
     }
@@ -70,7 +71,8 @@ int main(int argc, char** argv) {
                             {"title", score.title},   {"creator", score.creator},
                             {"bpm", score.bpm},       {"key", score.keyName},
                             {"durationSeconds", std::round(song.Seconds() * 100.0) / 100.0},
-                            {"rmsDb", std::round(song.rmsDb * 100.0f) / 100.0f}};
+                            {"lufs", std::round(song.lufs * 10.0) / 10.0},
+                            {"sections", song.sections}};
     std::ofstream frag(fragPath);
     frag << nlohmann::json{{"entries", nlohmann::json::array({entry})}}.dump(1) << "\n";
     if (!frag) {
@@ -78,8 +80,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-    std::printf("songsynth: %s \"%s\" %.1f s, %.2f dBFS RMS, peak %.3f (synth %.0f ms, encode %.0f ms)\n",
-                score.id.c_str(), score.title.c_str(), song.Seconds(), song.rmsDb, song.peak,
+    std::printf("songsynth: %s \"%s\" %.1f s, %.1f LUFS, true peak %.1f dBTP (synth %.0f ms, encode %.0f ms)\n",
+                score.id.c_str(), score.title.c_str(), song.Seconds(), song.lufs, song.truePeakDb,
                 ms(t0, t1), ms(t1, t2));
     return 0;
 }

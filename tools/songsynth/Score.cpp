@@ -1,5 +1,6 @@
 #include "tools/songsynth/Score.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace tools {
@@ -40,6 +41,12 @@ std::vector<std::string> Split(const std::string& s) {
 }
 
 }  // namespace
+
+const std::vector<std::string>& DrumLanes() {
+    static const std::vector<std::string> lanes = {"kick", "snare", "clap", "hat", "open", "perc",
+                                                   "tom", "rim", "shaker", "ride", "crash"};
+    return lanes;
+}
 
 int Score::DegreeOffset(int degree) const {
     int d = degree - 1;
@@ -94,9 +101,17 @@ bool ParseScore(const nlohmann::json& j, Score& s, std::string& error) {
         // Copies first: iterating items() of a temporary would dangle.
         const nlohmann::json none = nlohmann::json::object();
         const nlohmann::json drums = j.value("drums", none), bass = j.value("bass", none),
-                             arps = j.value("arps", none), melodies = j.value("melodies", none);
+                             arps = j.value("arps", none), melodies = j.value("melodies", none),
+                             stabs = j.value("stabs", none);
         for (auto& [name, lanes] : drums.items())
-            for (auto& [lane, steps] : lanes.items()) s.drums[name][lane] = steps.get<std::string>();
+            for (auto& [lane, steps] : lanes.items()) {
+                if (std::find(DrumLanes().begin(), DrumLanes().end(), lane) == DrumLanes().end()) {
+                    error = "drum pattern " + name + ": unknown lane \"" + lane + "\"";
+                    return false;
+                }
+                s.drums[name][lane] = steps.get<std::string>();
+            }
+        for (auto& [name, p] : stabs.items()) s.stabs[name] = p.get<std::string>();
         for (auto& [name, p] : bass.items()) s.bass[name] = p.get<std::string>();
         for (auto& [name, p] : arps.items()) s.arps[name] = p.get<std::string>();
         for (auto& [name, bars] : melodies.items())
@@ -111,6 +126,25 @@ bool ParseScore(const nlohmann::json& j, Score& s, std::string& error) {
             sec.bass = js.value("bass", std::string());
             sec.arp = js.value("arp", std::string());
             sec.lead = js.value("lead", std::string());
+            sec.stab = js.value("stab", std::string());
+            sec.gapBeats = js.value("gap", 0.0f);
+            if (sec.gapBeats < 0.0f || sec.gapBeats > 4.0f) {
+                error = "section " + sec.name + ": gap must be 0 to 4 beats";
+                return false;
+            }
+            if (js.contains("tempo")) {
+                const auto& t = js["tempo"];
+                sec.tempoFrom = t.is_array() ? t.at(0).get<float>() : t.get<float>();
+                sec.tempoTo = t.is_array() ? t.at(1).get<float>() : sec.tempoFrom;
+                if (sec.tempoFrom < 40.0f || sec.tempoFrom > 240.0f || sec.tempoTo < 40.0f || sec.tempoTo > 240.0f) {
+                    error = "section " + sec.name + ": tempo out of range 40..240";
+                    return false;
+                }
+            }
+            if (js.contains("hp")) {
+                sec.hpFrom = js["hp"].at(0).get<float>();
+                sec.hpTo = js["hp"].at(1).get<float>();
+            }
             sec.pad = js.value("pad", 0.0f);
             sec.leadDouble = js.value("double", false);
             sec.harmony = js.value("harmony", false);
@@ -138,7 +172,8 @@ bool ParseScore(const nlohmann::json& j, Score& s, std::string& error) {
             if (!need("drum pattern", sec.drums, s.drums.count(sec.drums)) ||
                 !need("bass pattern", sec.bass, s.bass.count(sec.bass)) ||
                 !need("arp pattern", sec.arp, s.arps.count(sec.arp)) ||
-                !need("melody", sec.lead, s.melodies.count(sec.lead)))
+                !need("melody", sec.lead, s.melodies.count(sec.lead)) ||
+                !need("stab pattern", sec.stab, s.stabs.count(sec.stab)))
                 return false;
             if (sec.bars < 1) {
                 error = "section " + sec.name + ": bars must be at least 1";

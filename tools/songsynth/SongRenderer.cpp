@@ -1,9 +1,13 @@
 #include "tools/songsynth/SongRenderer.h"
 
+#include "tools/audiokit/Loudness.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <array>
+#include <map>
 #include <stdexcept>
 
 namespace tools {
@@ -27,9 +31,16 @@ struct OscSpec {
     float cents, octave, gain, pan;
 };
 
-// A playable instrument: oscillators, a filter with its own envelope, an ADSR amplifier,
-// optional two-operator FM and delayed vibrato.
+enum class FilterMode { Low, Band, High };
+
+// A playable instrument: oscillators, a filter (low, band or high pass, two or four poles)
+// with its own envelope and an LFO, an ADSR amplifier, optional two-operator FM, pulse-width
+// modulation and delayed vibrato.
 struct Patch {
+    FilterMode filter = FilterMode::Low;
+    int poles = 2;
+    float lfoHz = 0, lfoDepth = 0;  // cutoff wobble, octaves either way
+    float pwmDepth = 0, pwmHz = 0.7f;
     std::vector<OscSpec> oscs;
     float cutoff = 2000, reso = 0.8f, env = 0, envDecay = 0.15f;
     float attack = 0.005f, decay = 0.3f, sustain = 1.0f, release = 0.1f;
@@ -47,7 +58,19 @@ Patch MakePatch(const std::string& kind, const nlohmann::json& cfg) {
     Patch p;
     if (kind == "bass") {
         p.attack = 0.003f, p.decay = 0.25f, p.sustain = 0.8f, p.release = 0.04f;
-        if (wave == "sub") {
+        if (wave == "acid") {
+            // One saw through a screaming four-pole filter that snaps shut on every note.
+            p.oscs = {{Wave::Saw, 0, 0, 0.9f, 0}, {Wave::Sine, 0, -1, 0.35f, 0}};
+            p.cutoff = 260, p.reso = 3.2f, p.env = 9.0f, p.envDecay = 0.09f, p.drive = 2.2f, p.poles = 4;
+            p.sustain = 0.6f;
+        } else if (wave == "wobble") {
+            p.oscs = {{Wave::Saw, -6, 0, 0.6f, 0}, {Wave::Square, 6, 0, 0.5f, 0}, {Wave::Sine, 0, 0, 0.5f, 0}};
+            p.cutoff = 420, p.reso = 2.0f, p.drive = 2.5f, p.lfoDepth = 1.8f, p.lfoHz = 4.0f;
+        } else if (wave == "pluck") {
+            p.oscs = {{Wave::Square, 0, 0, 0.7f, 0}, {Wave::Sine, 0, 0, 0.6f, 0}};
+            p.pulseWidth = 0.3f, p.cutoff = 380, p.reso = 1.2f, p.env = 6.0f, p.envDecay = 0.06f;
+            p.decay = 0.14f, p.sustain = 0.25f, p.drive = 1.4f;
+        } else if (wave == "sub") {
             p.oscs = {{Wave::Sine, 0, 0, 1.0f, 0}, {Wave::Triangle, 0, 1, 0.15f, 0}};
             p.cutoff = 2000, p.drive = 2.0f;
         } else if (wave == "reese") {
@@ -64,7 +87,19 @@ Patch MakePatch(const std::string& kind, const nlohmann::json& cfg) {
         }
     } else if (kind == "pad") {
         p.attack = 0.35f, p.decay = 1.0f, p.sustain = 1.0f, p.release = 0.7f;
-        if (wave == "strings") {
+        if (wave == "choir") {
+            // Saws through a vowel-like band: breathy voices rather than synth strings.
+            p.oscs = {{Wave::Saw, -8, 0, 0.5f, -0.6f}, {Wave::Saw, 8, 0, 0.5f, 0.6f}, {Wave::Saw, 0, 1, 0.25f, 0}};
+            p.filter = FilterMode::Band, p.cutoff = 900, p.reso = 1.6f, p.noise = 0.04f;
+            p.attack = 0.5f, p.release = 1.2f, p.vibrato = 0.06f, p.vibratoRate = 4.5f, p.vibratoDelay = 0.4f;
+        } else if (wave == "glass") {
+            p.oscs = {{Wave::Sine, 0, 0, 0.8f, -0.4f}, {Wave::Sine, 7, 1, 0.3f, 0.4f}};
+            p.fmRatio = 3.0f, p.fmIndex = 1.4f, p.fmDecay = 1.2f, p.cutoff = 9000;
+            p.attack = 0.08f, p.release = 1.0f;
+        } else if (wave == "pwm") {
+            p.oscs = {{Wave::Square, -7, 0, 0.5f, -0.7f}, {Wave::Square, 7, 0, 0.5f, 0.7f}};
+            p.pwmDepth = 0.3f, p.pwmHz = 0.6f, p.cutoff = 3000, p.attack = 0.25f, p.release = 0.6f;
+        } else if (wave == "strings") {
             p.oscs = {{Wave::Saw, -6, 0, 0.5f, -0.7f}, {Wave::Saw, 6, 0, 0.5f, 0.7f}};
             p.cutoff = 1600, p.attack = 0.6f, p.release = 1.0f;
         } else if (wave == "organ") {
@@ -86,12 +121,31 @@ Patch MakePatch(const std::string& kind, const nlohmann::json& cfg) {
             p.oscs = {{Wave::Sine, 0, 0, 1.0f, 0}};
             p.fmRatio = 3.5f, p.fmIndex = 4.0f, p.fmDecay = 0.4f, p.cutoff = 8000;
             p.decay = 0.7f, p.release = 0.2f;
+        } else if (wave == "marimba") {
+            p.oscs = {{Wave::Sine, 0, 0, 1.0f, 0}};
+            p.fmRatio = 4.0f, p.fmIndex = 2.2f, p.fmDecay = 0.03f, p.cutoff = 9000;
+            p.decay = 0.25f, p.release = 0.08f;
+        } else if (wave == "saw") {
+            p.oscs = {{Wave::Saw, -6, 0, 0.6f, -0.3f}, {Wave::Saw, 6, 0, 0.6f, 0.3f}};
+            p.cutoff = 2400, p.reso = 1.0f, p.env = 3.0f, p.envDecay = 0.07f, p.decay = 0.18f;
         } else if (wave == "square") {
             p.oscs = {{Wave::Square, 0, 0, 0.8f, 0}};
             p.cutoff = 2500, p.env = 2.0f, p.envDecay = 0.08f, p.decay = 0.15f;
         } else {
             p.oscs = {{Wave::Saw, 0, 0, 0.7f, 0}, {Wave::Square, 3, 0, 0.4f, 0}};
             p.cutoff = 900, p.reso = 1.2f, p.env = 6.0f, p.envDecay = 0.09f;
+        }
+    } else if (kind == "stab") {
+        p.attack = 0.003f, p.decay = 0.18f, p.sustain = 0.35f, p.release = 0.08f;
+        if (wave == "organ") {
+            p.oscs = {{Wave::Sine, 0, 0, 0.6f, -0.3f}, {Wave::Sine, 0, 1, 0.4f, 0.3f}, {Wave::Square, 0, 2, 0.08f, 0}};
+            p.cutoff = 6000, p.sustain = 0.8f, p.decay = 0.4f;
+        } else if (wave == "epiano") {
+            p.oscs = {{Wave::Sine, 0, 0, 1.0f, 0}};
+            p.fmRatio = 1.0f, p.fmIndex = 1.8f, p.fmDecay = 0.25f, p.cutoff = 7000, p.decay = 0.6f, p.sustain = 0.2f;
+        } else {
+            p.oscs = {{Wave::Saw, -10, 0, 0.5f, -0.6f}, {Wave::Saw, 10, 0, 0.5f, 0.6f}, {Wave::Saw, 0, 1, 0.3f, 0}};
+            p.cutoff = 1600, p.reso = 1.0f, p.env = 3.0f, p.envDecay = 0.1f;
         }
     } else {  // lead
         p.attack = 0.01f, p.decay = 0.3f, p.sustain = 0.85f, p.release = 0.12f;
@@ -100,6 +154,17 @@ Patch MakePatch(const std::string& kind, const nlohmann::json& cfg) {
         if (wave == "square") {
             p.oscs = {{Wave::Square, -4, 0, 0.6f, -0.1f}, {Wave::Square, 4, 0, 0.6f, 0.1f}};
             p.pulseWidth = 0.35f, p.cutoff = 3000, p.reso = 0.9f;
+        } else if (wave == "acid") {
+            p.oscs = {{Wave::Saw, 0, 0, 0.9f, 0}, {Wave::Square, 5, -1, 0.3f, 0}};
+            p.cutoff = 700, p.reso = 3.0f, p.env = 6.0f, p.envDecay = 0.12f, p.drive = 2.0f, p.poles = 4;
+            p.vibrato = 0.0f;
+        } else if (wave == "pwm") {
+            p.oscs = {{Wave::Square, -5, 0, 0.6f, -0.2f}, {Wave::Square, 5, 0, 0.6f, 0.2f}};
+            p.pwmDepth = 0.35f, p.pwmHz = 3.0f, p.cutoff = 4200, p.reso = 0.8f;
+        } else if (wave == "whistle") {
+            // A sine with breath around it, high and pure.
+            p.oscs = {{Wave::Sine, 0, 0, 0.9f, 0}, {Wave::Sine, 0, 1, 0.08f, 0}};
+            p.noise = 0.05f, p.cutoff = 9000, p.vibrato = 0.22f, p.vibratoRate = 5.8f;
         } else if (wave == "bell") {
             p.oscs = {{Wave::Sine, 0, 0, 1.0f, 0}, {Wave::Triangle, 0, 1, 0.15f, 0}};
             p.fmRatio = 2.0f, p.fmIndex = 2.5f, p.fmDecay = 0.5f, p.cutoff = 7000;
@@ -130,6 +195,18 @@ Patch MakePatch(const std::string& kind, const nlohmann::json& cfg) {
     p.vibrato = Get(cfg, "vibrato", p.vibrato);
     p.fmIndex = Get(cfg, "fmIndex", p.fmIndex);
     p.glide = Get(cfg, "glide", p.glide);
+    p.noise = Get(cfg, "noise", p.noise);
+    p.poles = int(Get(cfg, "poles", float(p.poles)));
+    p.pwmDepth = Get(cfg, "pwm", p.pwmDepth);
+    p.pwmHz = Get(cfg, "pwmRate", p.pwmHz);
+    p.lfoDepth = Get(cfg, "lfoDepth", p.lfoDepth);
+    p.lfoHz = Get(cfg, "lfoRate", p.lfoHz);
+    p.pulseWidth = Get(cfg, "pulseWidth", p.pulseWidth);
+    const std::string mode = cfg.value("filter", std::string());
+    if (mode == "bp" || mode == "band") p.filter = FilterMode::Band;
+    else if (mode == "hp" || mode == "high") p.filter = FilterMode::High;
+    else if (mode == "lp" || mode == "low") p.filter = FilterMode::Low;
+    else if (!mode.empty()) throw std::runtime_error(kind + ": unknown filter \"" + mode + "\" (lp, bp or hp)");
     float detune = Get(cfg, "detune", 1.0f);
     for (auto& o : p.oscs) o.cents *= detune;
     return p;
@@ -137,12 +214,42 @@ Patch MakePatch(const std::string& kind, const nlohmann::json& cfg) {
 
 }  // namespace
 
-SongRenderer::SongRenderer(const Score& score, int sampleRate, float targetRmsDb)
-    : score_(score), sr_(sampleRate), targetRmsDb_(targetRmsDb), rng_(score.seed) {}
+SongRenderer::SongRenderer(const Score& score, int sampleRate, double targetLufs)
+    : score_(score), sr_(sampleRate), targetLufs_(targetLufs), rng_(score.seed) {}
+
+void SongRenderer::BuildTempoMap() {
+    long total = 0;
+    for (const Section& sec : score_.sections) total += long(sec.bars) * 16;
+    stepStart_.assign(size_t(total) + 1, 0.0);
+    long step = 0;
+    double t = 0.0;
+    for (const Section& sec : score_.sections) {
+        const double from = sec.tempoFrom > 0.0f ? sec.tempoFrom : score_.bpm;
+        const double to = sec.tempoTo > 0.0f ? sec.tempoTo : from;
+        const long n = long(sec.bars) * 16;
+        for (long k = 0; k < n; ++k, ++step) {
+            // A ramp moves the tempo evenly across the section's steps.
+            const double bpm = from + (to - from) * (double(k) + 0.5) / double(n);
+            stepStart_[size_t(step)] = t;
+            t += 60.0 / bpm / 4.0;
+        }
+    }
+    stepStart_[size_t(total)] = t;
+}
+
+double SongRenderer::StepAt(long step) const {
+    if (stepStart_.empty()) return 0.0;
+    const size_t last = stepStart_.size() - 1;
+    if (step < 0) return 0.0;
+    if (size_t(step) <= last) return stepStart_[size_t(step)];
+    return stepStart_[last] + double(size_t(step) - last) * StepSeconds();
+}
+
+double SongRenderer::StepDur(long step) const { return StepAt(step + 1) - StepAt(step); }
 
 double SongRenderer::StepTime(long step) const {
-    double t = double(step) * StepSeconds();
-    if (step % 2 == 1) t += score_.swing * StepSeconds();
+    double t = StepAt(step);
+    if (step % 2 == 1) t += score_.swing * StepDur(step);
     return t;
 }
 
@@ -169,17 +276,35 @@ void SongRenderer::Arrange() {
     // Bass roots sit from E to D# of the bass octave (41-78 Hz for octave 1): low enough to
     // carry the track, high enough that small speakers still play its harmonics.
     const int rootBass = 12 * (bassOct + 1) + 4 + (score_.rootPitchClass + 8) % 12;
-    const double bar = StepSeconds() * 16.0;
+    const int stabOct = int(Get(snd.value("stab", nlohmann::json::object()), "octave", 3));
+    BuildTempoMap();
 
     long barIndex = 0;
     for (const Section& sec : score_.sections) {
         const auto& prog = score_.progressions.at(sec.progression);
-        const double secStart = double(barIndex) * bar;
-        const double secEnd = secStart + sec.bars * bar;
+        const double secStart = StepAt(barIndex * 16);
+        const double secEnd = StepAt((barIndex + sec.bars) * 16);
         lowpass_.push_back({secStart, sec.lpFrom});
         lowpass_.push_back({secEnd, sec.lpTo});
-        if (sec.riser) risers_.push_back({std::max(secStart, secEnd - 2 * bar), secEnd});
+        highpass_.push_back({secStart, sec.hpFrom > 0.0f ? sec.hpFrom : 20.0f});
+        highpass_.push_back({secEnd, sec.hpTo > 0.0f ? sec.hpTo : 20.0f});
+        if (sec.riser) risers_.push_back({StepAt((barIndex + std::max(0, sec.bars - 2)) * 16), secEnd});
         if (sec.crash) crashes_.push_back({secStart, true});
+        // A stop: the last beats of the section fall silent, the reverb rings on.
+        const double gapStart = secEnd - double(sec.gapBeats) * 4.0 * StepDur((barIndex + sec.bars) * 16 - 1);
+        if (sec.gapBeats > 0.0f) gaps_.push_back({gapStart, secEnd});
+        size_t stabOpenIdx = 0;
+        bool hasStabOpen = false;
+        {
+            bool kick = false;
+            if (!sec.drums.empty()) {
+                const auto& lanes = score_.drums.at(sec.drums);
+                auto it = lanes.find("kick");
+                kick = it != lanes.end() && it->second.find_first_of("xXo") != std::string::npos;
+            }
+            sections_.push_back({{"name", sec.name}, {"start", std::round(secStart * 1000.0) / 1000.0},
+                                 {"bars", sec.bars}, {"kick", kick}});
+        }
 
         size_t bassOpenIdx = 0;
         bool hasBassOpen = false;
@@ -192,7 +317,10 @@ void SongRenderer::Arrange() {
             std::vector<int> padTones = ChordTones(chord, 12 * (padOct + 1) + score_.rootPitchClass + 5);
             for (int& m : arpTones) m += tr;
             for (int& m : padTones) m += tr;
-            const double barStart = double(barIndex) * bar;
+            const double barStart = StepAt(barIndex * 16);
+            const double bar = StepAt((barIndex + 1) * 16) - barStart;
+            std::vector<int> stabTones = ChordTones(chord, 12 * (stabOct + 1) + score_.rootPitchClass + 3);
+            for (int& m : stabTones) m += tr;
             // A lighter cymbal marks each later eight-bar phrase of a section that opens on one.
             if (sec.crash && b > 0 && b % 8 == 0) crashes_.push_back({barStart, false});
 
@@ -216,8 +344,10 @@ void SongRenderer::Arrange() {
                 const long step = barIndex * 16 + s;
                 const double t = StepTime(step);
                 const int local = b * 16 + s;
+                const double sd = StepDur(step);
+                const bool silent = sec.gapBeats > 0.0f && t >= gapStart - 1e-6;
 
-                if (!sec.drums.empty()) {
+                if (!sec.drums.empty() && !silent) {
                     for (const auto& [lane, steps] : score_.drums.at(sec.drums)) {
                         if (steps.empty()) continue;
                         char c = steps[size_t(local) % steps.size()];
@@ -228,7 +358,7 @@ void SongRenderer::Arrange() {
                         // A little velocity spread on the small percussion keeps a repeated
                         // pattern from sounding like a machine gun.
                         if (lane == "hat" || lane == "open" || lane == "perc") vel *= 0.85f + 0.3f * rng_.Uniform();
-                        hits_.push_back({t, lane[0] == 'o' ? 'O' : lane[0], vel});
+                        hits_.push_back({t, LaneCode(lane), vel});
                         if (lane == "kick") kickTimes_.push_back(t);
                     }
                     if (sec.fill && b == sec.bars - 1 && s >= 8)
@@ -239,7 +369,7 @@ void SongRenderer::Arrange() {
                     const std::string& pat = score_.bass.at(sec.bass);
                     char c = pat[size_t(local) % pat.size()];
                     if (c == '-') {
-                        if (hasBassOpen) bassNotes_[bassOpenIdx].length += StepSeconds();
+                        if (hasBassOpen) bassNotes_[bassOpenIdx].length += sd;
                     } else if (c == '.') {
                         hasBassOpen = false;
                     } else {
@@ -248,7 +378,7 @@ void SongRenderer::Arrange() {
                         else if (c == 'f') m += 7;
                         else if (c == 't') m = chordRoot + (score_.DegreeOffset(chord.degree + 2) - score_.DegreeOffset(chord.degree));
                         else if (c == 's') m = chordRoot + (score_.DegreeOffset(chord.degree + 6) - score_.DegreeOffset(chord.degree));
-                        bassNotes_.push_back({t, StepSeconds(), m, c == 'r' || c == 'o' ? 1.0f : 0.85f});
+                        bassNotes_.push_back({t, sd, m, c == 'r' || c == 'o' ? 1.0f : 0.85f});
                         bassOpenIdx = bassNotes_.size() - 1;
                         hasBassOpen = true;
                     }
@@ -261,9 +391,24 @@ void SongRenderer::Arrange() {
                         int idx = c - '0';
                         int n = int(arpTones.size());
                         int m = arpTones[size_t(idx % n)] + 12 * (idx / n);
-                        arpNotes_.push_back({t, StepSeconds() * 0.9, m, ((s % 4 == 0) ? 1.0f : 0.72f) * (0.92f + 0.16f * rng_.Uniform())});
+                        arpNotes_.push_back({t, sd * 0.9, m, ((s % 4 == 0) ? 1.0f : 0.72f) * (0.92f + 0.16f * rng_.Uniform())});
                     } else if (c == '-' && !arpNotes_.empty()) {
-                        arpNotes_.back().length += StepSeconds();
+                        arpNotes_.back().length += sd;
+                    }
+                }
+
+                if (!sec.stab.empty()) {
+                    const std::string& pat = score_.stabs.at(sec.stab);
+                    char c = pat[size_t(local) % pat.size()];
+                    if (c == 'x' || c == 'X' || c == 'o') {
+                        const float vel = c == 'X' ? 1.0f : c == 'x' ? 0.8f : 0.5f;
+                        stabOpenIdx = stabNotes_.size();
+                        for (int m : stabTones) stabNotes_.push_back({t, sd, m, vel});
+                        hasStabOpen = true;
+                    } else if (c == '-' && hasStabOpen) {
+                        for (size_t k = stabOpenIdx; k < stabNotes_.size(); ++k) stabNotes_[k].length += sd;
+                    } else {
+                        hasStabOpen = false;
                     }
                 }
             }
@@ -287,12 +432,13 @@ void SongRenderer::Arrange() {
                     throw std::runtime_error("melody " + sec.lead + ": a bar needs 1, 2, 4, 8 or 16 tokens: \"" + line + "\"");
                 }
                 const int span = 16 / int(toks.size());
+                auto spanSeconds = [&](long from) { return StepAt(from + span) - StepAt(from); };
                 for (size_t k = 0; k < toks.size(); ++k) {
                     const long step = barIndex * 16 + long(k) * span;
                     const double t = StepTime(step);
                     const std::string& tok = toks[k];
                     if (tok == "-") {
-                        for (size_t idx : leadOpen) leadNotes_[idx].length += span * StepSeconds();
+                        for (size_t idx : leadOpen) leadNotes_[idx].length += spanSeconds(step);
                         continue;
                     }
                     if (tok == ".") {
@@ -312,16 +458,16 @@ void SongRenderer::Arrange() {
                     // Legato (no rest since the last note): slide into the new pitch.
                     const int from = !leadOpen.empty() ? leadNotes_[leadOpen.front()].midi : -1;
                     leadOpen.clear();
-                    leadNotes_.push_back({t, span * StepSeconds(), m, 1.0f, from});
+                    leadNotes_.push_back({t, spanSeconds(step), m, 1.0f, from});
                     leadOpen.push_back(leadNotes_.size() - 1);
                     if (sec.leadDouble) {
-                        leadNotes_.push_back({t, span * StepSeconds(), m + 12, 0.35f});
+                        leadNotes_.push_back({t, spanSeconds(step), m + 12, 0.35f});
                         leadOpen.push_back(leadNotes_.size() - 1);
                     }
                     if (sec.harmony) {
                         // A diatonic third below, as a backing singer would take it.
                         const int h = m - (score_.DegreeOffset(deg) - score_.DegreeOffset(deg - 2)) - acc;
-                        leadNotes_.push_back({t, span * StepSeconds(), h, 0.5f});
+                        leadNotes_.push_back({t, spanSeconds(step), h, 0.5f});
                         leadOpen.push_back(leadNotes_.size() - 1);
                     }
                 }
@@ -331,8 +477,8 @@ void SongRenderer::Arrange() {
         leadOpen.clear();
     }
 
-    musicSeconds_ = double(barIndex) * bar;
-    length_ = size_t((musicSeconds_ + 3.0) * sr_);
+    musicSeconds_ = StepAt(barIndex * 16);
+    length_ = size_t((musicSeconds_ + kTailSeconds) * sr_);
 }
 
 void SongRenderer::Kick(double t, float vel) {
@@ -450,6 +596,114 @@ void SongRenderer::Perc(double t, float vel) {
     }
 }
 
+char SongRenderer::LaneCode(const std::string& lane) {
+    static const std::map<std::string, char> codes = {
+        {"kick", 'k'}, {"snare", 's'}, {"clap", 'c'}, {"hat", 'h'},  {"open", 'O'}, {"perc", 'p'},
+        {"tom", 't'},  {"rim", 'r'},   {"shaker", 'S'}, {"ride", 'R'}, {"crash", 'C'}};
+    auto it = codes.find(lane);
+    return it == codes.end() ? '?' : it->second;
+}
+
+void SongRenderer::Tom(double t, float vel) {
+    const auto cfg = score_.sound.value("tom", nlohmann::json::object());
+    const float gain = Get(cfg, "gain", 0.55f) * vel;
+    // Accents sit a fourth higher, so a roll of x and X walks down the kit.
+    const float tone = Get(cfg, "tone", 105.0f) * (vel > 0.95f ? 1.33f : 1.0f);
+    const float decay = Get(cfg, "decay", 0.22f);
+    const size_t start = size_t(t * sr_);
+    const size_t n = size_t(decay * 4.0f * sr_);
+    double phase = 0.0;
+    Rng r(uint32_t(start) * 1103515245u + 19u);
+    Svf bp;
+    bp.Set(tone * 6.0f, 1.0f, float(sr_));
+    float pl, pr;
+    PanGains(Get(cfg, "pan", 0.2f), pl, pr);
+    for (size_t i = 0; i < n; ++i) {
+        const float tt = float(i) / sr_;
+        phase += tone * (1.0f + 0.6f * std::exp(-tt / 0.04f)) / sr_;
+        float band;
+        bp.Tick(r.Bipolar(), &band);
+        const float env = (tt < 0.002f ? tt / 0.002f : 1.0f) * std::exp(-tt / decay);
+        const float tail = std::min(1.0f, float(n - i) / (0.01f * sr_));
+        const float v = (std::sin(float(kTwoPi * phase)) + band * 0.5f * std::exp(-tt / 0.02f)) * env * tail * gain;
+        Add(drums_, start + i, v * pl * 1.41f, v * pr * 1.41f);
+        Add(reverbSend_, start + i, v * 0.25f, v * 0.25f);
+    }
+}
+
+void SongRenderer::Rim(double t, float vel) {
+    const auto cfg = score_.sound.value("rim", nlohmann::json::object());
+    const float gain = Get(cfg, "gain", 0.35f) * vel;
+    const size_t start = size_t(t * sr_);
+    const size_t n = size_t(0.06f * sr_);
+    Svf bp;
+    bp.Set(Get(cfg, "tone", 1800.0f), 3.0f, float(sr_));
+    Rng r(uint32_t(start) * 22695477u + 23u);
+    double phase = 0.0;
+    float pl, pr;
+    PanGains(Get(cfg, "pan", -0.3f), pl, pr);
+    for (size_t i = 0; i < n; ++i) {
+        const float tt = float(i) / sr_;
+        float band;
+        bp.Tick(r.Bipolar(), &band);
+        phase += 480.0f / sr_;
+        const float env = (tt < 0.0005f ? tt / 0.0005f : 1.0f) * std::exp(-tt / 0.012f);
+        const float v = (band * 3.0f + std::sin(float(kTwoPi * phase)) * 0.6f) * env * gain;
+        Add(drums_, start + i, v * pl * 1.41f, v * pr * 1.41f);
+        Add(reverbSend_, start + i, v * 0.3f, v * 0.3f);
+    }
+}
+
+void SongRenderer::Shaker(double t, float vel) {
+    const auto cfg = score_.sound.value("shaker", nlohmann::json::object());
+    const float gain = Get(cfg, "gain", 0.16f) * vel;
+    const float decay = Get(cfg, "decay", 0.045f);
+    const size_t start = size_t(t * sr_);
+    const size_t n = size_t((decay * 5.0f + 0.01f) * sr_);
+    Svf hp;
+    hp.Set(Get(cfg, "tone", 6500.0f), 0.8f, float(sr_));
+    Rng r(uint32_t(start) * 134775813u + 29u);
+    float pl, pr;
+    PanGains(Get(cfg, "pan", -0.5f), pl, pr);
+    for (size_t i = 0; i < n; ++i) {
+        const float tt = float(i) / sr_;
+        float hi;
+        hp.Tick(r.Bipolar(), nullptr, &hi);
+        // A soft swell into the shake: beads, not a stick.
+        const float env = std::min(1.0f, tt / 0.008f) * std::exp(-std::max(0.0f, tt - 0.008f) / decay);
+        const float v = hi * env * gain;
+        Add(drums_, start + i, v * pl * 1.41f, v * pr * 1.41f);
+        Add(reverbSend_, start + i, v * 0.1f, v * 0.1f);
+    }
+}
+
+void SongRenderer::Ride(double t, float vel) {
+    const auto cfg = score_.sound.value("ride", nlohmann::json::object());
+    const float gain = Get(cfg, "gain", 0.09f) * vel;
+    const float decay = Get(cfg, "decay", 0.6f);
+    const size_t start = size_t(t * sr_);
+    const size_t n = size_t(decay * 4.0f * sr_);
+    Svf hp;
+    hp.Set(5200.0f, 0.7f, float(sr_));
+    Rng r(uint32_t(start) * 3039177861u + 31u);
+    static const float partials[6] = {512.0f, 737.0f, 1093.0f, 1471.0f, 2053.0f, 3117.0f};
+    Osc osc[6];
+    float pl, pr;
+    PanGains(Get(cfg, "pan", 0.4f), pl, pr);
+    for (size_t i = 0; i < n; ++i) {
+        const float tt = float(i) / sr_;
+        float metal = 0.0f;
+        for (int k = 0; k < 6; ++k) metal += osc[k].Tick(Wave::Square, partials[k] * 3.0f, float(sr_), r);
+        float hi;
+        hp.Tick(metal * 0.12f + r.Bipolar() * 0.35f, nullptr, &hi);
+        // The ping of the stick, then the wash.
+        const float env = std::exp(-tt / decay) * 0.7f + std::exp(-tt / 0.02f) * 0.5f;
+        const float v = hi * env * gain * std::min(1.0f, float(n - i) / (0.02f * sr_));
+        Add(drums_, start + i, v * pl * 1.41f, v * pr * 1.41f);
+        Add(reverbSend_, start + i, v * 0.15f, v * 0.15f);
+    }
+}
+
 void SongRenderer::Crash(double t, bool impact) {
     const size_t start = size_t(t * sr_);
     const size_t n = size_t(2.5f * sr_);
@@ -496,14 +750,62 @@ void SongRenderer::Riser(double t, double length) {
 }
 
 void SongRenderer::RenderDrums() {
+    // The many small metal and bead hits (hats, shakers, ride) are rendered once in a few
+    // variants and laid down as scaled copies; each variant has its own noise, so a run of
+    // them still breathes. The rest are rendered hit by hit.
+    constexpr int kVariants = 4;
+    constexpr double kSlot = 3.0;
+    std::map<char, Bus> cache, cacheSend;
+    std::map<char, std::array<size_t, kVariants>> used;  // length of each variant
+    auto render = [&](char lane, double t, float vel) {
+        switch (lane) {
+        case 'h': Hat(t, vel, false); break;
+        case 'O': Hat(t, vel, true); break;
+        case 'S': Shaker(t, vel); break;
+        case 'R': Ride(t, vel); break;
+        default: break;
+        }
+    };
+    const size_t slot = size_t(kSlot * sr_);
+    for (char lane : {'h', 'O', 'S', 'R'}) {
+        Bus keepDrums = std::move(drums_), keepSend = std::move(reverbSend_);
+        drums_.Resize(slot * kVariants);
+        reverbSend_.Resize(slot * kVariants);
+        for (int v = 0; v < kVariants; ++v) render(lane, kSlot * v, 1.0f);
+        for (int v = 0; v < kVariants; ++v) {
+            size_t end = slot;
+            while (end > 0 && drums_.l[slot * v + end - 1] == 0.0f && drums_.r[slot * v + end - 1] == 0.0f &&
+                   reverbSend_.l[slot * v + end - 1] == 0.0f)
+                --end;
+            used[lane][v] = end;
+        }
+        cache[lane] = std::move(drums_);
+        cacheSend[lane] = std::move(reverbSend_);
+        drums_ = std::move(keepDrums);
+        reverbSend_ = std::move(keepSend);
+    }
+    size_t count = 0;
     for (const DrumHit& h : hits_) {
         switch (h.lane) {
         case 'k': Kick(h.t, h.vel); break;
         case 's': Snare(h.t, h.vel, false); break;
         case 'c': Snare(h.t, h.vel, true); break;
-        case 'h': Hat(h.t, h.vel, false); break;
-        case 'O': Hat(h.t, h.vel, true); break;
         case 'p': Perc(h.t, h.vel); break;
+        case 't': Tom(h.t, h.vel); break;
+        case 'r': Rim(h.t, h.vel); break;
+        case 'C': Crash(h.t, false); break;
+        case 'h': case 'O': case 'S': case 'R': {
+            const Bus& c = cache[h.lane];
+            const Bus& cs = cacheSend[h.lane];
+            const size_t v = count++ % kVariants, from = slot * v;
+            const size_t at = size_t(h.t * sr_);
+            for (size_t i = 0; i < used[h.lane][v]; ++i) {
+                const float l = c.l[from + i], r = c.r[from + i];
+                Add(drums_, at + i, l * h.vel, r * h.vel);
+                Add(reverbSend_, at + i, cs.l[from + i] * h.vel, cs.r[from + i] * h.vel);
+            }
+            break;
+        }
         default: break;
         }
     }
@@ -513,7 +815,8 @@ void SongRenderer::RenderDrums() {
 
 void SongRenderer::RenderTonal(const std::vector<Note>& notes, const nlohmann::json& cfg,
                                const char* kind, Bus& bus) {
-    const Patch p = MakePatch(kind, cfg);
+    Patch p = MakePatch(kind, cfg);
+    if (cfg.contains("lfoBeats")) p.lfoHz = score_.bpm / 60.0f / std::max(Get(cfg, "lfoBeats", 1.0f), 0.01f);
     const float fs = float(sr_);
     std::vector<float> gl(p.oscs.size()), gr(p.oscs.size()), ratio(p.oscs.size());
     for (size_t k = 0; k < p.oscs.size(); ++k) {
@@ -521,6 +824,10 @@ void SongRenderer::RenderTonal(const std::vector<Note>& notes, const nlohmann::j
         ratio[k] = std::exp2(p.oscs[k].octave + p.oscs[k].cents / 1200.0f);
     }
     const float driveNorm = p.drive > 1.0f ? 1.0f / std::tanh(p.drive) : 1.0f;
+    const bool fourPole = p.poles >= 4;
+    // Envelopes, pitch and filter move at a control rate of one value per 16 samples (3 kHz at
+    // 48 kHz), linearly joined: far above what an ear follows, and a fraction of the cost.
+    constexpr size_t kCtl = 16;
     for (const Note& note : notes) {
         const size_t start = size_t(note.start * sr_);
         const float len = float(note.length);
@@ -531,35 +838,51 @@ void SongRenderer::RenderTonal(const std::vector<Note>& notes, const nlohmann::j
         Rng r(uint32_t(start) * 747796405u + uint32_t(note.midi));
         for (auto& o : osc) o.phase = r.Uniform();  // free-running phases keep stacks lively
         Osc mod;
-        Svf fl, fr;
+        Svf fl, fr, fl2, fr2;
         float relLevel = 0.0f;
-        for (size_t i = 0; i < n; ++i) {
-            const float t = float(i) / fs;
-            float amp;
+        auto ampAt = [&](float t) {
             if (t < len) {
-                amp = t < p.attack ? t / p.attack
-                                   : p.sustain + (1.0f - p.sustain) * std::exp(-(t - p.attack) / p.decay);
-                relLevel = amp;
-            } else {
-                amp = relLevel * std::max(0.0f, 1.0f - (t - len) / p.release);
+                relLevel = t < p.attack ? t / p.attack
+                                        : p.sustain + (1.0f - p.sustain) * std::exp(-(t - p.attack) / p.decay);
+                return relLevel;
             }
-            if (amp <= 0.0f && t > len) break;
-            if (i % 16 == 0) {
-                float cut = p.cutoff * (1.0f + p.env * std::exp(-t / p.envDecay));
-                fl.Set(cut, p.reso, fs);
-                fr.Set(cut, p.reso, fs);
-            }
+            return relLevel * std::max(0.0f, 1.0f - (t - len) / p.release);
+        };
+        auto pitchAt = [&](float t) {
             float semis = 0.0f;
             if (p.vibrato > 0.0f && t > p.vibratoDelay)
-                semis = p.vibrato * std::min(1.0f, (t - p.vibratoDelay) / 0.3f) *
-                        std::sin(kTwoPi * p.vibratoRate * t);
+                semis = p.vibrato * std::min(1.0f, (t - p.vibratoDelay) / 0.3f) * std::sin(kTwoPi * p.vibratoRate * t);
             if (glideSemis != 0.0f && t < p.glide) semis += glideSemis * (1.0f - t / p.glide) * (1.0f - t / p.glide);
-            const float vib = semis != 0.0f ? std::exp2(semis / 12.0f) : 1.0f;
-            float fm = 0.0f;
-            if (p.fmRatio > 0.0f) {
-                float idx = p.fmIndex * (0.25f + 0.75f * std::exp(-t / p.fmDecay));
-                fm = idx * mod.Tick(Wave::Sine, hz * p.fmRatio, fs, r);
+            return semis != 0.0f ? std::exp2(semis / 12.0f) : 1.0f;
+        };
+        float amp0 = ampAt(0.0f), vib0 = pitchAt(0.0f);
+        float amp1 = amp0, vib1 = vib0, pw = p.pulseWidth, fmIdx = 0.0f;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t sub = i % kCtl;
+            if (sub == 0) {
+                const float t = float(i) / fs, t1 = float(i + kCtl) / fs;
+                amp0 = ampAt(t);
+                amp1 = ampAt(t1);
+                vib0 = pitchAt(t);
+                vib1 = pitchAt(t1);
+                if (amp0 <= 0.0f && amp1 <= 0.0f && t > len) break;
+                float cut = p.cutoff * (1.0f + p.env * std::exp(-t / p.envDecay));
+                if (p.lfoDepth > 0.0f)
+                    cut *= std::exp2(p.lfoDepth * std::sin(kTwoPi * p.lfoHz * (float(start + i) / fs)));
+                fl.Set(cut, p.reso, fs);
+                fr.Set(cut, p.reso, fs);
+                if (fourPole) {
+                    fl2.Set(cut, 0.7f, fs);
+                    fr2.Set(cut, 0.7f, fs);
+                }
+                if (p.pwmDepth > 0.0f) pw = 0.5f + p.pwmDepth * std::sin(kTwoPi * p.pwmHz * (float(start + i) / fs));
+                if (p.fmRatio > 0.0f) fmIdx = p.fmIndex * (0.25f + 0.75f * std::exp(-t / p.fmDecay));
             }
+            const float x = float(sub) / float(kCtl);
+            const float amp = amp0 + (amp1 - amp0) * x;
+            const float vib = vib0 + (vib1 - vib0) * x;
+            float fm = 0.0f;
+            if (p.fmRatio > 0.0f) fm = fmIdx * mod.Tick(Wave::Sine, hz * p.fmRatio * vib, fs, r);
             float l = 0.0f, rr = 0.0f;
             for (size_t k = 0; k < osc.size(); ++k) {
                 const OscSpec& s = p.oscs[k];
@@ -570,7 +893,7 @@ void SongRenderer::RenderTonal(const std::vector<Note>& notes, const nlohmann::j
                     if (osc[k].phase >= 1.0f) osc[k].phase -= 1.0f;
                     v = std::sin(kTwoPi * osc[k].phase + fm);
                 } else {
-                    v = osc[k].Tick(s.wave, f, fs, r, p.pulseWidth);
+                    v = osc[k].Tick(s.wave, f, fs, r, pw);
                 }
                 l += v * s.gain * gl[k];
                 rr += v * s.gain * gr[k];
@@ -580,14 +903,71 @@ void SongRenderer::RenderTonal(const std::vector<Note>& notes, const nlohmann::j
                 l += nz;
                 rr += nz;
             }
-            l = fl.Tick(l);
-            rr = fr.Tick(rr);
+            float bl, br, hl, hr;
+            float ll = fl.Tick(l, &bl, &hl), lr = fr.Tick(rr, &br, &hr);
+            switch (p.filter) {
+            case FilterMode::Low: l = ll, rr = lr; break;
+            case FilterMode::Band: l = bl, rr = br; break;
+            case FilterMode::High: l = hl, rr = hr; break;
+            }
+            if (fourPole) {
+                float b2, h2;
+                float l2 = fl2.Tick(l, &b2, &h2);
+                l = p.filter == FilterMode::Low ? l2 : p.filter == FilterMode::Band ? b2 : h2;
+                float r2 = fr2.Tick(rr, &b2, &h2);
+                rr = p.filter == FilterMode::Low ? r2 : p.filter == FilterMode::Band ? b2 : h2;
+            }
             if (p.drive > 1.0f) {
                 l = std::tanh(l * p.drive) * driveNorm;
                 rr = std::tanh(rr * p.drive) * driveNorm;
             }
             const float g = amp * note.velocity * p.gain;
             Add(bus, start + i, l * g, rr * g);
+        }
+    }
+}
+
+void SongRenderer::BusEffects(Bus& bus, const nlohmann::json& cfg) {
+    const float fs = float(sr_);
+    // Bit crushing: held samples and coarse steps, the grit of an old console's sound chip.
+    const float bits = Get(cfg, "crush", 0.0f);
+    if (bits > 0.0f) {
+        const int hold = std::max(1, int(Get(cfg, "crushHold", 3.0f)));
+        const float steps = std::exp2(bits - 1.0f);
+        float hl = 0.0f, hr = 0.0f;
+        for (size_t i = 0; i < length_; ++i) {
+            if (i % size_t(hold) == 0) {
+                hl = std::round(bus.l[i] * steps) / steps;
+                hr = std::round(bus.r[i] * steps) / steps;
+            }
+            bus.l[i] = hl;
+            bus.r[i] = hr;
+        }
+    }
+    // Chorus: two slowly swept short delays per side, for width and shimmer.
+    const float chorus = Get(cfg, "chorus", 0.0f);
+    if (chorus > 0.0f) {
+        const size_t size = size_t(0.04f * fs);
+        std::vector<float> dl(size, 0.0f), dr(size, 0.0f);
+        size_t w = 0;
+        auto read = [&](const std::vector<float>& d, float delay) {
+            float pos = float(w) - delay;
+            while (pos < 0.0f) pos += float(size);
+            const size_t i0 = size_t(pos) % size, i1 = (i0 + 1) % size;
+            const float f = pos - std::floor(pos);
+            return d[i0] + (d[i1] - d[i0]) * f;
+        };
+        const float rate = Get(cfg, "chorusRate", 0.45f);
+        for (size_t i = 0; i < length_; ++i) {
+            dl[w] = bus.l[i];
+            dr[w] = bus.r[i];
+            const float t = float(i) / fs;
+            const float a = (0.011f + 0.004f * std::sin(kTwoPi * rate * t)) * fs;
+            const float b = (0.016f + 0.005f * std::sin(kTwoPi * rate * 1.3f * t + 2.1f)) * fs;
+            const float wl = read(dl, a), wr = read(dr, b);
+            bus.l[i] += chorus * (wl - 0.35f * wr);
+            bus.r[i] += chorus * (wr - 0.35f * wl);
+            if (++w >= size) w = 0;
         }
     }
 }
@@ -611,10 +991,28 @@ void SongRenderer::Mix(RenderedSong& out) {
             duck[s0 + i] = std::min(duck[s0 + i], g);
         }
     }
+    // Stops: everything dry falls silent over 4 ms at a gap and comes back over 4 ms after it.
+    std::vector<float> gate;
+    if (!gaps_.empty()) {
+        gate.assign(length_, 1.0f);
+        const float ramp = 0.004f * fs;
+        for (auto [g0, g1] : gaps_) {
+            const long a = long(g0 * sr_), b = long(g1 * sr_);
+            for (long i = std::max(0L, a - long(ramp)); i < std::min(long(length_), b + long(ramp)); ++i) {
+                float d = i < a ? float(a - i) / ramp : i >= b ? float(i - b) / ramp : 0.0f;
+                gate[size_t(i)] = std::min(gate[size_t(i)], std::min(1.0f, d));
+            }
+        }
+        for (size_t i = 0; i < length_; ++i) {
+            drums_.l[i] *= gate[i];
+            drums_.r[i] *= gate[i];
+        }
+    }
     struct Level { Bus* bus; const std::vector<Note>* notes; const char* name; float level, duck, reverb, delay; };
     Level buses[] = {
         {&bass_, &bassNotes_, "bass", 0.6f, 1.0f, 0.0f, 0.0f},
         {&pad_, &padNotes_, "pad", 0.3f, 0.8f, 0.35f, 0.0f},
+        {&stab_, &stabNotes_, "stab", 0.3f, 0.7f, 0.3f, 0.2f},
         {&arp_, &arpNotes_, "arp", 0.32f, 0.7f, 0.25f, 0.35f},
         {&lead_, &leadNotes_, "lead", 0.36f, 0.25f, 0.28f, 0.25f},
     };
@@ -628,10 +1026,16 @@ void SongRenderer::Mix(RenderedSong& out) {
         RenderTonal(*b.notes, cfg(b.name), b.name, *b.bus);
         if (report) std::printf("  %s %.1f dB\n", b.name, GainToDb(b.level * Get(cfg(b.name), "level", 1.0f) * Rms(b.bus->l, b.bus->r)));
         const auto c = cfg(b.name);
+        if (b.notes->empty()) {
+            *b.bus = Bus();
+            continue;
+        }
+        BusEffects(*b.bus, c);
         const float lvl = b.level * Get(c, "level", 1.0f);
         const float rv = Get(c, "reverb", b.reverb), dl = Get(c, "delay", b.delay);
+        const float dk = Get(c, "duck", b.duck);
         for (size_t i = 0; i < length_; ++i) {
-            float g = lvl * (1.0f - b.duck * (1.0f - duck[i]));
+            float g = lvl * (1.0f - dk * (1.0f - duck[i])) * (gate.empty() ? 1.0f : gate[i]);
             float x = b.bus->l[i] * g, y = b.bus->r[i] * g;
             l[i] += x;
             r[i] += y;
@@ -660,61 +1064,70 @@ void SongRenderer::Mix(RenderedSong& out) {
     drums_ = reverbSend_ = delaySend_ = Bus();
     duck = {};
 
-    // Master: rumble filter, then the per-section low-pass sweep (opens filtered intros
-    // and closes breaks), then a fade over the reverb tail.
-    Svf hpL, hpR, lpL, lpR;
+    // Master: rumble filter, the per-section high-pass (builds) and low-pass (filtered intros,
+    // breaks) sweeps, the air shelf, then a short fade that takes the final tail to silence.
+    Svf hpL, hpR, lpL, lpR, swL, swR, airL, airR;
     hpL.Set(28.0f, 0.7f, fs);
     hpR.Set(28.0f, 0.7f, fs);
-    size_t seg = 0;
+    const auto mc = cfg("master");
+    const float airGain = DbToGain(Get(mc, "air", 0.0f)) - 1.0f;
+    airL.Set(Get(mc, "airHz", 6000.0f), 0.6f, fs);
+    airR.Set(Get(mc, "airHz", 6000.0f), 0.6f, fs);
+    auto sweep = [](const std::vector<std::pair<double, float>>& pts, size_t& seg, double t, float none) {
+        while (seg + 1 < pts.size() && pts[seg + 1].first <= t) ++seg;
+        if (seg + 1 < pts.size()) {
+            auto [t0, c0] = pts[seg];
+            auto [t1, c1] = pts[seg + 1];
+            double x = t1 > t0 ? (t - t0) / (t1 - t0) : 1.0;
+            return float(c0 * std::pow(c1 / c0, std::clamp(x, 0.0, 1.0)));
+        }
+        return pts.empty() ? none : pts.back().second;
+    };
+    size_t segLp = 0, segHp = 0;
+    float hpCut = 20.0f;
+    const size_t fadeFrom = length_ - size_t(0.8 * sr_);
     for (size_t i = 0; i < length_; ++i) {
         if (i % 32 == 0) {
-            double t = double(i) / sr_;
-            while (seg + 1 < lowpass_.size() && lowpass_[seg + 1].first <= t) ++seg;
-            float cut = 20000.0f;
-            if (seg + 1 < lowpass_.size()) {
-                auto [t0, c0] = lowpass_[seg];
-                auto [t1, c1] = lowpass_[seg + 1];
-                double x = t1 > t0 ? (t - t0) / (t1 - t0) : 1.0;
-                cut = float(c0 * std::pow(c1 / c0, std::clamp(x, 0.0, 1.0)));
-            } else if (!lowpass_.empty()) {
-                cut = lowpass_.back().second;
-            }
+            const double t = double(i) / sr_;
+            const float cut = sweep(lowpass_, segLp, t, 20000.0f);
             lpL.Set(cut, 0.9f, fs);
             lpR.Set(cut, 0.9f, fs);
+            hpCut = sweep(highpass_, segHp, t, 20.0f);
+            swL.Set(hpCut, 0.8f, fs);
+            swR.Set(hpCut, 0.8f, fs);
         }
         float hl, hr;
         hpL.Tick(l[i], nullptr, &hl);
         hpR.Tick(r[i], nullptr, &hr);
+        float sl, sr;
+        swL.Tick(hl, nullptr, &sl);
+        swR.Tick(hr, nullptr, &sr);
+        if (hpCut > 25.0f) hl = sl, hr = sr;
         l[i] = lpL.Tick(hl);
         r[i] = lpR.Tick(hr);
-        double t = double(i) / sr_;
-        if (t > musicSeconds_) {
-            float f = float(1.0 - (t - musicSeconds_) / (double(length_) / sr_ - musicSeconds_));
-            l[i] *= f * f;
-            r[i] *= f * f;
+        if (airGain != 0.0f) {
+            float al, ar;
+            airL.Tick(l[i], nullptr, &al);
+            airR.Tick(r[i], nullptr, &ar);
+            l[i] += airGain * al;
+            r[i] += airGain * ar;
+        }
+        if (i >= fadeFrom) {
+            const float f = 0.5f + 0.5f * std::cos(kPi * float(i - fadeFrom) / float(length_ - fadeFrom));
+            l[i] *= f;
+            r[i] *= f;
         }
     }
 
-    // Loudness: reach the target RMS after limiting; a few passes converge because the
-    // limiter only trims the rare peaks.
-    const float target = DbToGain(targetRmsDb_);
-    const float ceiling = DbToGain(-1.0f);
-    float gain = target / std::max(Rms(l, r), 1e-6f);
-    for (int pass = 0; pass < 5; ++pass) {
-        out.left = l;
-        out.right = r;
-        for (size_t i = 0; i < length_; ++i) {
-            out.left[i] *= gain;
-            out.right[i] *= gain;
-        }
-        LimitStereo(out.left, out.right, fs, ceiling, 0.08f);
-        float rms = Rms(out.left, out.right);
-        if (std::fabs(GainToDb(rms) - targetRmsDb_) < 0.05f) break;
-        gain *= target / std::max(rms, 1e-6f);
-    }
+    // Loudness: integrated loudness to the target, true peaks held under the ceiling by the
+    // limiter, which takes off only the rare peaks of a mix built with headroom.
+    out.left = std::move(l);
+    out.right = std::move(r);
+    const NormaliseResult res = NormaliseLoudness(out.left, out.right, sr_, targetLufs_, kTruePeakCeiling);
     out.sampleRate = sr_;
-    out.rmsDb = GainToDb(Rms(out.left, out.right));
-    out.peak = std::max(Peak(out.left), Peak(out.right));
+    out.sections = sections_;
+    out.lufs = res.measured.lufs;
+    out.truePeakDb = res.measured.truePeakDb;
 }
 
 RenderedSong SongRenderer::Render() {

@@ -1,7 +1,8 @@
 #pragma once
-// Renders a Score to a stereo buffer: drums, bass, pad, arpeggio and lead on their own buses,
-// sidechain ducking from the kick, reverb and echo sends, a whole-mix filter sweep per
-// section, then loudness normalisation and peak limiting.
+// Renders a Score to a stereo buffer: drums and percussion, then bass, pad, chord stabs,
+// arpeggio and lead on their own buses (each with optional chorus and bit crushing),
+// sidechain ducking from the kick, reverb and echo sends, whole-mix filter sweeps and stops
+// per section, an air shelf, then loudness normalisation with true-peak limiting.
 
 #include "tools/audiokit/Dsp.h"
 #include "tools/songsynth/Score.h"
@@ -10,16 +11,24 @@
 
 namespace tools {
 
+// Decoded Vorbis overshoots the encoder's input by a few tenths of a dB at most; this leaves
+// room for that under the -1 dBTP the songs promise.
+constexpr double kTruePeakCeiling = -2.0;
+// Seconds rendered after the last bar: the final hit's reverb rings out, then a short fade
+// takes the last trace of it to silence.
+constexpr double kTailSeconds = 3.0;
+
 struct RenderedSong {
     std::vector<float> left, right;
-    int sampleRate = 44100;
-    float rmsDb = 0.0f, peak = 0.0f;
+    int sampleRate = 48000;
+    double lufs = 0.0, truePeakDb = 0.0;
+    nlohmann::json sections = nlohmann::json::array();  // name, start (s), bars, kick (bool)
     double Seconds() const { return double(left.size()) / sampleRate; }
 };
 
 class SongRenderer {
 public:
-    SongRenderer(const Score& score, int sampleRate, float targetRmsDb);
+    SongRenderer(const Score& score, int sampleRate, double targetLufs);
     RenderedSong Render();
 
 private:
@@ -36,6 +45,9 @@ private:
     };
 
     double StepSeconds() const { return 60.0 / score_.bpm / 4.0; }
+    void BuildTempoMap();
+    double StepAt(long step) const;    // start of a 16th step on the tempo map, without swing
+    double StepDur(long step) const;   // its length
     double StepTime(long step) const;  // start of a 16th step, with swing
     std::vector<int> ChordTones(const Chord& c, int low) const;  // 3 or 4 midi notes from low
 
@@ -43,12 +55,18 @@ private:
     void RenderDrums();
     void RenderTonal(const std::vector<Note>& notes, const nlohmann::json& cfg, const char* kind,
                      Bus& bus);
+    void BusEffects(Bus& bus, const nlohmann::json& cfg);
     void Mix(RenderedSong& out);
 
     void Kick(double t, float vel);
     void Snare(double t, float vel, bool clap);
     void Hat(double t, float vel, bool open);
     void Perc(double t, float vel);
+    void Tom(double t, float vel);
+    void Rim(double t, float vel);
+    void Shaker(double t, float vel);
+    void Ride(double t, float vel);
+    static char LaneCode(const std::string& lane);
     void Crash(double t, bool impact);  // impact: with the sub drop of a section start
     void Riser(double t, double length);
 
@@ -61,13 +79,17 @@ private:
 
     const Score& score_;
     int sr_;
-    float targetRmsDb_;
+    double targetLufs_;
     size_t length_ = 0;
     double musicSeconds_ = 0.0;
-    Bus drums_, bass_, pad_, arp_, lead_, reverbSend_, delaySend_;
+    Bus drums_, bass_, pad_, stab_, arp_, lead_, reverbSend_, delaySend_;
+    nlohmann::json sections_ = nlohmann::json::array();
+    std::vector<double> stepStart_;                   // tempo map: start of every 16th step
+    std::vector<std::pair<double, double>> gaps_;     // stops: silent spans
+    std::vector<std::pair<double, float>> highpass_;  // (time, cutoff) breakpoints
     std::vector<double> kickTimes_;
     std::vector<std::pair<double, float>> lowpass_;  // (time, cutoff) breakpoints
-    std::vector<Note> bassNotes_, padNotes_, arpNotes_, leadNotes_;
+    std::vector<Note> bassNotes_, padNotes_, stabNotes_, arpNotes_, leadNotes_;
     struct DrumHit { double t; char lane; float vel; };
     std::vector<DrumHit> hits_;
     std::vector<std::pair<double, double>> risers_;
