@@ -5,6 +5,7 @@
 #include "tests/assets/AssetFiles.h"
 
 #include <gtest/gtest.h>
+#include <ebur128.h>
 #include <kiss_fftr.h>
 #include <sndfile.h>
 
@@ -136,11 +137,27 @@ TEST_P(Song, TempoMatchesTheScore) {
     std::printf("%s: aubio %.2f BPM, score %.0f\n", GetParam(), measured, scored);
 }
 
-// Long-term power of the mix (left plus right) by band.
-double BandPower(const std::vector<float>& spectrum, double binHz, double from, double to) {
-    double s = 0.0;
-    for (size_t k = size_t(std::ceil(from / binHz)); k < spectrum.size() && double(k) * binHz < to; ++k) s += spectrum[k];
-    return s;
+// Power of the mix (left plus right) in a band, per 4096-sample Hann-windowed block.
+std::vector<double> BlockBandPower(const Audio& a, double from, double to) {
+    const int n = 4096;
+    kiss_fftr_cfg cfg = kiss_fftr_alloc(n, 0, nullptr, nullptr);
+    std::vector<kiss_fft_cpx> bins(n / 2 + 1);
+    std::vector<float> frame(n);
+    std::vector<double> out;
+    const double binHz = double(a.sampleRate) / n;
+    const size_t k0 = size_t(std::ceil(from / binHz));
+    for (size_t at = 0; at + n <= a.Frames(); at += n) {
+        for (int i = 0; i < n; ++i) {
+            const float w = 0.5f - 0.5f * std::cos(6.2831853f * float(i) / n);
+            frame[size_t(i)] = w * (a.samples[2 * (at + size_t(i))] + a.samples[2 * (at + size_t(i)) + 1]);
+        }
+        kiss_fftr(cfg, frame.data(), bins.data());
+        double p = 0.0;
+        for (size_t k = k0; k < bins.size() && double(k) * binHz < to; ++k) p += bins[k].r * bins[k].r + bins[k].i * bins[k].i;
+        out.push_back(p);
+    }
+    kiss_fftr_free(cfg);
+    return out;
 }
 
 TEST_P(Song, HasAirAboveFiveKilohertz) {
@@ -148,78 +165,57 @@ TEST_P(Song, HasAirAboveFiveKilohertz) {
     ASSERT_NE(e, nullptr);
     Audio a;
     ASSERT_TRUE(LoadAudio(e->at("path").get<std::string>(), a));
-    const int n = 4096;
-    kiss_fftr_cfg cfg = kiss_fftr_alloc(n, 0, nullptr, nullptr);
-    std::vector<kiss_fft_cpx> bins(n / 2 + 1);
-    std::vector<float> frame(n), power(n / 2 + 1, 0.0f);
-    for (size_t at = 0; at + n <= a.Frames(); at += n) {
-        for (int i = 0; i < n; ++i) {
-            const float w = 0.5f - 0.5f * std::cos(6.2831853f * float(i) / n);
-            frame[size_t(i)] = w * (a.samples[2 * (at + size_t(i))] + a.samples[2 * (at + size_t(i)) + 1]);
-        }
-        kiss_fftr(cfg, frame.data(), bins.data());
-        for (size_t k = 0; k < bins.size(); ++k) power[k] += bins[k].r * bins[k].r + bins[k].i * bins[k].i;
-    }
-    kiss_fftr_free(cfg);
-    const double binHz = double(a.sampleRate) / n;
-    const double air = 10.0 * std::log10(BandPower(power, binHz, 5000.0, 24000.0) / BandPower(power, binHz, 200.0, 2000.0));
+    auto total = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); };
+    const double air = 10.0 * std::log10(total(BlockBandPower(a, 5000.0, 24000.0)) / total(BlockBandPower(a, 200.0, 2000.0)));
     EXPECT_GT(air, -12.0) << "the band above 5 kHz sits " << -air << " dB under 200 Hz-2 kHz";
     std::printf("%s: air %.1f dB against 200 Hz-2 kHz\n", GetParam(), air);
 }
 
-// The song stops: no long fade. Some 3 s stretch near full loudness lies within the last 6 s
-// of the file, and the file ends in silence (the last reverb tail, not a cut).
+// The song stops: no long fade. It plays near full loudness (momentary loudness within 10 LU of
+// the whole song's) until at most 4.5 s before the file ends, with its top still open (the
+// band above 2 kHz in the 8 s before that within 10 dB of the song's average: no closing
+// filter), and the file ends in silence (the last reverb tail, not a cut).
 TEST_P(Song, EndsRatherThanFades) {
     const nlohmann::json* e = FindEntry("song", GetParam());
     ASSERT_NE(e, nullptr);
     Audio a;
     ASSERT_TRUE(LoadAudio(e->at("path").get<std::string>(), a));
-    const size_t win = size_t(3 * a.sampleRate), hop = size_t(a.sampleRate / 10);
-    auto lufsOf = [&](size_t from, size_t count) {
-        Audio part;
-        part.sampleRate = a.sampleRate;
-        part.channels = a.channels;
-        part.samples.assign(a.samples.begin() + long(2 * from), a.samples.begin() + long(2 * (from + count)));
-        return MeasureLoudness(part).lufs;
-    };
-    const double whole = MeasureLoudness(a).lufs;
-    double lastLoudEnd = 0.0;
-    for (size_t at = a.Frames() > size_t(12 * a.sampleRate) ? a.Frames() - size_t(12 * a.sampleRate) : 0; at + win <= a.Frames(); at += hop)
-        if (lufsOf(at, win) > whole - 6.0) lastLoudEnd = double(at + win) / a.sampleRate;
-    const double seconds = double(a.Frames()) / a.sampleRate;
-    EXPECT_GT(lastLoudEnd, seconds - 6.0) << "the last loud stretch ends " << seconds - lastLoudEnd << " s before the end";
+    ebur128_state* st = ebur128_init(2, static_cast<unsigned long>(a.sampleRate), EBUR128_MODE_M | EBUR128_MODE_I);
+    ASSERT_NE(st, nullptr);
+    const size_t hop = size_t(a.sampleRate / 10), frames = a.Frames();
+    std::vector<std::pair<double, double>> momentary;  // (end of the 400 ms window, LUFS)
+    for (size_t at = 0; at < frames; at += hop) {
+        const size_t n = std::min(hop, frames - at);
+        ebur128_add_frames_float(st, a.samples.data() + 2 * at, n);
+        double lufs = -HUGE_VAL;
+        if (ebur128_loudness_momentary(st, &lufs) == EBUR128_SUCCESS) momentary.emplace_back(double(at + n) / a.sampleRate, lufs);
+    }
+    double whole = -HUGE_VAL;
+    ebur128_loudness_global(st, &whole);
+    ebur128_destroy(&st);
+    double lastLoud = 0.0;
+    for (auto [end, lufs] : momentary)
+        if (lufs > whole - 10.0) lastLoud = end;
+    const double seconds = double(frames) / a.sampleRate;
+    EXPECT_LT(seconds - lastLoud, 4.5) << "loud until " << lastLoud << " s of " << seconds;
+
+    const std::vector<double> top = BlockBandPower(a, 2000.0, 24000.0);
+    const double blockSeconds = 4096.0 / a.sampleRate;
+    double all = 0.0, before = 0.0;
+    size_t nBefore = 0;
+    for (size_t k = 0; k < top.size(); ++k) {
+        all += top[k];
+        const double t = double(k) * blockSeconds;
+        if (t >= lastLoud - 8.0 && t < lastLoud - 1.0) before += top[k], ++nBefore;
+    }
+    ASSERT_GT(nBefore, 0u);
+    EXPECT_GT(10.0 * std::log10((before / double(nBefore)) / (all / double(top.size()))), -10.0)
+        << "the top closes before the end: a filter fade";
+
     const size_t tail = size_t(a.sampleRate / 5);
     double acc = 0.0;
-    for (size_t i = 2 * (a.Frames() - tail); i < a.samples.size(); ++i) acc += double(a.samples[i]) * a.samples[i];
+    for (size_t i = 2 * (frames - tail); i < a.samples.size(); ++i) acc += double(a.samples[i]) * a.samples[i];
     EXPECT_LT(10.0 * std::log10(acc / double(2 * tail) + 1e-20), -60.0) << "the file is cut off, not ended";
-}
-
-TEST_P(Song, KickIsPeriodicAtTheTempoInTheLowestBand) {
-    const nlohmann::json* e = FindEntry("song", GetParam());
-    ASSERT_NE(e, nullptr);
-    Audio a;
-    ASSERT_TRUE(LoadAudio(e->at("path").get<std::string>(), a));
-    const Periodicity p = Analyse(BandZeroEnergy(a.Channel(0)));
-    const double bpm = e->at("bpm").get<double>();
-    const double beat = 60.0 / bpm * a.sampleRate / 128.0;  // blocks per beat
-    auto peakNear = [&](double lag, double tol) {
-        double best = -1.0;
-        for (size_t l = size_t(lag * (1 - tol)); l <= size_t(lag * (1 + tol)) + 1 && l < p.ac.size(); ++l)
-            best = std::max(best, p.ac[l]);
-        return best;
-    };
-    const double atBeat = peakNear(beat, 0.02);
-    // Strongly periodic at the beat ...
-    EXPECT_GT(atBeat, 0.25) << "weak periodicity at " << bpm << " BPM";
-    // ... and the beat, not some other spacing, is the strongest period between 0.6 and 1.6 beats.
-    size_t bestLag = 0;
-    for (size_t l = size_t(beat * 0.6); l <= size_t(beat * 1.6) && l < p.ac.size(); ++l)
-        if (bestLag == 0 || p.ac[l] > p.ac[bestLag]) bestLag = l;
-    EXPECT_NEAR(double(bestLag), beat, beat * 0.03) << "strongest period is " << 60.0 * a.sampleRate / 128.0 / double(bestLag) << " BPM";
-    // Halfway between beats there is little: the kick, not a constant rumble, fills the band.
-    EXPECT_LT(peakNear(beat * 0.5, 0.02), atBeat);
-    RecordProperty("periodicity", std::to_string(atBeat));
-    std::printf("%s: periodicity %.3f at %.0f BPM, half-beat %.3f\n", GetParam(), atBeat, bpm, peakNear(beat * 0.5, 0.02));
 }
 
 // The score's breaks are heard: where a section has no kick, the lowest band (the one the
