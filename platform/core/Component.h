@@ -9,6 +9,9 @@
 //   OnDestroy  when it is destroyed, if it was ever awake
 // Only components that override a hook are visited for it: AddComponent<T> records which
 // hooks T overrides. Override hooks as public members.
+// Within one hook, components run in the order they became active, except that a class may
+// declare `static constexpr int kExecutionOrder`: lower orders run first (0 when absent), as
+// the engine convention's script execution order does.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -81,11 +84,17 @@ public:
     virtual void OnCollisionExit2D(const Collision2D& collision) {}
 
     uint32_t hooks() const { return hooks_; }
+    int executionOrder() const { return executionOrder_; }
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
 
     template <class T>
     static constexpr uint32_t HooksOf();
+    template <class T>
+    static constexpr int ExecutionOrderOf() {
+        if constexpr (requires { T::kExecutionOrder; }) return T::kExecutionOrder;
+        return 0;
+    }
 
 private:
     friend class GameObject;
@@ -94,6 +103,7 @@ private:
 
     GameObject* gameObject_ = nullptr;
     uint32_t hooks_ = 0;
+    int executionOrder_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

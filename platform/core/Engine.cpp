@@ -89,6 +89,15 @@ void Engine::Step(double unscaledDt) {
 
 void Engine::RunList(int id, void (*fn)(Component*)) {
     HookList& l = lists_[id];
+    if (l.unsorted) {
+        // Only between passes: a pass walks the list by index.
+        std::erase(l.items, nullptr);
+        std::stable_sort(l.items.begin(), l.items.end(), [](const Component* a, const Component* b) {
+            return a->executionOrder_ < b->executionOrder_;
+        });
+        for (size_t i = 0; i < l.items.size(); ++i) l.items[i]->listIndex_[id] = static_cast<int>(i);
+        l.unsorted = l.dirty = false;
+    }
     const size_t n = l.items.size();  // components registered during the pass wait a frame
     for (size_t i = 0; i < n; ++i) {
         Component* c = l.items[i];
@@ -122,8 +131,14 @@ void Engine::Register(Component* c) {
     static constexpr uint32_t kBits[kListCount] = {hook::Update, hook::LateUpdate, hook::FixedUpdate};
     for (int id = 0; id < kListCount; ++id) {
         if (!(c->hooks_ & kBits[id]) || c->listIndex_[id] >= 0) continue;
-        c->listIndex_[id] = static_cast<int>(lists_[id].items.size());
-        lists_[id].items.push_back(c);
+        HookList& l = lists_[id];
+        for (auto it = l.items.rbegin(); it != l.items.rend(); ++it)
+            if (*it) {
+                if ((*it)->executionOrder_ > c->executionOrder_) l.unsorted = true;
+                break;
+            }
+        c->listIndex_[id] = static_cast<int>(l.items.size());
+        l.items.push_back(c);
     }
 }
 
@@ -365,7 +380,7 @@ void Engine::Reset() {
     objects_.clear();
     objectsDirty_ = false;
     Scheduler::Clear();
-    for (auto& l : lists_) { l.items.clear(); l.dirty = false; }
+    for (auto& l : lists_) { l.items.clear(); l.dirty = l.unsorted = false; }
     pendingStart_.clear();
     constructing_.clear();
     constructionDepth_ = 0;

@@ -82,6 +82,7 @@ private:
     struct HookList {
         std::vector<Component*> items;
         bool dirty = false;
+        bool unsorted = false;  // a component joined behind one of a later execution order
     };
     enum ListId { kUpdate, kLateUpdate, kFixedUpdate, kListCount };
 

@@ -78,6 +78,7 @@ public:
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
         raw->hooks_ = Component::HooksOf<T>();
+        raw->executionOrder_ = Component::ExecutionOrderOf<T>();
         Attach(std::move(c));
         return raw;
     }

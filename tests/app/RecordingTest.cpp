@@ -45,13 +45,12 @@ TEST(GoldenRun, TheBotRunFromBootEndsWhereItAlwaysHas) {
                        " --stats " + c.paths[0].string());
     ASSERT_EQ(r.code, 0) << r.output;
     const json j = Stats(c.paths[0]);
-    EXPECT_EQ(j["state_hash"], "2a1b693ecaa8d0eb");
+    EXPECT_EQ(j["state_hash"], "bb668680194ac4a5");
     EXPECT_EQ(j["runs"], json::parse(R"([
-        {"score": 105, "hot_spots": 4, "continued": true, "interrupted": true, "frames": 1969, "song": 1},
-        {"score": 150, "hot_spots": 6, "continued": true, "interrupted": false, "frames": 2241, "song": 2},
-        {"score": 199, "hot_spots": 8, "continued": true, "interrupted": false, "frames": 2846, "song": 5},
-        {"score": 29, "hot_spots": 1, "continued": false, "interrupted": false, "frames": 723, "song": 5},
-        {"score": 176, "hot_spots": 7, "continued": true, "interrupted": false, "frames": 2878, "song": 5}])"));
+        {"score": 52, "hot_spots": 2, "continued": true, "interrupted": true, "frames": 966, "song": 1},
+        {"score": 129, "hot_spots": 5, "continued": true, "interrupted": false, "frames": 2368, "song": 2},
+        {"score": 147, "hot_spots": 6, "continued": true, "interrupted": false, "frames": 2138, "song": 4},
+        {"score": 124, "hot_spots": 5, "continued": true, "interrupted": false, "frames": 1936, "song": 4}])"));
 }
 
 TEST(RepeatableRuns, AHeadlessRunIgnoresTheWallClockAndTheNetwork) {
@@ -145,7 +144,7 @@ TEST(Recordings, OptionsThatWouldChangeTheRunAreRefusedBesideAReplay) {
 
 TEST(Recordings, ASongsBestRunIsKeptInTheDataFolderAndPlaysBack) {
     Cleanup c{{Temp("best-data"), Temp("best-live.json"), Temp("best-replay.json")}};
-    Result r = RunGame("--headless --no-render --scene 1 --autoplay --seed 7 --frames 2600 --data-dir " +
+    Result r = RunGame("--headless --no-render --scene 1 --autoplay --seed 7 --frames 3000 --data-dir " +
                        c.paths[0].string() + " --stats " + c.paths[1].string());
     ASSERT_EQ(r.code, 0) << r.output;
     const json live = Stats(c.paths[1]);

@@ -214,3 +214,43 @@ TEST_F(ObjectModel, FocusChangesReachLiveComponentsThatListen) {
     EXPECT_EQ(on->seen, (std::vector<bool>{false, true}));
     EXPECT_TRUE(off->seen.empty());
 }
+
+namespace {
+std::vector<std::string> updateOrder;
+struct Tagged : Component {
+    std::string label;
+    void Update() override { updateOrder.push_back(label); }
+};
+struct Early : Tagged {
+    static constexpr int kExecutionOrder = -5;
+};
+}  // namespace
+
+TEST_F(ObjectModel, AnExecutionOrderRunsBeforeActivationOrderButKeepsItAmongEquals) {
+    updateOrder.clear();
+    auto make = [](auto* c, std::string label) { c->label = std::move(label); };
+    make(GameObject::Create("a")->AddComponent<Tagged>(), "a");
+    make(GameObject::Create("b")->AddComponent<Tagged>(), "b");
+    make(GameObject::Create("e1")->AddComponent<Early>(), "e1");
+    Step();
+    EXPECT_EQ(updateOrder, (std::vector<std::string>{"e1", "a", "b"}));
+
+    // One that becomes active later joins at its place from its first frame; the list is not
+    // reordered while it is being walked.
+    struct Spawner : Tagged {
+        bool done = false;
+        void Update() override {
+            Tagged::Update();
+            if (done) return;
+            done = true;
+            GameObject::Create("e2")->AddComponent<Early>()->label = "e2";
+        }
+    };
+    make(GameObject::Create("s")->AddComponent<Spawner>(), "s");
+    updateOrder.clear();
+    Step();
+    EXPECT_EQ(updateOrder, (std::vector<std::string>{"e1", "a", "b", "s"})) << "a newcomer waits a frame";
+    updateOrder.clear();
+    Step();
+    EXPECT_EQ(updateOrder, (std::vector<std::string>{"e1", "e2", "a", "b", "s"}));
+}

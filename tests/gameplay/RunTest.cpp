@@ -14,6 +14,8 @@
 #include "game/gameplay/PlayerController.h"
 #include "game/progression/ServiceHelper.h"
 #include "game/progression/TrophyManager.h"
+#include "game/ui/GamePlayPauseButton.h"
+#include "game/ui/GamePlayPauseFilter.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/Resources.h"
 #include "platform/core/SceneManager.h"
@@ -212,4 +214,62 @@ TEST_F(PlayScene, TheTutorialOpensASecondIntoARunOnlyWhileNoBestScoreIsStored) {
     EXPECT_EQ(UIManager::currentLayer, 0) << "not before a second has passed";
     ASSERT_TRUE(StepUntil([] { return UIManager::currentLayer == 4; }, 40)) << "the first run ever";
     EXPECT_FALSE(PlayerController::Playable);
+}
+
+namespace {
+// A stomp held with Space at the top of a jump, as a player would do it.
+class HeldStomp : public PlayScene {
+protected:
+    void HoldAStomp() {
+        ASSERT_TRUE(StepUntil([&] { return Resting(); }, 200));
+        Step(5);
+        Press();
+        Release();
+        ASSERT_TRUE(StepUntil([&] { return Player()->rigidbodyComponent->velocity.y <= 0.0f; }, 200));
+        Input::KeyDown(KeyCode::Space);
+        Step(3);
+        ASSERT_TRUE(Player()->slowMotion);
+        ASSERT_FALSE(GameController::script->OnBeat);
+    }
+    // A tap whose press and release fall on `world` (a point of the UI camera's view).
+    void Tap(Vector3 world) {
+        const Vector3 p = UIManager::uiCamera->WorldToScreenPoint(world);
+        Input::PointerDown({p.x, p.y});
+        Step();
+        Input::PointerUp({p.x, p.y});
+        Step();
+    }
+};
+}  // namespace
+
+TEST_F(HeldStomp, AReleaseOnThePauseButtonStillDivesAndThenPauses) {
+    HoldAStomp();
+    auto* pause = FindObjectOfType<GamePlayPauseButton>();
+    ASSERT_NE(pause, nullptr);
+    const Vector3 at = pause->transform()->position();
+    const Vector3 p = UIManager::uiCamera->WorldToScreenPoint(at);
+    Input::PointerDown({p.x, p.y});
+    Step();
+    EXPECT_TRUE(Player()->slowMotion) << "a press on a button is not a press of play";
+    EXPECT_TRUE(PlayerController::Playable);
+    Input::PointerUp({p.x, p.y});
+    Step();
+    EXPECT_TRUE(GameController::script->OnBeat) << "the release reached the avatar";
+    EXPECT_FALSE(Player()->slowMotion) << "the dive starts at once, not by the stomp timer";
+    EXPECT_FALSE(PlayerController::Playable) << "and the button paused the game";
+    EXPECT_EQ(UIManager::currentLayer, 1);
+}
+
+TEST_F(HeldStomp, TheTapThatResumesPlayDoesNotReleaseAStomp) {
+    HoldAStomp();
+    Input::KeyDown(KeyCode::Escape);
+    Step();
+    Input::KeyUp(KeyCode::Escape);
+    Step(2);
+    ASSERT_EQ(UIManager::currentLayer, 1);
+    ASSERT_TRUE(GamePlayPauseFilter::instance);
+    Tap(GamePlayPauseFilter::instance->transform()->position());  // the overlay covers the screen
+    EXPECT_TRUE(PlayerController::Playable) << "the overlay resumed play";
+    EXPECT_FALSE(GameController::script->OnBeat) << "a release while paused is lost";
+    EXPECT_TRUE(Player()->isStomped);
 }
