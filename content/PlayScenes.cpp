@@ -92,7 +92,7 @@ const nlohmann::json& ThemeData(int song) {
 
 namespace {
 
-void BuildCamera(const nlohmann::json& theme) {
+GameObject* BuildCamera(const nlohmann::json& theme) {
     GameObject* camGo = Make("Main Camera", {0, 4, -10});
     camGo->tag = "MainCamera";
     auto* cam = camGo->AddComponent<Camera>();
@@ -116,6 +116,7 @@ void BuildCamera(const nlohmann::json& theme) {
     mr->SetSharedMaterial(invert);
     mr->sortingOrder = 100;
     camGo->AddComponent<InvertController>()->InvertMaterial = invert;
+    return camGo;
 }
 
 }  // namespace
@@ -212,7 +213,7 @@ namespace {
 void BuildPlayScene(int song) {
     const nlohmann::json& theme = ThemeData(song);
 
-    BuildCamera(theme);
+    GameObject* camGo = BuildCamera(theme);
     Make("AssetHolder")->AddComponent<AssetHolder>();
     Make("DirectStart")->AddComponent<DirectStart>();
     BuildTheme(song, theme);
@@ -273,8 +274,10 @@ void BuildPlayScene(int song) {
         sr->sortingOrder = i == 0 ? -9 : -10;
         (i == 0 ? ld->comboBar : ld->comboBarLerp) = sr;
     }
-    // The level's colour inverter is the main camera's.
-    if (Camera* cam = Camera::main()) cam->transform()->SetParent(ldGo->transform(), true);
+    // The level's colour inverter is the main camera's: the camera hangs under the level so
+    // that the level finds it among its children. (Camera::main() cannot be asked here: a
+    // camera registers only once enabled, after the scene is built.)
+    camGo->transform()->SetParent(ldGo->transform(), true);
 
     Make("PlayerController")->AddComponent<PlayerController>();
 

@@ -13,6 +13,7 @@
 #include "game/ui/PlayOverlays.h"
 #include "game/visual/ColorChanger.h"
 #include "game/visual/ScreenEffects.h"
+#include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider2D.h"
@@ -51,6 +52,12 @@ void LevelDesign::OnDestroy() {
 void LevelDesign::Start() {
     StartCoroutine("comboSystem", comboSystem());
     invert = GetComponentInChildren<InvertController>(true);
+    // A scene built without these would play on with no climax inversion or combo bar and no
+    // sign of why; say so as the level loads.
+    if (!invert)
+        Debug::LogError("LevelDesign '" + name() + "': no colour inverter among its children; the combo's climax will not invert the colours");
+    if (!comboBar || !comboBarLerp)
+        Debug::LogError("LevelDesign '" + name() + "': no combo bar sprites; the combo's climax will show no bar");
     Physics2D::gravity = GravityFor(DifficultyTimeScale);
     comboBoost = 0;
 }

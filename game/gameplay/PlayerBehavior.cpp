@@ -16,6 +16,7 @@
 #include "game/visual/ScreenEffects.h"
 #include "game/visual/ThemeManager.h"
 #include "platform/audio/AudioLowPassFilter.h"
+#include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
@@ -98,6 +99,11 @@ void PlayerBehavior::Init() {
     isStomped = true;
     shakeController = CameraShake::script;
     invertColor = cam ? cam->GetComponent<InvertController>() : nullptr;
+    if (!cam)
+        Debug::LogError("PlayerBehavior: the play scene has no main camera");
+    else if (!invertColor)
+        Debug::LogError("PlayerBehavior: the main camera has no colour inverter; stomps will not build up the inversion");
+    if (!shakeController) Debug::LogError("PlayerBehavior: the play scene has no camera shake");
     if (performer) performer->transform()->SetLocalRotation(Quaternion::Euler(0, 0, Random::Range(0.0f, 360.0f)));
     gameObject()->SetActive(true);
     if (distortion) distortion->Play();

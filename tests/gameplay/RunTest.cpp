@@ -17,9 +17,12 @@
 #include "game/ui/GamePlayPauseButton.h"
 #include "game/ui/GamePlayPauseFilter.h"
 #include "game/ui/UIManager.h"
+#include "game/visual/ScreenEffects.h"
 #include "platform/core/Resources.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
 #include "platform/store/PlayerPrefs.h"
 #include "tests/support/EngineTest.h"
 
@@ -272,4 +275,41 @@ TEST_F(HeldStomp, TheTapThatResumesPlayDoesNotReleaseAStomp) {
     EXPECT_TRUE(PlayerController::Playable) << "the overlay resumed play";
     EXPECT_FALSE(GameController::script->OnBeat) << "a release while paused is lost";
     EXPECT_TRUE(Player()->isStomped);
+}
+
+TEST_F(PlayScene, TheClimaxInvertsTheColours) {
+    ASSERT_TRUE(StepUntil([&] { return Resting(); }, 200));
+    ASSERT_TRUE(Camera::main());
+    auto* inverter = Camera::main()->GetComponent<InvertController>();
+    ASSERT_NE(inverter, nullptr);
+    EXPECT_EQ(LevelDesign::script->invert.get(), inverter) << "the level drives the main camera's inverter";
+    Player()->OnHotSpot(LevelDesign::ThisPlat);
+    ASSERT_TRUE(StepUntil([&] { return LevelDesign::script->comboEffectPlaying; }, 10));
+    // Into the climax: the combo clock runs down from 1.
+    ASSERT_TRUE(StepUntil([&] { return LevelDesign::script->comboTime < 0.9f; }, 120));
+    EXPECT_FLOAT_EQ(inverter->InvertRate, 1.0f);
+    Step();
+    const Color c = inverter->InvertMaterial->GetColor("_Color");
+    EXPECT_FLOAT_EQ(c.a, 1.0f) << "the overlay shows the inversion";
+    EXPECT_EQ(CountLogs(LogLevel::Error), 0);
+}
+
+namespace {
+class BareScene : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        PlayerPrefs::OpenInMemory();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        PlayerPrefs::Close();
+    }
+};
+}  // namespace
+
+TEST_F(BareScene, ALevelWithoutItsInverterSaysSoOnItsFirstFrame) {
+    GameObject::Create("LevelDesign")->AddComponent<LevelDesign>();
+    Step(2);
+    EXPECT_EQ(CountLogs(LogLevel::Error, "colour inverter"), 1);
 }
