@@ -31,6 +31,8 @@ public:
 
     void Clear();
     const std::vector<Vertex>& vertices() const { return vertices_; }
+    // For the renderer's last pass over a camera's geometry before it is uploaded.
+    std::vector<Vertex>& mutableVertices() { return vertices_; }
     const std::vector<uint32_t>& indices() const { return indices_; }
     const std::vector<Batch>& batches() const { return batches_; }
 

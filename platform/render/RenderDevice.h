@@ -65,6 +65,10 @@ struct Vertex {
     float r, g, b, a;
 };
 
+// A vertex whose texture coordinates are both this reads white, whatever texture is bound
+// (the Sprite and Additive programs): plain shapes can share a draw call with textured ones.
+inline constexpr float kUntexturedUv = -1.0e6f;
+
 struct DeviceUniforms {
     Matrix4x4 viewProjection;  // world -> clip
     Vector4 color{1, 1, 1, 1};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -226,12 +227,12 @@ bool SceneRenderer::LeavesFrameAlone(DeviceProgram p, BlendMode b, const DeviceU
     }
 }
 
-bool SceneRenderer::ScreenBounds(const Batch& b, const Matrix4x4& vpm, DeviceRect vp, float reach,
-                                 DeviceRect& out) const {
+bool SceneRenderer::ScreenBounds(uint32_t firstIndex, uint32_t indexCount, const Matrix4x4& vpm,
+                                 DeviceRect vp, float reach, DeviceRect& out) const {
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     const auto& idx = sink_.indices();
     const auto& verts = sink_.vertices();
-    for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i) {
+    for (uint32_t i = firstIndex; i < firstIndex + indexCount; ++i) {
         const Vertex& v = verts[idx[i]];
         Vector4 c = vpm * Vector4(v.x, v.y, v.z, 1);
         if (c.w <= 1e-6f) return false;  // behind a perspective camera: no simple bounds
@@ -273,25 +274,20 @@ void SceneRenderer::DrawCamera(Camera& cam, DeviceRect vp) {
     sink_.Clear();
     for (auto& it : items_) it.renderer->Emit(sink_, cam);
     if (sink_.batches().empty()) return;
+    Matrix4x4 vpm = cam.projectionMatrix() * cam.worldToCameraMatrix();
+    const std::vector<Draw>& draws = PlanDraws();
     device_.UploadGeometry(sink_.vertices().data(), sink_.vertices().size(), sink_.indices().data(),
                            sink_.indices().size());
-    Matrix4x4 vpm = cam.projectionMatrix() * cam.worldToCameraMatrix();
     DeviceUniforms u;
-    for (const Batch& b : sink_.batches()) {
-        if (b.indexCount == 0) continue;
-        Material& m = *b.material;
-        u = DeviceUniforms{};
+    for (const Draw& d : draws) {
+        u = d.uniforms;
         u.viewProjection = vpm;
         u.time = {time_, 0, 0, 0};
-        FillUniforms(m, u);
         DrawCommand cmd;
-        cmd.program = m.shader()->program();
-        cmd.blend = m.shader()->blend();
-        // A batch that cannot change a pixel (an overlay faded out to nothing) is not drawn:
-        // a full-screen blend costs as much as any other on a software rasteriser.
-        if (LeavesFrameAlone(cmd.program, cmd.blend, u)) continue;
-        cmd.textures[0] = b.texture ? b.texture->DeviceId() : Texture::White()->DeviceId();
-        if (m.shader()->readsFrame()) {
+        cmd.program = d.program;
+        cmd.blend = d.blend;
+        cmd.textures[0] = d.texture ? d.texture->DeviceId() : Texture::White()->DeviceId();
+        if (d.readsFrame) {
             if (!grab_ || grabW_ != vp.width || grabH_ != vp.height) {
                 if (grab_) device_.DestroyTexture(grab_);
                 grab_ = device_.CreateTexture(vp.width, vp.height, TextureFormat::RGBA8, nullptr,
@@ -302,7 +298,7 @@ void SceneRenderer::DrawCamera(Camera& cam, DeviceRect vp) {
             // the largest displacement (a tenth of the view per unit of strength).
             DeviceRect region = vp;
             float reach = 0.1f * std::sqrt(u.params.x * u.params.x + u.params.y * u.params.y);
-            if (ScreenBounds(b, vpm, vp, reach, region))
+            if (ScreenBounds(d.firstIndex, d.indexCount, vpm, vp, reach, region))
                 device_.CopyToTexture(region, grab_, region.x - vp.x, region.y - vp.y);
             else
                 device_.CopyToTexture(vp, grab_);
@@ -310,11 +306,82 @@ void SceneRenderer::DrawCamera(Camera& cam, DeviceRect vp) {
             u.screen = {static_cast<float>(vp.x), static_cast<float>(vp.y), 1.0f / vp.width,
                         1.0f / vp.height};
         }
-        cmd.firstIndex = b.firstIndex;
-        cmd.indexCount = b.indexCount;
+        cmd.firstIndex = d.firstIndex;
+        cmd.indexCount = d.indexCount;
         cmd.uniforms = &u;
         device_.Draw(cmd);
     }
+}
+
+// Batches break wherever the material or the texture changes, and most changes between
+// neighbours in the sorted order are only of a colour (a material per role, each tinted by
+// the colour cycle) or of the plain white texture. Each draw call costs the driver a state
+// change and a submission, so neighbours that differ only so are drawn as one: the material's
+// colour goes into the vertex colours (the shaders multiply the two, so the pixels are the
+// same), and white geometry marks its texture coordinates so that the shaders read white
+// whatever texture is bound.
+const std::vector<SceneRenderer::Draw>& SceneRenderer::PlanDraws() {
+    draws_.clear();
+    std::vector<Vertex>& verts = sink_.mutableVertices();
+    const std::vector<uint32_t>& idx = sink_.indices();
+    Texture* white = Texture::White().get();
+    uint32_t foldedUpTo = 0;  // vertices below this have been through a fold
+    for (const Batch& b : sink_.batches()) {
+        if (b.indexCount == 0) continue;
+        Material& m = *b.material;
+        Draw d;
+        FillUniforms(m, d.uniforms);
+        d.program = m.shader()->program();
+        d.blend = m.shader()->blend();
+        // A batch that cannot change a pixel (an overlay faded out to nothing) is not drawn:
+        // a full-screen blend costs as much as any other on a software rasteriser.
+        if (LeavesFrameAlone(d.program, d.blend, d.uniforms)) continue;
+        d.readsFrame = m.shader()->readsFrame();
+        d.texture = b.texture == white ? nullptr : b.texture;
+        d.firstIndex = b.firstIndex;
+        d.indexCount = b.indexCount;
+        // With white texels the cut-off test never fails and the texture's colour is white:
+        // the plain sprite program draws the same.
+        if (d.program == DeviceProgram::Cutoff && !d.texture && d.uniforms.params.x <= 1.0f)
+            d.program = DeviceProgram::Sprite, d.uniforms.params = {};
+        Vector4* fold = nullptr;
+        if (!d.readsFrame) {
+            if (d.program == DeviceProgram::Sprite || d.program == DeviceProgram::Text) fold = &d.uniforms.color;
+            if (d.program == DeviceProgram::Additive) fold = &d.uniforms.tint;
+        }
+        uint32_t lo = UINT32_MAX, hi = 0;
+        for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i)
+            lo = std::min(lo, idx[i]), hi = std::max(hi, idx[i]);
+        // Only vertices of this batch alone may change (never one a batch before it drew).
+        if (fold && lo >= foldedUpTo) {
+            const Vector4 c = *fold;
+            const bool untextured = !d.texture && d.program != DeviceProgram::Text;
+            for (uint32_t v = lo; v <= hi; ++v) {
+                Vertex& x = verts[v];
+                x.r *= c.x, x.g *= c.y, x.b *= c.z, x.a *= c.w;
+                if (untextured) x.u = x.v = kUntexturedUv;
+            }
+            foldedUpTo = hi + 1;
+            *fold = {1, 1, 1, 1};
+            if (untextured) d.uniforms.mainTexST = {1, 1, 0, 0};
+            d.anyTexture = untextured;
+            d.merges = true;
+        }
+        if (!draws_.empty()) {
+            Draw& p = draws_.back();
+            const bool textures = p.texture == d.texture || p.anyTexture || d.anyTexture;
+            if (p.merges && d.merges && p.program == d.program && p.blend == d.blend && textures &&
+                p.firstIndex + p.indexCount == d.firstIndex &&
+                std::memcmp(&p.uniforms, &d.uniforms, sizeof(DeviceUniforms)) == 0) {
+                p.indexCount += d.indexCount;
+                if (p.anyTexture) p.texture = d.texture;
+                p.anyTexture = p.anyTexture && d.anyTexture;
+                continue;
+            }
+        }
+        draws_.push_back(d);
+    }
+    return draws_;
 }
 
 std::vector<PostEffect*> SceneRenderer::EffectsOf(Camera& cam) {

@@ -16,6 +16,7 @@ namespace platform {
 
 class Camera;
 class Renderer;
+class Texture;
 
 // What a post effect sees: the frame so far (as a texture it may read) and scratch targets.
 // Effects write their result back into frame() with Blit.
@@ -84,8 +85,21 @@ class SceneRenderer {
     static bool LeavesFrameAlone(DeviceProgram program, BlendMode blend, const DeviceUniforms& u);
     // The pixels a batch covers in `vp`, widened by `reach` (a fraction of the view); false
     // when they cannot be bounded (or nothing is on screen).
-    bool ScreenBounds(const Batch& b, const Matrix4x4& vpm, DeviceRect vp, float reach,
-                      DeviceRect& out) const;
+    bool ScreenBounds(uint32_t firstIndex, uint32_t indexCount, const Matrix4x4& vpm,
+                      DeviceRect vp, float reach, DeviceRect& out) const;
+    // One draw call: a batch, or neighbouring batches that draw as one.
+    struct Draw {
+        DeviceProgram program = DeviceProgram::Sprite;
+        BlendMode blend = BlendMode::Alpha;
+        DeviceUniforms uniforms;
+        Texture* texture = nullptr;  // null: the white texture
+        bool anyTexture = false;     // every vertex reads white: any texture will do
+        bool merges = false;         // its colour is in its vertices: it may join a neighbour
+        bool readsFrame = false;
+        uint32_t firstIndex = 0, indexCount = 0;
+    };
+    // Turns the camera's batches into draw calls (see the definition).
+    const std::vector<Draw>& PlanDraws();
     // Returns the enabled post effects of a camera.
     static std::vector<class PostEffect*> EffectsOf(Camera& cam);
     void RunEffects(const std::vector<class PostEffect*>& effects, TargetId frame, bool finalToWindow);
@@ -107,6 +121,7 @@ class SceneRenderer {
     int grabW_ = 0, grabH_ = 0;
     std::multimap<std::pair<int, int>, TargetId> pool_;
     std::vector<Item> items_;
+    std::vector<Draw> draws_;
     GeometrySink sink_;
     int lastDrawCalls_ = 0;
     bool hasFrame_ = false;

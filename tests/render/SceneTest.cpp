@@ -111,8 +111,8 @@ TEST_F(SceneTest, SharedMaterialChangeReachesEverySpriteInTheSameFrame) {
     EXPECT_TRUE(Near(img.PixelAt(Px(0), Py(6)), Color::green()));
     EXPECT_EQ(sprites[0]->sharedMaterial(), shared.get());
     EXPECT_NE(own->sharedMaterial(), shared.get());
-    // the three shared sprites batch: one draw for them, one for the instance
-    EXPECT_EQ(RenderSystem::lastDrawCalls(), 2);
+    // the three shared sprites and the instance differ only in colour: one draw for all four
+    EXPECT_EQ(RenderSystem::lastDrawCalls(), 1);
 
     shared->SetColor(Shader::PropertyToID("_Color"), Color::red());
     img = Frame();
@@ -122,20 +122,68 @@ TEST_F(SceneTest, SharedMaterialChangeReachesEverySpriteInTheSameFrame) {
 
 TEST_F(SceneTest, SpritesOfOneAtlasAndMaterialDrawInOneCallWhateverTheirOrderOfCreation) {
     MakeCamera(kBg);
-    auto other = Material::Create("Sprites/Default");
+    auto other = Material::Create("Particles/Additive");
     for (int i = 0; i < 200; ++i) {
         auto* sr =
             MakeSquare({-2 + (i % 20) * 0.2f, 0.5f + (i / 20) * 0.7f, 0}, Color::white(), 0.1f);
         if (i % 2) sr->SetSharedMaterial(other);
     }
     Frame();
-    EXPECT_EQ(RenderSystem::lastDrawCalls(), 2);  // one per material
+    EXPECT_EQ(RenderSystem::lastDrawCalls(), 2);  // one per blend
 
     // sortingOrder wins over batching: interleaved orders split the batches
     int i = 0;
     for (Renderer* r : Renderer::Enabled()) r->sortingOrder = (i++ % 4);
     Frame();
     EXPECT_EQ(RenderSystem::lastDrawCalls(), 4);
+}
+
+// Neighbours in the drawing order that differ only in their material's colour, or in drawing
+// plain white instead of a texture, share a draw call and still show their own colours; what
+// cannot share one (another blend, a cut-off that can fail) does not.
+TEST_F(SceneTest, NeighboursThatDifferOnlyInColourOrWhiteShareADrawCall) {
+    MakeCamera(kBg);
+    std::vector<uint8_t> px(8 * 8 * 4, 255);
+    for (size_t i = 0; i < px.size(); i += 4) px[i + 1] = 0;  // magenta texels
+    auto tex = Texture::Create(8, 8, TextureFormat::RGBA8, std::move(px));
+    auto textured = Sprite::Create(tex, {0, 0, 8, 8}, {0.5f, 0.5f}, 8);
+    struct Case {
+        const char* shader;
+        Color materialColor;
+        bool textured;
+        Color expected;
+    };
+    const Case cases[] = {
+        {"Sprites/Default", Color::white(), true, Color::magenta()},
+        {"Sprites/Default", Color(0, 1, 0, 1), false, Color(0, 1, 0, 1)},
+        {"Unlit/Color", Color(1, 0, 0, 1), true, Color(1, 0, 0, 1)},
+        {"Unlit/Transparent", Color(0, 0, 1, 0.5f), false,
+         Color(kBg.r * 0.5f, kBg.g * 0.5f, kBg.b * 0.5f + 0.5f, 1)},
+        {"Unlit/Cutoff", Color(1, 1, 0, 1), false, Color(1, 1, 0, 1)},  // white never cuts
+    };
+    std::vector<SpriteRenderer*> srs;
+    for (int i = 0; i < 5; ++i) {
+        const Case& c = cases[i];
+        SpriteRenderer* sr = MakeSquare({-1.8f + i * 0.9f, 4, 0}, Color::white(), 0.8f);
+        if (c.textured) sr->sprite = textured.get();
+        auto m = Material::Create(c.shader);
+        m->SetColor("_Color", c.materialColor);
+        sr->SetSharedMaterial(m);
+        sr->sortingOrder = i;  // this order, whatever the materials
+        srs.push_back(sr);
+    }
+    Image img = Frame();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(Near(img.PixelAt(Px(-1.8f + i * 0.9f), Py(4)), cases[i].expected)) << cases[i].shader << " " << i;
+    EXPECT_EQ(RenderSystem::lastDrawCalls(), 1);
+
+    // A cut-off on a texture may discard texels, and an additive sprite blends otherwise: each
+    // is a draw of its own between the others.
+    srs[1]->sharedMaterial()->SetShader(Shader::Find("Particles/Additive"));
+    srs[3]->sprite = textured.get();
+    srs[3]->sharedMaterial()->SetShader(Shader::Find("Unlit/Cutoff"));
+    Frame();
+    EXPECT_EQ(RenderSystem::lastDrawCalls(), 5);
 }
 
 TEST_F(SceneTest, SortingOrderAndDistanceDecideWhatIsOnTop) {

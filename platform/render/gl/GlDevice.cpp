@@ -23,7 +23,10 @@ uniform vec4 u_mainST;
 out vec2 v_uv;
 out vec2 v_meshUv;
 out vec4 v_color;
+flat out float v_untex;
 void main() {
+    // Geometry marked untextured (both coordinates at kUntexturedUv) reads white.
+    v_untex = a_uv.x <= -1.0e5 && a_uv.y <= -1.0e5 ? 1.0 : 0.0;
     v_meshUv = a_uv;
     v_uv = a_uv * u_mainST.xy + u_mainST.zw;
     v_color = a_color;
@@ -36,7 +39,9 @@ const char* kFullscreenVertex = R"(
 out vec2 v_uv;
 out vec2 v_meshUv;
 out vec4 v_color;
+flat out float v_untex;
 void main() {
+    v_untex = 0.0;
     vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
     v_uv = p * 0.5 + 0.5;
     v_meshUv = v_uv;
@@ -49,6 +54,7 @@ const char* kFragmentCommon = R"(
 in vec2 v_uv;
 in vec2 v_meshUv;
 in vec4 v_color;
+flat in float v_untex;
 uniform sampler2D u_tex0;
 uniform sampler2D u_tex1;
 uniform vec4 u_color;
@@ -64,9 +70,9 @@ out vec4 o_color;
 const char* FragmentBody(DeviceProgram p) {
     switch (p) {
         case DeviceProgram::Sprite:
-            return "void main() { o_color = texture(u_tex0, v_uv) * v_color * u_color; }";
+            return "void main() { o_color = mix(texture(u_tex0, v_uv), vec4(1.0), v_untex) * v_color * u_color; }";
         case DeviceProgram::Additive:
-            return "void main() { o_color = 2.0 * v_color * u_tint * texture(u_tex0, v_uv); }";
+            return "void main() { o_color = 2.0 * v_color * u_tint * mix(texture(u_tex0, v_uv), vec4(1.0), v_untex); }";
         case DeviceProgram::Cutoff:
             return "void main() { vec4 t = texture(u_tex0, v_uv); if (t.a < u_params.x) discard;"
                    " o_color = vec4(t.rgb, 1.0) * v_color * u_color; }";

@@ -36,6 +36,7 @@ struct State {
     std::unique_ptr<SceneRenderer> scene;
     RenderEngineSystem system;
     std::vector<float> frameMs;
+    std::vector<float> draws;  // draw calls of each frame
     int maxDraws = 0;
     bool keepLastFrame = true;
     bool offscreen = false;
@@ -62,6 +63,7 @@ void Frame() {
     auto t1 = std::chrono::steady_clock::now();
     s.frameMs.push_back(std::chrono::duration<float, std::milli>(t1 - t0).count());
     s.maxDraws = std::max(s.maxDraws, s.scene->lastDrawCalls());
+    s.draws.push_back(static_cast<float>(s.scene->lastDrawCalls()));
     if (s.firstFrameMs < 0 && s.context) s.firstFrameMs = Stats::MillisecondsSinceProcessStart();
 }
 
@@ -169,7 +171,9 @@ bool RenderSystem::Start(const RenderConfig& c) {
     s.skipFrames = c.noRender && !c.walkScene;
     s.maxDraws = 0;
     Engine::Instance().AddSystem(&s.system);
+    s.draws.clear();
     Stats::SetProvider("draw_calls_max", [] { return nlohmann::json(S().maxDraws); });
+    Stats::SetProvider("draw_calls_p50", [] { return nlohmann::json(Percentile(S().draws, 0.5f)); });
     Stats::SetProvider("render_ms_per_frame", [] {
         auto& v = S().frameMs;
         return nlohmann::json{{"p50", Percentile(v, 0.5f)}, {"p99", Percentile(v, 0.99f)}};
