@@ -1,11 +1,14 @@
 #include "content/Library.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
+#include "content/DataFiles.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Assets.h"
@@ -41,19 +44,21 @@ void EnsureManifest() {
     if (s.loaded) return;
     s.loaded = true;
     const std::string path = Assets::Path("manifest.json");
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         Debug::LogError("No asset manifest at " + path + ": the game runs without its sounds and music "
                         "(build the 'assets' target, or set " + Assets::kDirEnv + ")");
         return;
     }
-    try {
-        nlohmann::json m = nlohmann::json::parse(in);
-        s.entries = m.at("entries");
-    } catch (const std::exception& e) {
-        Debug::LogError("The asset manifest " + path + " is damaged (" + e.what() + "); the game runs without its sounds");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Problems problems;
+    nlohmann::json entries = ReadManifest(text, path, problems);
+    if (!entries.is_array()) {
+        Debug::LogError(problems.front() + ": the game runs without its sounds and music");
         return;
     }
+    for (const std::string& p : problems) Debug::LogWarning(p);
+    s.entries = std::move(entries);
     for (const auto& e : s.entries) {
         if (e.value("kind", "") != "song") continue;
         SongInfo info;

@@ -1,9 +1,11 @@
 // The nine play scenes (build indices 1 to 9), one per song, each with its theme.
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "content/Content.h"
+#include "content/DataFiles.h"
 #include "content/Library.h"
 #include "content/SceneParts.h"
 #include "game/general/AdsManager.h"
@@ -43,18 +45,22 @@ using namespace game;
 namespace {
 
 const nlohmann::json& Themes() {
-    static nlohmann::json themes = [] {
+    static const nlohmann::json themes = [] {
         const std::string path = Assets::Path("data/themes.json");
-        std::ifstream in(path);
-        nlohmann::json j;
-        try {
-            if (in) j = nlohmann::json::parse(in).at("themes");
-        } catch (const std::exception& e) {
-            Debug::LogError("The theme table " + path + " is damaged (" + e.what() + "); songs use the plain theme");
-            j = nlohmann::json::array();
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            Debug::LogError("No theme table at " + path + "; songs use the plain theme");
+            return nlohmann::json::array();
         }
-        if (!in) Debug::LogError("No theme table at " + path + "; songs use the plain theme");
-        return j.is_array() ? j : nlohmann::json::array();
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Problems problems;
+        nlohmann::json j = ReadThemeTable(text, path, problems);
+        if (!j.is_array()) {
+            Debug::LogError(problems.front() + "; songs use the plain theme");
+            return nlohmann::json::array();
+        }
+        for (const std::string& p : problems) Debug::LogWarning(p);
+        return j;
     }();
     return themes;
 }
