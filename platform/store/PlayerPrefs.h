@@ -3,9 +3,14 @@
 // change (one statement per change, no batching), so nothing already stored is lost when the
 // game is killed. Backed by SQLite in WAL mode in the player's data folder.
 //
-// A store file that is not a database or is damaged is moved aside (what can still be read is
-// carried over) and the game starts from what was saved; a folder that cannot be written gives
-// one warning and an in-memory store for the session.
+// A store file that is not a database or is damaged is moved aside under a name of its own
+// (what can still be read is carried over) and the game starts from what was saved. A folder
+// that cannot be written, a store that can only be read, or a folder another running game
+// holds (a lock in the folder that the kernel drops when that game ends) gives one warning and
+// an in-memory store for the session, starting from what the folder holds.
+//
+// Ints are read saturated: a stored number outside int reads as the nearest int, with one
+// warning, so that a huge counter never wraps round to a negative one.
 #include <string>
 #include <variant>
 #include <vector>
@@ -24,6 +29,10 @@ public:
     static bool IsPersistent();
     static std::string FilePath();
     static std::string DefaultFolder();
+
+    // Keys that hold counts or best scores: a negative stored value reads as 0, with one
+    // warning per key.
+    static void KeepNonNegative(const std::vector<std::string>& keys);
 
     static int GetInt(const std::string& key, int defaultValue = 0);
     static float GetFloat(const std::string& key, float defaultValue = 0.0f);
