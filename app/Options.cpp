@@ -5,11 +5,23 @@
 namespace app {
 
 namespace {
+// A window side, in pixels: from a thumbnail to what a GPU's largest texture holds.
+constexpr long long kMinSide = 16, kMaxSide = 16384;
+
+// A whole number of the whole text, from lo to hi (a number too large for 64 bits is out of
+// range like any other).
 bool ToInt(const std::string& s, long long lo, long long hi, long long& out) {
     const char* b = s.data();
     const char* e = b + s.size();
     auto [p, ec] = std::from_chars(b, e, out);
     return ec == std::errc() && p == e && out >= lo && out <= hi;
+}
+// A value as an error message shows it: on one line, whatever bytes it holds.
+std::string Shown(const std::string& v) {
+    std::string out = v;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return out;
 }
 }  // namespace
 
@@ -58,7 +70,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(v)) return false;
             if (!ToInt(v, lo, hi, out)) {
                 error = "option " + a + " wants a whole number from " + std::to_string(lo) + " to " +
-                        std::to_string(hi) + ", not '" + v + "'";
+                        std::to_string(hi) + ", not '" + Shown(v) + "'";
                 return false;
             }
             return true;
@@ -80,8 +92,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(v)) return std::nullopt;
             size_t x = v.find('x');
             long long w = 0, h = 0;
-            if (x == std::string::npos || !ToInt(v.substr(0, x), 16, 16384, w) || !ToInt(v.substr(x + 1), 16, 16384, h)) {
-                error = "option --size wants WIDTHxHEIGHT, for example 540x960, not '" + v + "'";
+            auto digits = [](const std::string& t) {
+                return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+            };
+            if (x == std::string::npos || !digits(v.substr(0, x)) || !digits(v.substr(x + 1))) {
+                error = "option --size wants WIDTHxHEIGHT, for example 540x960, not '" + Shown(v) + "'";
+                return std::nullopt;
+            }
+            if (!ToInt(v.substr(0, x), kMinSide, kMaxSide, w) || !ToInt(v.substr(x + 1), kMinSide, kMaxSide, h)) {
+                error = "option --size wants a width and a height from " + std::to_string(kMinSide) + " to " +
+                        std::to_string(kMaxSide) + " pixels, not '" + Shown(v) + "'";
                 return std::nullopt;
             }
             o.width = static_cast<int>(w);
@@ -97,7 +117,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--song") { if (!value(o.songPath)) return std::nullopt; }
         else {
-            error = "unknown option '" + a + "' (see --help)";
+            error = "unknown option '" + Shown(a) + "' (see --help)";
             return std::nullopt;
         }
     }

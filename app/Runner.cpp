@@ -1,11 +1,17 @@
 #include "app/Runner.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +27,7 @@
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/music/Music.h"
+#include "game/progression/TrophyManager.h"
 #include "app/Replay.h"
 #include "app/Services.h"
 #include "platform/core/Application.h"
@@ -89,15 +96,55 @@ void SelectSongOfPlayScene() {
     if (game::Music* music = game::Music::player.get()) music->que = SceneManager::GetActiveScene().buildIndex;
 }
 
+// Every registered scene as "Name (index)", for the message about a scene that is not there.
+std::string SceneList() {
+    std::string out;
+    for (int i = 0, found = 0; i < 1000 && found < SceneManager::sceneCountInBuildSettings(); ++i) {
+        const std::string name = SceneManager::NameOf(i);
+        if (name.empty()) continue;
+        out += (found++ ? ", " : "") + name + " (" + std::to_string(i) + ")";
+    }
+    return out;
+}
+
 bool StartScene(const std::string& scene) {
     // The first scene of the build, or the title while the boot scenes do not exist.
     if (scene.empty()) return SceneManager::LoadSceneNow(0) || SceneManager::LoadSceneNow("Title");
-    bool numeric = !scene.empty() && std::all_of(scene.begin(), scene.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (numeric ? SceneManager::LoadSceneNow(std::stoi(scene)) : SceneManager::LoadSceneNow(scene)) {
+    int index = -1;
+    const bool numeric = std::all_of(scene.begin(), scene.end(), [](char c) { return c >= '0' && c <= '9'; });
+    // A number too large for an index names no scene; it is not an error of its own.
+    if (numeric && std::from_chars(scene.data(), scene.data() + scene.size(), index).ec != std::errc()) index = -1;
+    if (numeric ? index >= 0 && SceneManager::LoadSceneNow(index) : SceneManager::LoadSceneNow(scene)) {
         SelectSongOfPlayScene();
         return true;
     }
-    std::fprintf(stderr, "pulsehop: there is no scene '%s'\n", scene.c_str());
+    std::fprintf(stderr, "pulsehop: there is no scene '%s'; the scenes are %s\n", scene.c_str(), SceneList().c_str());
+    return false;
+}
+
+// Whether a file can be written at `path`, found before the run rather than after it: a run
+// may last minutes. Whatever is there is left as it is.
+bool CanWrite(const std::string& path, std::string& why) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        close(fd);
+        unlink(path.c_str());
+        return true;
+    }
+    if (errno == EEXIST) {
+        if (access(path.c_str(), W_OK) == 0 && !std::filesystem::is_directory(path)) return true;
+        why = std::filesystem::is_directory(path) ? "it is a folder" : std::strerror(EACCES);
+        return false;
+    }
+    why = std::strerror(errno);
+    return false;
+}
+
+// A window needs a display; without one SDL would fall back to an invisible one and the game
+// would run unseen for ever. SDL_VIDEODRIVER set by hand is taken as knowing better.
+bool HaveDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* v = std::getenv(name); v && *v) return true;
     return false;
 }
 
@@ -143,6 +190,19 @@ bool ApplyRecording(const RecordingHeader& h, Options& o) {
 
 int Run(const Options& options, const std::string& exePath) {
     Options o = options;
+    if (!o.headless && o.replayPath.empty() && !HaveDisplay()) {
+        std::fprintf(stderr, "pulsehop: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                             "use --headless to run without one\n");
+        return 1;
+    }
+    for (const auto& [path, what] : {std::pair{&o.screenshotPath, "screenshot"}, std::pair{&o.statsPath, "stats"},
+                                     std::pair{&o.audioOutPath, "sound"}}) {
+        std::string why;
+        if (!path->empty() && !CanWrite(*path, why)) {
+            std::fprintf(stderr, "pulsehop: cannot write the %s file %s (%s)\n", what, path->c_str(), why.c_str());
+            return 2;
+        }
+    }
     // An installed game without its data folder would open an empty window: say where it
     // looked, in one line, and stop.
     if (const Assets::Search found = Assets::InitFromExecutable(exePath); found.root.empty()) {
@@ -152,7 +212,6 @@ int Run(const Options& options, const std::string& exePath) {
                      where.c_str(), Assets::kDirEnv);
         return 1;
     }
-    if (o.headless) Debug::SetMinimumLevel(LogLevel::Warning);
 
     ReplayPlayer replay;
     const bool replaying = !o.replayPath.empty();
@@ -165,6 +224,8 @@ int Run(const Options& options, const std::string& exePath) {
         if (!ApplyRecording(replay.header(), o)) return 2;
         if (o.frames < 0 && replay.frames() > 0) o.frames = static_cast<int>(replay.frames());
     }
+    // After the recording is read: a replay runs headless too.
+    if (o.headless) Debug::SetMinimumLevel(LogLevel::Warning);
 
     uint64_t seed = o.seed ? *o.seed : (o.headless ? 1 : static_cast<uint64_t>(std::time(nullptr)));
     Random::InitState(seed);
@@ -182,6 +243,11 @@ int Run(const Options& options, const std::string& exePath) {
     // Headless, a song of the player's own arrives on a fixed frame as the game's clips do.
     QuokilGames::WebRequest::SetRepeatableArrival(o.headless);
 
+    // Counts and best scores never read as negative, whatever the file holds.
+    std::vector<std::string> neverNegative{"Score"};
+    for (int i = 0; i < game::TrophyManager::kDataCount; ++i)
+        neverNegative.push_back(game::TrophyManager::KeyName(static_cast<game::TrophyManager::DataType>(i)));
+    PlayerPrefs::KeepNonNegative(neverNegative);
     if (replaying) {
         // A scratch store holding what the recorded run started from: the player's own
         // progress is neither read nor written, and nothing goes to the data folder.
@@ -197,13 +263,15 @@ int Run(const Options& options, const std::string& exePath) {
         Application::persistentDataPath = o.dataDir.empty() ? PlayerPrefs::DefaultFolder() : o.dataDir;
     }
 
-    if (!o.lang.empty() && !Localisation::SetLanguage(o.lang)) {
-        std::fprintf(stderr, "pulsehop: no texts in the language '%s' (there are: ", o.lang.c_str());
-        for (const std::string& l : Localisation::Languages()) std::fprintf(stderr, "%s ", l.c_str());
-        std::fprintf(stderr, ")\n");
+    if (!o.lang.empty() && !Localisation::HasLanguage(o.lang)) {
+        std::string known;
+        for (const std::string& l : Localisation::Languages()) known += (known.empty() ? "" : ", ") + l;
+        std::fprintf(stderr, "pulsehop: no texts in the language '%s' (there are %s)\n", o.lang.c_str(),
+                     known.empty() ? "none" : known.c_str());
         PlayerPrefs::Close();
         return 2;
     }
+    if (!o.lang.empty()) Localisation::SetLanguage(o.lang);
 
     // Every session is recorded in memory, so that a song's best run can be kept to watch;
     // --record writes the same to a file as the run goes.
@@ -284,7 +352,7 @@ int Run(const Options& options, const std::string& exePath) {
     WallClock::SetObserver(nullptr);
     WallClock::SetScript(nullptr);
 
-    FinishServices(o, services);
+    const bool finished = FinishServices(o, services);
     Engine::Instance().RemoveSystem(&bot);
     Engine::Instance().RemoveSystem(&song);
     Input::SetFrameObserver({});
@@ -314,7 +382,7 @@ int Run(const Options& options, const std::string& exePath) {
     StopServices(services);
     PlayerPrefs::Close();
     device.Shutdown();
-    return 0;
+    return finished ? 0 : 1;
 }
 
 }  // namespace app

@@ -82,9 +82,9 @@ void FrameDone(Services& s, double) {
     AudioSystem::Start(ac);
 }
 
-void FinishServices(const Options& o, Services& s) {
-    if (s.render && !o.screenshotPath.empty() && !RenderSystem::Screenshot(o.screenshotPath))
-        Debug::LogError("Could not write the screenshot " + o.screenshotPath);
+bool FinishServices(const Options& o, Services& s) {
+    // The screenshot reports its own failure.
+    return !s.render || o.screenshotPath.empty() || RenderSystem::Screenshot(o.screenshotPath);
 }
 
 void StopServices(Services& s) {

@@ -26,7 +26,8 @@ struct Services {
 
 bool StartServices(const Options& o, Services& s);
 void FrameDone(Services& s, double dt);
-void FinishServices(const Options& o, Services& s);
+// False when what the run had to write at its end (the screenshot) could not be written.
+bool FinishServices(const Options& o, Services& s);
 void StopServices(Services& s);
 
 }  // namespace app

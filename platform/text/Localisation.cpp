@@ -375,6 +375,11 @@ std::string Localisation::DetectLanguage() {
     return en >= 0 ? t.codes[static_cast<size_t>(en)] : "en";
 }
 
+bool Localisation::HasLanguage(std::string_view code) {
+    EnsureLoaded();
+    return MatchColumn(S().table, code) >= 0;
+}
+
 bool Localisation::SetLanguage(std::string_view code) {
     EnsureLoaded();
     State& s = S();

@@ -36,6 +36,8 @@ public:
     // Accepts "fr", "fr-FR", "fr_FR.UTF-8"; a region falls back to its language. Returns
     // false (and keeps English) for a language the table lacks.
     static bool SetLanguage(std::string_view code);
+    // Whether SetLanguage(code) would find texts, without choosing it or warning.
+    static bool HasLanguage(std::string_view code);
     static const std::string& CurrentLanguage();
     static std::vector<std::string> Languages();
     static std::string LanguageName(std::string_view code);
