@@ -40,6 +40,10 @@ void TitleCam::Awake() {
     TrophyManager::CheckTrophyAll(true);
     Time::timeScale = 1.0f;
     if (PlayerBehavior* p = PlayerBehavior::instance) p->InitPerformer(false);
+    // The shared players wake before the first title's voice: asleep since the logo, the
+    // effects player would refuse it and the greeting would never be heard.
+    AssetHolder* holder = AssetHolder::instance;
+    if (holder) holder->AwakeContoller();
     if (Loading::firstTime) {
         if (PlayerPerformer* perf = PlayerBehavior::performer;
             perf && perf->gameTitleVoice && Sfx::player)
@@ -47,7 +51,6 @@ void TitleCam::Awake() {
         Loading::firstTime = false;
         AdsManager::RefreshCD();
     }
-    if (AssetHolder* holder = AssetHolder::instance) holder->AwakeContoller();
     if (Music::player && Music::player->filter) Music::player->filter->SetEnabled(true);
     if (gameOverSfx && Sfx::player) Sfx::player->PlaySFX(gameOverSfx, 0.7f);
     if (Music::player && !Music::player->isLoop && TrophyManager::trophiesReadyToUnlock.empty())

@@ -37,7 +37,7 @@ TEST_F(SingletonTest, CreatesOnFirstUseOnceAndQuietlyAfter) {
     game::ContinuePanel* first = game::ContinuePanel::Instance();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->gameObject()->name(), "Singleton_ContinuePanel");
-    EXPECT_EQ(CountLogs(LogLevel::Warning, "[Singleton] Use Lazy Initialization\n"), 1);
+    EXPECT_EQ(CountLogs(LogLevel::Info, "[Singleton] Use Lazy Initialization\n"), 1);
     EXPECT_EQ(first->gameObject()->sceneHandle(), platform::Engine::kPersistentScene);
     const size_t lines = logs.size();
     EXPECT_EQ(game::ContinuePanel::Instance(), first);

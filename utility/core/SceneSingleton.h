@@ -41,8 +41,10 @@ T* FindOrCreateSingleton(platform::Ref<T>& instance) {
         instance = created;
         DontDestroyOnLoad(go);
     }
-    Debug::LogWarning("[Singleton] Use Lazy Initialization\n'" + DescribeComponent(created) +
-                      "' was created with DontDestroyOnLoad.");
+    // Made on first use by design (AdsManager only hosts its timed sequences): a note for the
+    // developer, not a warning for the player.
+    Debug::Log("[Singleton] Use Lazy Initialization\n'" + DescribeComponent(created) +
+               "' was created with DontDestroyOnLoad.");
     return instance.get();
 }
 }  // namespace detail
