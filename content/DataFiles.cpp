@@ -127,7 +127,7 @@ void CopyChecked(const json& in, json& out, const Rule (&rules)[N], const std::s
         if (known.count(key)) continue;
         const Rule* rule = Find(rules, key);
         if (!rule) {
-            if (reportUnknown) problems.push_back(where + ": unknown field \"" + prefix + key + "\"; ignored");
+            if (reportUnknown) problems.push_back(where + ", unknown field \"" + prefix + key + "\"; ignored");
             continue;
         }
         const std::string why = Check(*rule, it.value());
