@@ -47,6 +47,94 @@ TEST(Executable, BadFlagsGiveOneLineAndExitTwo) {
     EXPECT_NE(help.output.find("--headless"), std::string::npos);
 }
 
+TEST(Executable, EachBadLaunchSaysWhatIsWrongOnceAndFails) {
+    const fs::path data = Temp("bad-launch");
+    const std::string quiet = " --headless --no-render --data-dir " + data.string();
+    struct Case {
+        std::string args, env;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--scene 2147483648" + quiet, "", 2, "there is no scene '2147483648'; the scenes are Loading (0), "},
+        {"--scene 42" + quiet, "", 2, "Title (11), Credits (12)"},
+        {"--lang zz" + quiet, "", 2, "no texts in the language 'zz' (there are en, fr, el)"},
+        {"--headless --frames 1 --screenshot /proc/x.png --data-dir " + data.string(), "", 2,
+         "cannot write the screenshot file /proc/x.png"},
+        {"--headless --frames 1 --screenshot " + data.string() + " --data-dir " + data.string(), "", 2,
+         "it is a folder"},
+        {"--frames 1 --data-dir " + data.string(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", 1,
+         "no display"},
+    };
+    fs::create_directories(data);
+    for (const Case& c : cases) {
+        Result r = RunGame(c.args, c.env);
+        EXPECT_EQ(r.code, c.code) << c.args << ": " << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.args << ": " << r.output;
+    }
+    fs::remove_all(data);
+}
+
+TEST(Executable, ANormalStartPrintsNothing) {
+    const fs::path data = Temp("quiet");
+    // Through the loading screen and the logo to the title, with the first title's voice.
+    Result r = RunGame("--headless --no-render --frames 480 --data-dir " + data.string());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.output, "");
+    fs::remove_all(data);
+}
+
+namespace {
+// An assets folder that is the build's own except for the files given, for a run of the game
+// against damaged data.
+fs::path AssetsWith(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files) {
+    const fs::path real = fs::path(PULSEHOP_EXE).parent_path().parent_path() / "assets";
+    const fs::path dir = Temp(name);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    for (const auto& e : fs::directory_iterator(real))
+        if (e.path().filename() != "data" && e.path().filename() != "manifest.json")
+            fs::create_directory_symlink(e.path(), dir / e.path().filename());
+    for (const auto& e : fs::directory_iterator(real / "data"))
+        fs::create_symlink(e.path(), dir / "data" / e.path().filename());
+    fs::copy_file(real / "manifest.json", dir / "manifest.json");
+    for (const auto& [file, text] : files) {
+        fs::remove(dir / file);
+        std::ofstream(dir / file) << text;
+    }
+    return dir;
+}
+}  // namespace
+
+TEST(Executable, DataFilesOfTheWrongTypeAreReportedAndPlayGoesOn) {
+    // The manifest as built, with its first song's number a text and a path leaving the folder.
+    const fs::path real = fs::path(PULSEHOP_EXE).parent_path().parent_path() / "assets";
+    nlohmann::json manifest = nlohmann::json::parse(std::ifstream(real / "manifest.json"));
+    for (auto& e : manifest["entries"])
+        if (e["kind"] == "song" && e["number"] == 1) e["number"] = "1";
+    manifest["entries"].push_back({{"kind", "sfx"}, {"name", "tap"}, {"path", "../../../etc/passwd"}});
+    const fs::path assets = AssetsWith(
+        "bad-assets", {{"data/themes.json", R"({"themes": [{"song": 1, "v": "9", "bloom": {"iterations": "2"},
+                         "backgroundColorFrom": "navy"}]})"},
+                       {"manifest.json", manifest.dump()}});
+    const fs::path data = Temp("bad-assets-data");
+    for (const char* scene : {"1", "Title"}) {
+        Result r = RunGame(std::string("--headless --no-render --autoplay --frames 600 --scene ") + scene +
+                               " --data-dir " + data.string(),
+                           "PULSEHOP_ASSETS=" + assets.string());
+        EXPECT_EQ(r.code, 0) << r.output;
+        EXPECT_NE(r.output.find("themes.json: theme 1 (song 1), field \"v\" wants a number"), std::string::npos)
+            << r.output;
+        EXPECT_NE(r.output.find("field \"bloom.iterations\""), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("(\"tap\"), field \"path\": \"../../../etc/passwd\" leaves the assets folder"),
+                  std::string::npos)
+            << r.output;
+    }
+    fs::remove_all(assets);
+    fs::remove_all(data);
+}
+
 TEST(Executable, AReplayRepeatsTheRunExactly) {
     fs::path rec = Temp("run.rec"), a = Temp("a.json"), b = Temp("b.json"), d1 = Temp("d1"),
              d2 = Temp("d2");
