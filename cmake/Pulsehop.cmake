@@ -15,6 +15,16 @@ if(PULSEHOP_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(pulsehop_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(PULSEHOP_FUZZ)
+  # Coverage for the fuzzer in every library of the project; the fuzz targets add libFuzzer's
+  # own main when they link. UBSan's function-type check is left out: with the fuzzer's
+  # coverage, clang 14 cannot assemble its data for tables of function pointers ("Cannot
+  # represent a difference across sections").
+  target_compile_options(pulsehop_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(pulsehop_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 function(pulsehop_add_if_present dir)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
