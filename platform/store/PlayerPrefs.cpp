@@ -115,9 +115,12 @@ bool ReadAll(sqlite3* db, std::unordered_map<std::string, Value>& out) {
     return rc == SQLITE_DONE;
 }
 
+// The full check, not the quick one: a damaged index that still names a key of the table's
+// (found by fuzzing) passes the quick check, and then a write meant for one key lands on
+// another's row. The store is a few pages, so the full check costs well under a millisecond.
 bool Healthy(sqlite3* db) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) return false;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr) != SQLITE_OK) return false;
     bool ok = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0) &&
               std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
     sqlite3_finalize(st);

@@ -266,3 +266,30 @@ TEST_F(Store, DamagedCopiesNeverOverwriteEachOther) {
     }
     EXPECT_EQ(copies, (std::set<std::string>{"damaged start 0", "damaged start 1", "damaged start 2"}));
 }
+
+TEST_F(Store, AnIndexThatDisagreesWithItsTableIsFoundDamaged) {
+    // A key changed in the table's page but not in its index's: the quick check passes such a
+    // file, and a write to the key then lands on the other row and is lost (found by fuzzing).
+    fs::create_directories(dir);
+    WriteRows(dir / "prefs.db",
+              "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+              "INSERT INTO prefs VALUES('Score', 0, 175), ('TotalPlayTimes', 0, 40)");
+    std::string bytes;
+    {
+        std::ifstream in(dir / "prefs.db", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t at = bytes.find("TotalPlayTimes");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_NE(bytes.find("TotalPlayTimes", at + 1), std::string::npos) << "once in the table, once in the index";
+    bytes.replace(at, 14, "TotalPlayTesim");
+    std::ofstream(dir / "prefs.db", std::ios::binary | std::ios::trunc) << bytes;
+
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    EXPECT_EQ(CountLogs(LogLevel::Error, "damaged"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("Score"), 175) << "what could be read is kept";
+    PlayerPrefs::SetInt("TotalPlayTimes", 41);
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    EXPECT_EQ(PlayerPrefs::GetInt("TotalPlayTimes"), 41);
+}
