@@ -122,7 +122,7 @@ TEST(Executable, DataFilesOfTheWrongTypeAreReportedAndPlayGoesOn) {
     for (const char* scene : {"1", "Title"}) {
         Result r = RunGame(std::string("--headless --no-render --autoplay --frames 600 --scene ") + scene +
                                " --data-dir " + data.string(),
-                           "PULSEHOP_ASSETS=" + assets.string());
+                           "PULSEHOP_DATA_DIR=" + assets.string());
         EXPECT_EQ(r.code, 0) << r.output;
         EXPECT_NE(r.output.find("themes.json: theme 1 (song 1), field \"v\" wants a number"), std::string::npos)
             << r.output;
