@@ -31,22 +31,10 @@ bool StartServices(const Options& o, Services& s) {
     ac.headless = o.headless;
     ac.wavOut = o.audioOutPath;
     ac.seed = Random::seed();
-    // Headless, each frame's sound renders beside the next frame (what the game reads back
-    // from it comes a frame later, the same on every machine). Without drawing, a run goes
-    // tens of times faster than real time: the render gets a worker thread and the song
-    // decode workers. Drawing, a frame takes milliseconds and neither is needed, so their
-    // memory is saved. PULSEHOP_AUDIO_OVERLAP=inline or threaded picks the way whatever the
-    // run (to compare the two); off renders in the frame.
-    ac.decodeWorkers = o.headless && o.noRender ? -1 : 0;
-    if (o.headless) {
-        ac.overlap = o.noRender ? AudioConfig::Overlap::Auto : AudioConfig::Overlap::Inline;
-        if (const char* how = std::getenv("PULSEHOP_AUDIO_OVERLAP")) {
-            const std::string h = how;
-            if (h == "off") ac.overlap = AudioConfig::Overlap::Off;
-            if (h == "inline") ac.overlap = AudioConfig::Overlap::Inline;
-            if (h == "threaded") ac.overlap = AudioConfig::Overlap::Threaded;
-        }
-    }
+    // Without drawing, a headless run goes tens of times faster than real time: the sound
+    // engine then gives each frame's render a worker and songs decode workers where the
+    // machine has the cores. Drawing, a frame takes milliseconds and neither is needed.
+    ac.fastFrames = o.headless && o.noRender;
     if (!o.headless) {
         // Probing the sound device takes tens of milliseconds (longer where a driver has no
         // card to find): it opens on a helper while the first frames are drawn, and the sound

@@ -72,7 +72,7 @@ struct OurMix {
 
     static AudioEngine::Config Sync() {
         AudioEngine::Config c;
-        c.threadedStreams = false;
+        c.driver = AudioEngine::Config::Driver::Frames;
         return c;
     }
 
@@ -184,7 +184,7 @@ std::string GameSongFile() {
 
 void BM_Ours_GameFrameSound(benchmark::State& state) {
     AudioEngine::Config config;
-    config.threadedStreams = false;
+    config.driver = AudioEngine::Config::Driver::Frames;
     AudioEngine engine(config);
     std::vector<std::shared_ptr<const ClipData>> clips;
     int sfx = engine.CreateGroup(-1);

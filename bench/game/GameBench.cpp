@@ -51,8 +51,7 @@ void RunFrames(benchmark::State& state, bool draw) {
     AudioConfig ac;
     // As the game runs headless: without drawing, the render beside the frame on a worker and
     // the song's decode workers; drawing, neither.
-    ac.overlap = draw ? AudioConfig::Overlap::Inline : AudioConfig::Overlap::Auto;
-    ac.decodeWorkers = draw ? 0 : -1;
+    ac.fastFrames = !draw;
     AudioSystem::Start(ac);
     PlayerPrefs::OpenInMemory();
     PlayerPrefs::SetInt("Score", 50);  // skip the first-run tutorial

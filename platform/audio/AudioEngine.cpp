@@ -238,7 +238,7 @@ AudioEngine::AudioEngine() : AudioEngine(Config{}) {}
 
 AudioEngine::AudioEngine(Config config)
     : config_(std::move(config)),
-      decoder_(config_.threadedStreams, config_.pipelinedStreams),
+      decoder_(config_.driver == Config::Driver::Device),
       commands_(8192) {
     if (!config_.onError) {
         config_.onError = [](const std::string& m) {
@@ -248,7 +248,8 @@ AudioEngine::AudioEngine(Config config)
     mainVoices_.resize(static_cast<size_t>(config_.maxVoices));
     voices_.resize(static_cast<size_t>(config_.maxVoices));
     published_ = std::make_unique<Published[]>(static_cast<size_t>(config_.maxVoices));
-    if (config_.latchedReadback) latched_.resize(static_cast<size_t>(config_.maxVoices));
+    latched_ = config_.driver != Config::Driver::Device;
+    if (latched_) latchedSeen_.resize(static_cast<size_t>(config_.maxVoices));
     groups_.resize(static_cast<size_t>(config_.maxGroups));
     mainGroups_.resize(static_cast<size_t>(config_.maxGroups));
     buses_.assign(static_cast<size_t>(config_.maxGroups * kAudioMaxBlock * 2), 0.0f);
@@ -384,8 +385,9 @@ void AudioEngine::Play(int voice, std::shared_ptr<const ClipData> clip, double s
         if (!m.reader || &m.reader->clip() != clip.get() || m.reader->failed()) {
             m.seq++;  // retire the old reader behind this play
             RetireVoice(voice);
-            const int workers =
-                decoder_.pipelined() ? StreamDecoder::DecodeWorkers(config_.decodeWorkers) : 0;
+            const int workers = config_.driver == Config::Driver::FastFrames
+                                    ? StreamDecoder::DecodeWorkers()
+                                    : 0;
             const int ahead = !decoder_.pipelined() ? 0
                               : workers > 0         ? StreamDecoder::kAheadBlocksWithWorkers
                                                     : StreamDecoder::kAheadBlocks;
@@ -470,7 +472,7 @@ void AudioEngine::SetParams(int voice, const VoiceParams& params) {
 }
 
 AudioEngine::Seen AudioEngine::Read(int voice) const {
-    if (config_.latchedReadback) return latched_[static_cast<size_t>(voice)];
+    if (latched_) return latchedSeen_[static_cast<size_t>(voice)];
     // The acquire pairs with the release of the audio thread's last word on the voice: once
     // the main thread reads that the voice has ended, it may let go of what the voice read.
     const Published& p = published_[voice];
@@ -480,10 +482,10 @@ AudioEngine::Seen AudioEngine::Read(int voice) const {
 }
 
 void AudioEngine::Latch() {
-    if (!config_.latchedReadback) return;
+    if (!latched_) return;
     for (int i = 0; i < config_.maxVoices; ++i) {
         const Published& p = published_[i];
-        latched_[static_cast<size_t>(i)] = {p.ack.load(std::memory_order_acquire),
+        latchedSeen_[static_cast<size_t>(i)] = {p.ack.load(std::memory_order_acquire),
                                             p.playing.load(std::memory_order_acquire),
                                             p.time.load(std::memory_order_relaxed)};
     }
@@ -514,7 +516,7 @@ double AudioEngine::Time(int voice) const {
 }
 
 int AudioEngine::activeVoices() const {
-    return config_.latchedReadback ? latchedActive_ : active_.load(std::memory_order_relaxed);
+    return latched_ ? latchedActive_ : active_.load(std::memory_order_relaxed);
 }
 
 void AudioEngine::EndFrame() {
@@ -1177,7 +1179,7 @@ void AudioEngine::Render(float* out, int frames) {
         std::memcpy(back.samples[c], recent_[c] + recentPos_, sizeof(float) * first);
         std::memcpy(back.samples[c] + first, recent_[c], sizeof(float) * recentPos_);
     }
-    if (config_.latchedReadback) {
+    if (latched_) {
         historyPending_ = true;  // handed over by Latch(), on the main thread
     } else {
         HandOverHistory();

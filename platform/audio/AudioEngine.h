@@ -46,18 +46,18 @@ class AudioEngine {
     struct Config {
         int maxVoices = 128;
         int maxGroups = 32;
-        bool threadedStreams = true;  // false: the caller runs streams().Service() itself
-        // With threadedStreams false: RenderSynchronous() leaves most of the decoding to a
-        // helper thread that works between its calls. The output is the same sample for sample.
-        bool pipelinedStreams = false;
-        // Pipelined: worker threads that also decode a song ahead, in parallel (-1: as many as
-        // the machine's cores leave room for, none on a small machine).
-        int decodeWorkers = -1;
-        // What the main thread reads back (playing, time, active voices, the spectrum) changes
-        // only at Latch(), to what the renders before it left. A render can then run on another
-        // thread while the main thread goes on with its next frame, and the main thread reads
-        // the same whichever way the render ran.
-        bool latchedReadback = false;
+        // Who calls the render.
+        // - Device: a sound card's own thread, through Render(). Songs decode on a thread of
+        //   the decoder's; what the main thread reads back is live.
+        // - Frames: the frame loop, through RenderSynchronous(), in the frame or on a worker
+        //   beside the next frame. A helper thread decodes the songs ahead between renders
+        //   (the output is the same sample for sample), and what the main thread reads back
+        //   (playing, time, active voices, the spectrum) changes only at Latch(), to what the
+        //   renders before it left, so that it reads the same whichever way the render ran.
+        // - FastFrames: Frames for runs many times faster than real time (headless without
+        //   drawing): worker threads also decode each song's next stretches in parallel.
+        enum class Driver { Device, Frames, FastFrames };
+        Driver driver = Driver::Device;
         std::function<void(const std::string&)> onError;  // main thread; default: stderr
     };
 
@@ -93,8 +93,8 @@ class AudioEngine {
     double Time(int voice) const;
     int activeVoices() const;
 
-    // With latchedReadback: what the renders so far left becomes what the main thread reads.
-    // Call only while no render runs.
+    // Driven by frames: what the renders so far left becomes what the main thread reads. Call
+    // only while no render runs.
     void Latch();
 
     // Publishes the frame's commands, frees clips the audio thread has let go of, and reports
@@ -286,9 +286,10 @@ class AudioEngine {
 
     // Shared, atomically.
     std::unique_ptr<Published[]> published_;
-    std::vector<Seen> latched_;  // main thread, with latchedReadback
+    bool latched_ = false;        // driven by frames: the main thread reads what Latch() took
+    std::vector<Seen> latchedSeen_;  // main thread
     int latchedActive_ = 0;
-    bool historyPending_ = false;  // latchedReadback: a render left history for Latch()
+    bool historyPending_ = false;  // latched: a render left history for Latch()
     std::array<History, 3> history_;
     std::atomic<int> historyMiddle_{1};  // index | 4 when fresh
     int historyBack_ = 0;                // audio thread

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -41,7 +42,7 @@ struct AudioSystem::State {
     float pushedVolume = 1.0f;
     bool pushedPause = false;
     double lastClock = 0.0;  // the engine's real time at the last pull
-    bool renderPending = false;  // overlapped: a render began that FinishRender() has not ended
+    bool renderPending = false;  // a pull began a render that FinishRender() has not ended
 
     // Clips decoded on worker threads, handed back at the start of a frame.
     struct Load {
@@ -88,6 +89,19 @@ void AudioSystem::Stop() {
     if (g_system) g_system->EndSession();
 }
 
+bool AudioSystem::RenderOnWorker(const AudioConfig& config) {
+    if (const char* how = std::getenv("PULSEHOP_AUDIO_RENDER")) {
+        const std::string h = how;
+        if (h == "frame") return false;
+        if (h == "worker") return true;
+        Debug::LogWarning("Audio: PULSEHOP_AUDIO_RENDER is 'frame' or 'worker', not '" + h +
+                          "'; the engine chooses");
+    }
+    // A frame's render is worth a thread only where frames come back to back and the machine
+    // has cores for it beside the frame loop and the song's decoders.
+    return config.fastFrames && std::thread::hardware_concurrency() >= 4;
+}
+
 void AudioSystem::StartSession(const AudioConfig& config) {
     EndSession();
     State& s = *state_;
@@ -104,23 +118,15 @@ void AudioSystem::StartSession(const AudioConfig& config) {
     }
     const bool realtime = device && device->realtime();
 
-    NullAudioDevice::Overlap overlap = NullAudioDevice::Overlap::Off;
-    if (!realtime && config.overlap != AudioConfig::Overlap::Off) {
-        const bool threaded = config.overlap == AudioConfig::Overlap::Threaded ||
-                              (config.overlap == AudioConfig::Overlap::Auto &&
-                               std::thread::hardware_concurrency() >= 4);
-        overlap = threaded ? NullAudioDevice::Overlap::Threaded : NullAudioDevice::Overlap::Inline;
-    }
     AudioEngine::Config engineConfig;
-    engineConfig.threadedStreams = realtime;
-    engineConfig.pipelinedStreams = !realtime;
-    engineConfig.latchedReadback = overlap != NullAudioDevice::Overlap::Off;
-    engineConfig.decodeWorkers = config.decodeWorkers;
+    engineConfig.driver = realtime             ? AudioEngine::Config::Driver::Device
+                          : config.fastFrames ? AudioEngine::Config::Driver::FastFrames
+                                              : AudioEngine::Config::Driver::Frames;
     engineConfig.onError = [](const std::string& m) { Debug::LogError("Audio: " + m); };
     s.engine = std::make_unique<AudioEngine>(engineConfig);
     if (!realtime) {
         auto null = std::make_unique<NullAudioDevice>();
-        null->SetOverlap(overlap);
+        null->SetWorker(RenderOnWorker(config));
         s.nullDevice = null.get();
         device = std::move(null);
     }
@@ -344,12 +350,7 @@ void AudioSystem::PullFrames(double seconds) {
     if (!s.nullDevice) return;
     FinishRender();
     s.nullDevice->Pull(seconds);
-    if (s.nullDevice->overlap() != NullAudioDevice::Overlap::Off) {
-        s.renderPending = true;
-        return;
-    }
-    const auto& out = s.nullDevice->lastOutput();
-    if (s.wav.isOpen()) s.wav.Write(out.data(), static_cast<int64_t>(out.size() / 2));
+    s.renderPending = true;
 }
 
 void AudioSystem::FinishRender() {
@@ -394,8 +395,8 @@ void AudioSystem::OnAfterLateUpdate() {
     State& s = *state_;
     if (!s.running) return;
     StageFrame();
-    // Overlapped, the last frame's render has run beside this frame; it ends before this
-    // frame's commands go out.
+    // The last frame's render may have run beside this frame; it ends before this frame's
+    // commands go out.
     FinishRender();
     s.engine->EndFrame();
     if (s.nullDevice && s.config.autoPull) {

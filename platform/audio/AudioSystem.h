@@ -31,23 +31,19 @@ struct AudioConfig {
     // With the null device, pull each frame's real time after LateUpdate by itself. Turn off
     // only to drive the mixer by hand through Pull().
     bool autoPull = true;
-    // With the null device: render each frame's sound while the next frame runs (on a worker
-    // thread where the machine has the cores, else in the frame as before; the sound is the
-    // same either way). What the game reads back (playing, time, the spectrum) then shows the
-    // sound rendered up to the frame before the last, one frame later than without, on every
-    // machine alike. Auto: threaded on four cores or more.
-    enum class Overlap { Off, Auto, Inline, Threaded };
-    Overlap overlap = Overlap::Off;
-    // With the null device: worker threads that decode a streamed song ahead in parallel, for
-    // runs that go many times faster than real time (-1: by the cores; 0: none). The sound is
-    // the same either way.
-    int decodeWorkers = -1;
+    // With the null device: the frames run back to back, many times faster than real time
+    // (headless without drawing). Each frame's sound then renders on a worker thread beside
+    // the next frame where the machine has the cores (PULSEHOP_AUDIO_RENDER=frame or worker
+    // overrides the choice), and songs get decode workers. What the game reads back from the
+    // sound (playing, time, the spectrum) shows the sound rendered up to the frame before the
+    // last whichever way it ran, so runs and replays repeat exactly.
+    bool fastFrames = false;
 };
 
 // Connects the components to the mixer. Once per frame, after LateUpdate, it sends every
 // source's settings, the mixers' volumes and the listener's volume to the mixer, publishes the
-// frame's commands, and with the null device renders that frame's audio (and writes it out;
-// overlapped, the render of the frame before ends first, and its audio is written then).
+// frame's commands, and with the null device starts the render of that frame's audio (the
+// render of the frame before ends first, and its audio is written out then).
 //
 // Without an explicit Start the first use starts it headless, so game code and tests always
 // have a working (silent) output.
@@ -99,9 +95,10 @@ class AudioSystem : public EngineSystem {
     // Stages the frame's commands (sources, mixers, listener); EndFrame() publishes them.
     void StageFrame();
     void PullFrames(double seconds);
-    // Overlapped: waits for the render under way, writes its audio out and latches what the
-    // game reads back.
+    // Waits for the render under way, writes its audio out and latches what the game reads
+    // back.
     void FinishRender();
+    static bool RenderOnWorker(const AudioConfig& config);
     std::unique_ptr<State> state_;
 };
 

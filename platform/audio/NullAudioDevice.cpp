@@ -16,7 +16,7 @@ NullAudioDevice::~NullAudioDevice() {
 bool NullAudioDevice::Start(RenderCallback render, std::string&) {
     Stop();
     render_ = std::move(render);
-    if (overlap_ == Overlap::Threaded) {
+    if (useWorker_) {
         job_.store(kIdle);
         worker_ = std::thread([this] { Work(); });
     }

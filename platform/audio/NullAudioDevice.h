@@ -13,15 +13,13 @@ namespace platform {
 // its own: each frame the engine asks it for the audio of that frame's real time, so a run
 // with a fixed frame time produces the same samples every time.
 //
-// Overlapped, a Pull() only hands the render to a worker thread of the device's, and the
-// caller goes on with its next frame; Finish() waits for the render to end, or renders it
-// itself when the worker has not taken it up yet (a busy machine that has not run the worker,
-// which then costs nothing). Without a worker (a small machine) the render happens inside
-// Pull(). Either way the samples are the same and are ready after Finish().
+// With a worker, a Pull() only hands the render to a thread of the device's, and the caller
+// goes on with its next frame; Finish() waits for the render to end, or renders it itself when
+// the worker has not taken it up yet (a busy machine that has not run the worker, which then
+// costs nothing). Without one the render happens inside Pull(). Either way the samples are the
+// same and are ready after Finish().
 class NullAudioDevice : public AudioDevice {
   public:
-    enum class Overlap { Off, Inline, Threaded };
-
     ~NullAudioDevice() override;
     bool Start(RenderCallback render, std::string& error) override;
     void Stop() override;
@@ -30,15 +28,15 @@ class NullAudioDevice : public AudioDevice {
     bool realtime() const override { return false; }
 
     // Before Start().
-    void SetOverlap(Overlap overlap) { overlap_ = overlap; }
-    Overlap overlap() const { return overlap_; }
+    void SetWorker(bool worker) { useWorker_ = worker; }
+    bool worker() const { return useWorker_; }
 
     // Renders the frames that `seconds` of real time hold, carrying the fraction of a frame to
     // the next call so that nothing drifts. Returns the frames asked for; the samples are in
-    // lastOutput() once rendered (at once unless overlapped, else after Finish()) until the
-    // next call. Overlapped, a call first finishes the render before it.
+    // lastOutput() once rendered (at once without a worker, else after Finish()) until the
+    // next call. With a worker, a call first finishes the render before it.
     int Pull(double seconds);
-    // Overlapped: waits for the render that the last Pull() began (none: returns at once).
+    // With a worker: waits for the render that the last Pull() began (none: returns at once).
     void Finish();
     const std::vector<float>& lastOutput() const { return buffer_; }
     int64_t framesRendered() const { return frames_; }
@@ -47,7 +45,7 @@ class NullAudioDevice : public AudioDevice {
     void Work();
 
     RenderCallback render_;
-    Overlap overlap_ = Overlap::Off;
+    bool useWorker_ = false;
     double elapsed_ = 0.0;
     int64_t frames_ = 0;
     std::vector<float> buffer_;

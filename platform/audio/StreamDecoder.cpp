@@ -10,16 +10,14 @@
 
 namespace platform {
 
-int StreamDecoder::DecodeWorkers(int requested) {
-    if (requested >= 0) return std::min(requested, 8);
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores >= 8 ? 2 : cores >= 4 ? 1 : 0;
+int StreamDecoder::DecodeWorkers() {
+    return std::thread::hardware_concurrency() >= 8 ? 2 : 1;
 }
 
-StreamDecoder::StreamDecoder(bool threaded, bool pipelined) : pipelined_(pipelined && !threaded) {
+StreamDecoder::StreamDecoder(bool threaded) : pipelined_(!threaded) {
     if (threaded) {
         thread_ = std::thread([this] { Run(); });
-    } else if (pipelined_) {
+    } else {
         thread_ = std::thread([this] { RunPipelined(); });
     }
 }

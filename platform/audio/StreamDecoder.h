@@ -12,15 +12,14 @@ namespace platform {
 
 class StreamReader;
 
-// Keeps every playing stream's ring topped up, in one of three ways:
+// Keeps every playing stream's ring topped up, in one of two ways:
 // - threaded (a real device): its own thread, waking every few milliseconds (the rings hold
 //   over a second, so it never needs a signal from the audio thread);
-// - by the caller: no thread; the frame loop calls Service() just before it pulls the mixer, so
-//   a run decodes exactly the same data at the same moments every time;
-// - pipelined (headless runs): the same, except that a helper thread decodes ahead of the
-//   rings between pulls, while the frame runs, and Service() mostly hands those blocks over.
-//   The helper decides nothing the frame may still change (see StreamReader::FillAhead), so
-//   the mixer sees exactly the data it would see without it, at the same moments.
+// - pipelined (driven by frames): the frame loop calls Service() just before it pulls the
+//   mixer, so a run decodes exactly the same data at the same moments every time, and a helper
+//   thread decodes ahead of the rings between pulls, while the frame runs, so that Service()
+//   mostly hands those blocks over. The helper decides nothing the frame may still change (see
+//   StreamReader::FillAhead), so the mixer sees exactly the data it would see without it.
 class StreamDecoder {
   public:
     // Blocks a pipelined decoder's readers hold past their ring: about 3 s of a 44.1 kHz
@@ -31,11 +30,11 @@ class StreamDecoder {
     // copies them: a short lead does, and saves the memory of holding them twice.
     static constexpr int kAheadBlocksWithWorkers = 16;
 
-    explicit StreamDecoder(bool threaded, bool pipelined = false);
-    // Worker threads each pipelined song gets (see ChunkPrefetcher): `requested` when it is 0
-    // or more, else by the cores: the frame loop and the helper take two, and on a machine
-    // with many to spare two workers (three decoders in all) keep ahead of the fastest runs.
-    static int DecodeWorkers(int requested);
+    explicit StreamDecoder(bool threaded);
+    // Worker threads a song of a run many times faster than real time gets (see
+    // ChunkPrefetcher): on a machine with many cores to spare two (three decoders in all with
+    // the helper) keep ahead of the fastest runs; else one.
+    static int DecodeWorkers();
     ~StreamDecoder();
     StreamDecoder(const StreamDecoder&) = delete;
     StreamDecoder& operator=(const StreamDecoder&) = delete;
@@ -48,7 +47,7 @@ class StreamDecoder {
     void Service(int frames = 0);
     // Asks the thread to decode now (after a start or seek) rather than at its next tick.
     void Wake() { wake_.notify_all(); }
-    bool threaded() const { return thread_.joinable() && !pipelined_; }
+    bool threaded() const { return !pipelined_; }
     bool pipelined() const { return pipelined_; }
     // Pipelined: the rings have room again (after a pull); the helper decodes ahead.
     void Kick();

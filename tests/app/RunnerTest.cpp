@@ -162,11 +162,11 @@ TEST(Executable, AHeadlessRunEndsTheSameWhereverItsSoundRenders) {
     // A machine with cores to spare renders each frame's sound on a worker beside the next
     // frame; a small one in the frame. The run must not tell the difference.
     std::vector<nlohmann::json> stats;
-    for (const char* how : {"inline", "threaded"}) {
+    for (const char* how : {"frame", "worker"}) {
         fs::path s = Temp(std::string(how) + ".json"), d = Temp(std::string(how) + "-data");
         Result r = RunGame("--headless --no-render --scene 1 --autoplay --seed 9 --frames 1500 "
                            "--data-dir " + d.string() + " --stats " + s.string(),
-                           std::string("PULSEHOP_AUDIO_OVERLAP=") + how);
+                           std::string("PULSEHOP_AUDIO_RENDER=") + how);
         ASSERT_EQ(r.code, 0) << how << ": " << r.output;
         stats.push_back(nlohmann::json::parse(std::ifstream(s)));
         fs::remove(s);

@@ -46,8 +46,9 @@ struct DecodedBudget {
     DecodedBudget& operator=(const DecodedBudget&) = delete;
 };
 
-// Renders `seconds` in frames of `frameSeconds`, each frame publishing the commands first, as
-// the headless frame loop does. Returns interleaved stereo.
+// Renders `seconds` in frames of `frameSeconds`, each frame publishing the commands first and
+// taking what the render left for the main thread to read after it, as the headless frame
+// loop does. Returns interleaved stereo.
 inline std::vector<float> Mix(platform::AudioEngine& engine, double seconds,
                               double frameSeconds = 1.0 / 40.0) {
     std::vector<float> out;
@@ -58,6 +59,7 @@ inline std::vector<float> Mix(platform::AudioEngine& engine, double seconds,
         int n = std::min(perFrame, frames - done);
         engine.EndFrame();
         engine.RenderSynchronous(buf.data(), n);
+        engine.Latch();
         out.insert(out.end(), buf.begin(), buf.begin() + n * 2);
     }
     return out;

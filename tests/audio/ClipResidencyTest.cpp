@@ -19,7 +19,7 @@ namespace {
 
 AudioEngine::Config Sync() {
     AudioEngine::Config c;
-    c.threadedStreams = false;
+    c.driver = AudioEngine::Config::Driver::Frames;
     return c;
 }
 

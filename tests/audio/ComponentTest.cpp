@@ -77,13 +77,14 @@ TEST_F(AudioComponents, SourcePlaysSeeksAndEndsInStepWithTheFrames) {
     EXPECT_TRUE(s->isPlaying());
     EXPECT_FLOAT_EQ(s->time(), 0.0f);
     Step(10);
-    EXPECT_NEAR(s->time(), 0.25f, 1e-4f);
+    // What the game reads back shows the sound rendered up to the frame before the last.
+    EXPECT_NEAR(s->time(), 0.225f, 1e-4f);
     EXPECT_NEAR(Spectrum()[4], 0.25f, 0.01f);
     s->SetTime(0.9f);
     EXPECT_NEAR(s->time(), 0.9f, 1e-4f);
     Step(2);
-    EXPECT_NEAR(s->time(), 0.95f, 1e-4f);
-    Step(3);
+    EXPECT_NEAR(s->time(), 0.925f, 1e-4f);
+    Step(4);
     EXPECT_FALSE(s->isPlaying());
     EXPECT_FLOAT_EQ(s->time(), 0.0f);
 
@@ -94,8 +95,8 @@ TEST_F(AudioComponents, SourcePlaysSeeksAndEndsInStepWithTheFrames) {
     s->Play();
     Step(39);
     EXPECT_TRUE(s->isPlaying());
-    EXPECT_NEAR(s->time(), 0.5f + 39 / 80.0f, 1e-3f);
-    Step(2);
+    EXPECT_NEAR(s->time(), 0.5f + 38 / 80.0f, 1e-3f);
+    Step(3);
     EXPECT_FALSE(s->isPlaying());
 }
 
@@ -111,7 +112,7 @@ TEST_F(AudioComponents, PauseHoldsTimeAndPlayResumes) {
     s->Play();
     Step(4);
     EXPECT_TRUE(s->isPlaying());
-    EXPECT_NEAR(s->time(), 0.3f, 1e-4f);
+    EXPECT_NEAR(s->time(), 0.275f, 1e-4f);
     s->Stop();
     EXPECT_FALSE(s->isPlaying());
     EXPECT_FLOAT_EQ(s->time(), 0.0f);
@@ -189,7 +190,7 @@ TEST_F(AudioComponents, TwoSourcesStartedInOneFrameBothSound) {
     AudioSource* b = MakeSource(Tone(3000), "B");
     a->Play();
     b->Play();
-    Step(1);
+    Step(2);  // rendered in the first, read back after the second
     auto s = Spectrum();
     EXPECT_NEAR(s[4], 0.25f, 0.01f);
     EXPECT_NEAR(s[8], 0.25f, 0.01f);
@@ -221,13 +222,14 @@ TEST_F(AudioComponents, ListenerVolumeAndPauseActOnEverything) {
     Step(2);
     EXPECT_NEAR(Spectrum()[4], 0.125f, 0.005f);
     AudioListener::pause = true;
+    Step(2);
     float t = s->time();
     Step(4);
     EXPECT_LT(Spectrum()[4], 1e-4f);
     EXPECT_FLOAT_EQ(s->time(), t);
     AudioListener::pause = false;
     AudioListener::volume = 1.0f;
-    Step(4);
+    Step(5);
     EXPECT_NEAR(s->time(), t + 0.1f, 1e-4f);
 }
 
@@ -241,7 +243,7 @@ TEST_F(AudioComponents, OneShotsOverlapAndStopEndsThem) {
     EXPECT_NEAR(bins[8], 0.125f, 0.01f);
     EXPECT_FALSE(s->isPlaying());  // one-shots are not the source's own playback
     s->Stop();
-    Step(1);
+    Step(2);
     EXPECT_LT(Spectrum()[4], 1e-4f);
     // Finished one-shots give their voices back: many in a row never run out.
     for (int i = 0; i < 300; ++i) {
@@ -278,7 +280,7 @@ TEST_F(AudioComponents, DestroyedSourceFallsSilent) {
     s->Play();
     Step(2);
     Destroy(s->gameObject());
-    Step(2);
+    Step(3);  // destroyed at the end of the first frame
     EXPECT_LT(Spectrum()[4], 1e-4f);
     EXPECT_EQ(AudioSystem::activeVoices(), 0);
 }
@@ -375,7 +377,7 @@ TEST_F(AudioComponents, MissingDeviceFallsBackToTheNullDeviceWithOneWarning) {
     EXPECT_EQ(AudioSystem::deviceName(), "null");
     AudioSource* s = MakeSource(Tone(1500));
     s->Play();
-    Step(4);
+    Step(5);
     EXPECT_NEAR(s->time(), 0.1f, 1e-4f);
     EXPECT_EQ(CountLogs(LogLevel::Warning), 1);
 }
@@ -393,16 +395,18 @@ std::vector<char> FileBytes(const std::string& path) {
 }
 }  // namespace
 
-TEST_F(AudioComponents, OverlappedRenderSoundsTheSameAndReadsBackOneFrameLater) {
+TEST_F(AudioComponents, ARenderOnTheWorkerSoundsAndReadsBackAsOneInTheFrame) {
     // A streamed Ogg song (restarted and sought in, pitched), a looping tone and one-shots: the
-    // sound must not depend on whether each frame's render ran beside the next frame, on a
-    // worker or in the frame; what the game reads back is that of one frame before.
+    // sound, and what the game reads back after each frame (the sound up to the frame before
+    // the last), must not depend on whether each frame's render ran beside the next frame on a
+    // worker or in the frame, with or without decode workers.
     const std::string song = TempDir() + "/overlap_song.ogg";
     ASSERT_TRUE(WriteFile(song, SF_FORMAT_OGG | SF_FORMAT_VORBIS,
                           Sine(1125, 6.0, 0.3, 44100, 2), 2, 44100));
-    auto run = [&](AudioConfig::Overlap overlap) {
+    auto run = [&](const char* how, bool fast) {
+        setenv("PULSEHOP_AUDIO_RENDER", how, 1);
         AudioConfig config;
-        config.overlap = overlap;
+        config.fastFrames = fast;
         config.wavOut = TempDir() + "/overlap.wav";
         AudioSystem::Start(config);
         auto songClip = AudioClip::Load(song, ClipLoadMode::Streaming);
@@ -426,26 +430,30 @@ TEST_F(AudioComponents, OverlappedRenderSoundsTheSameAndReadsBackOneFrameLater) 
             out.playing.push_back({music->isPlaying(), hum->isPlaying()});
         }
         AudioSystem::Stop();
+        unsetenv("PULSEHOP_AUDIO_RENDER");
         out.wav = FileBytes(config.wavOut);
         for (GameObject* go : {music->gameObject(), hum->gameObject(), sfx->gameObject()})
             Engine::Instance().DestroyImmediate(go);
         return out;
     };
-    const OverlapRun plain = run(AudioConfig::Overlap::Off);
-    const OverlapRun inlined = run(AudioConfig::Overlap::Inline);
-    const OverlapRun threaded = run(AudioConfig::Overlap::Threaded);
-    ASSERT_GT(plain.wav.size(), 70u * 1200 * 4);
-    EXPECT_TRUE(plain.wav == inlined.wav) << "overlapped in the frame, the sound differs";
-    EXPECT_TRUE(plain.wav == threaded.wav) << "overlapped on a worker, the sound differs";
-    for (size_t f = 0; f < plain.spectra.size(); ++f) {
-        EXPECT_EQ(inlined.spectra[f], threaded.spectra[f]) << "frame " << f;
-        EXPECT_EQ(inlined.playing[f], threaded.playing[f]) << "frame " << f;
-        if (f > 0) {
-            EXPECT_EQ(inlined.spectra[f], plain.spectra[f - 1]) << "frame " << f;
+    const OverlapRun inFrame = run("frame", false);
+    ASSERT_GT(inFrame.wav.size(), 70u * 1200 * 4);
+    for (auto [how, fast] : {std::pair{"worker", false}, std::pair{"worker", true},
+                             std::pair{"frame", true}}) {
+        const OverlapRun other = run(how, fast);
+        const std::string what = std::string(how) + (fast ? ", decode workers" : "");
+        EXPECT_TRUE(inFrame.wav == other.wav) << what << ": the sound differs";
+        for (size_t f = 0; f < inFrame.spectra.size(); ++f) {
+            EXPECT_EQ(inFrame.spectra[f], other.spectra[f]) << what << ", frame " << f;
+            EXPECT_EQ(inFrame.playing[f], other.playing[f]) << what << ", frame " << f;
         }
     }
+    // Read back a frame late: the song started in frame 1 reads as playing from frame 1 (a
+    // command not yet rendered reads as done), its sound shows in the spectrum from frame 3.
+    EXPECT_FALSE(inFrame.playing[0][0]);
+    EXPECT_TRUE(inFrame.playing[1][0]);
     float loudest = 0.0f;
-    for (const auto& s : plain.spectra)
+    for (const auto& s : inFrame.spectra)
         loudest = std::max(loudest, *std::max_element(s.begin(), s.end()));
     EXPECT_GT(loudest, 0.05f);  // the spectra compared hold sound
 }

@@ -41,7 +41,7 @@ std::string Fixture(const Format& f, double seconds, const std::string& stem = "
 
 AudioEngine::Config Sync() {
     AudioEngine::Config c;
-    c.threadedStreams = false;
+    c.driver = AudioEngine::Config::Driver::Frames;
     return c;
 }
 
@@ -396,11 +396,10 @@ TEST(AudioDecode, ARenderLateForItsFrameHearsNoneOfTheNextFramesSongChanges) {
         if (f == 52) e.Play(v[1], songB, 0.0, p);
         if (f == 53) e.FreeVoice(v[1]);
     };
-    for (bool pipelined : {false, true}) {
+    for (auto driver : {AudioEngine::Config::Driver::Frames, AudioEngine::Config::Driver::FastFrames}) {
         auto run = [&](bool late) {
-            AudioEngine::Config c = Sync();
-            c.pipelinedStreams = pipelined;
-            c.decodeWorkers = pipelined ? 2 : 0;
+            AudioEngine::Config c;
+            c.driver = driver;
             AudioEngine engine(c);
             const int v[2] = {engine.AllocVoice(), engine.AllocVoice()};
             std::vector<float> all, buf(1200 * 2);
@@ -423,7 +422,7 @@ TEST(AudioDecode, ARenderLateForItsFrameHearsNoneOfTheNextFramesSongChanges) {
         EXPECT_GT(Rms(inFrame), 0.1);
         for (size_t i = 0; i < inFrame.size(); i += 2400) {
             ASSERT_EQ(0, std::memcmp(inFrame.data() + i, late.data() + i, 2400 * sizeof(float)))
-                << (pipelined ? "decoded ahead" : "decoded in the render")
+                << (driver == AudioEngine::Config::Driver::FastFrames ? "with decode workers" : "without")
                 << ": frame " << i / 2400 << " differs";
         }
     }

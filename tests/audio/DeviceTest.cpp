@@ -57,7 +57,7 @@ TEST(AudioNullDevice, APullMadeBeforeTheWorkerFirstRunsIsRendered) {
     });
     for (int round = 0; round < 20; ++round) {
         NullAudioDevice device;
-        device.SetOverlap(NullAudioDevice::Overlap::Threaded);
+        device.SetWorker(true);
         std::string error;
         std::atomic<int64_t> rendered{0};
         ASSERT_TRUE(device.Start([&](float*, int frames) { rendered += frames; }, error));
@@ -76,7 +76,7 @@ TEST(AudioNullDevice, APullMadeBeforeTheWorkerFirstRunsIsRendered) {
 TEST(AudioNullDevice, ARunIsExactlyRepeatable) {
     auto run = [] {
         AudioEngine::Config c;
-        c.threadedStreams = false;
+        c.driver = AudioEngine::Config::Driver::Frames;
         AudioEngine engine(c);
         NullAudioDevice device;
         std::string error;
@@ -135,7 +135,7 @@ TEST(AudioWavWriter, WritesWhatWasMixedAndRefusesAnUnwritablePath) {
 TEST(AudioOutputTap, CopiesTheDeviceOutputAndReportsAnOverflowOnce) {
     std::vector<std::string> errors;
     AudioEngine::Config c;
-    c.threadedStreams = false;
+    c.driver = AudioEngine::Config::Driver::Frames;
     c.onError = [&](const std::string& m) { errors.push_back(m); };
     AudioEngine engine(c);
     engine.EnableOutputTap(0.05);  // 2400 frames

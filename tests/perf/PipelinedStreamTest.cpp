@@ -59,15 +59,15 @@ struct Frame {
 
 using Script = std::function<void(int frame, AudioEngine& engine, const int* voices)>;
 
-// Runs `frames` frames of a script; `workers` < 0 decodes in the frame only. When pipelined,
-// the frame loop now and then gives the helper time to get as far ahead as it may, which is
-// when it could change what is heard.
+// Runs `frames` frames of a script; `workers` > 0 gives songs decode workers (as many as the
+// machine's cores allow). With `workers` < 0 the helper is given no time to get ahead, so the
+// frame decodes nearly everything itself; else the frame loop now and then gives the helper
+// time to get as far ahead as it may, which is when it could change what is heard.
 std::vector<Frame> RunFrames(int workers, int frames, const Script& script) {
     const bool pipelined = workers >= 0;
     AudioEngine::Config config;
-    config.threadedStreams = false;
-    config.pipelinedStreams = pipelined;
-    config.decodeWorkers = std::max(0, workers);
+    config.driver = workers > 0 ? AudioEngine::Config::Driver::FastFrames
+                                : AudioEngine::Config::Driver::Frames;
     size_t errors = 0;
     config.onError = [&errors](const std::string&) { ++errors; };
     AudioEngine engine(config);
@@ -78,6 +78,7 @@ std::vector<Frame> RunFrames(int workers, int frames, const Script& script) {
         script(f, engine, voices);
         engine.EndFrame();
         engine.RenderSynchronous(buf.data(), kFrame);
+        engine.Latch();
         Frame out{buf, {}, {}, errors};
         for (int v = 0; v < 2; ++v) {
             out.playing[v] = engine.IsPlaying(voices[v]);
