@@ -11,7 +11,8 @@
 namespace platform {
 
 int StreamDecoder::DecodeWorkers() {
-    return std::thread::hardware_concurrency() >= 8 ? 2 : 1;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores >= 8 ? 2 : cores >= 4 ? 1 : 0;
 }
 
 StreamDecoder::StreamDecoder(bool threaded) : pipelined_(!threaded) {

@@ -32,8 +32,9 @@ class StreamDecoder {
 
     explicit StreamDecoder(bool threaded);
     // Worker threads a song of a run many times faster than real time gets (see
-    // ChunkPrefetcher): on a machine with many cores to spare two (three decoders in all with
-    // the helper) keep ahead of the fastest runs; else one.
+    // ChunkPrefetcher): the frame loop and the helper take two cores, and on a machine with
+    // many to spare two workers (three decoders in all) keep ahead of the fastest runs; none
+    // below four cores.
     static int DecodeWorkers();
     ~StreamDecoder();
     StreamDecoder(const StreamDecoder&) = delete;
