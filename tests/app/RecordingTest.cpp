@@ -94,13 +94,9 @@ TEST(Recordings, AReplayNeedsNothingButTheFileAndLeavesTheStoreAlone) {
                    &data = c.paths[4], &home = c.paths[5];
     // A player with progress: one session first, then the recorded one from that store.
     ASSERT_EQ(RunGame("--headless --no-render --scene 1 --autoplay --seed 2 --frames 2600 --data-dir " + data.string()).code, 0);
-    // The sound renders in the frame: with a song of the player's own, the beats read back
-    // from a sound rendered beside the next frame still vary from run to run (the state does not).
-    const std::string inFrame = "PULSEHOP_AUDIO_OVERLAP=inline";
     Result r = RunGame("--headless --no-render --scene 3 --lang fr --autoplay --seed 3 --frames 1600 --song " +
-                           song.string() + " --data-dir " + data.string() + " --record " + rec.string() + " --stats " +
-                           live.string(),
-                       inFrame);
+                       song.string() + " --data-dir " + data.string() + " --record " + rec.string() + " --stats " +
+                       live.string());
     ASSERT_EQ(r.code, 0) << r.output;
     const json a = Stats(live);
     ASSERT_FALSE(a["runs"].empty()) << "a run ended in the recording";
@@ -116,7 +112,7 @@ TEST(Recordings, AReplayNeedsNothingButTheFileAndLeavesTheStoreAlone) {
     const std::string before = stored();
     // The environment points elsewhere: a replay must not fall back on a default data folder.
     r = RunGame("--replay " + rec.string() + " --no-render --data-dir " + data.string() + " --stats " + again.string(),
-                inFrame + " XDG_DATA_HOME=" + home.string() + " HOME=" + home.string() + " LANG=el_GR.UTF-8");
+                "XDG_DATA_HOME=" + home.string() + " HOME=" + home.string() + " LANG=el_GR.UTF-8");
     ASSERT_EQ(r.code, 0) << r.output;
     const json b = Stats(again);
     for (const char* key : {"frames", "runs", "score_now", "scenes", "state_hash", "language", "beats"})
