@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sndfile.h>
+
+#include <cmath>
+#include <vector>
 
 #include <cstdio>
 #include <filesystem>
@@ -73,6 +77,21 @@ TEST_F(ToolErrors, SongsynthNamesTheFaultAndWritesNothing) {
         {Song("C", "1 2 3 4", "nope"), "unknown melody \"nope\""},
         {Song("C", "1 2 3", "m"), "a bar needs 1, 2, 4, 8 or 16 tokens"},
         {Song("C", "1 x 3 4", "m"), "bad token \"x\""},
+        {R"({"id": "t", "number": 1, "title": "T", "creator": "C", "bpm": 120, "key": "C",
+            "progressions": {"a": "1"}, "drums": {"d": {"cowbell": "x..."}},
+            "sections": [{"name": "s", "bars": 1, "prog": "a", "drums": "d"}]})", "unknown lane \"cowbell\""},
+        {R"({"id": "t", "number": 1, "title": "T", "creator": "C", "bpm": 120, "key": "C",
+            "progressions": {"a": "1"}, "sections": [{"name": "s", "bars": 1, "prog": "a", "gap": 6}]})",
+         "gap must be 0 to 4 beats"},
+        {R"({"id": "t", "number": 1, "title": "T", "creator": "C", "bpm": 120, "key": "C",
+            "progressions": {"a": "1"}, "sections": [{"name": "s", "bars": 1, "prog": "a", "tempo": [120, 900]}]})",
+         "tempo out of range"},
+        {R"({"id": "t", "number": 1, "title": "T", "creator": "C", "bpm": 120, "key": "C",
+            "progressions": {"a": "1"}, "sections": [{"name": "s", "bars": 1, "prog": "a", "stab": "none"}]})",
+         "unknown stab pattern \"none\""},
+        {R"({"id": "t", "number": 1, "title": "T", "creator": "C", "bpm": 120, "key": "C", "sound": {"pad": {"filter": "comb"}},
+            "progressions": {"a": "1"}, "sections": [{"name": "s", "bars": 1, "prog": "a", "pad": 0.5}]})",
+         "unknown filter \"comb\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -83,6 +102,44 @@ TEST_F(ToolErrors, SongsynthNamesTheFaultAndWritesNothing) {
         EXPECT_FALSE(fs::exists(out));
         EXPECT_FALSE(fs::exists(out + ".part"));
     }
+}
+
+// The arrangement follows the score's tempo map and stops: a bar at 120 BPM then a bar ramped
+// down to 60 places the second section at 2 s and makes it longer than a bar at 120; a stop's
+// beat is silent, and the last bar rings out into a tail that ends in silence.
+TEST_F(ToolErrors, SongsynthFollowsTempoChangesAndStops) {
+    const std::string score = Write("score.json", R"({"id": "t", "number": 1, "title": "T", "creator": "C",
+        "bpm": 120, "key": "A", "mode": "minor",
+        "progressions": {"a": "1"}, "drums": {"d": {"kick": "x...x...x...x...", "hat": "xxxxxxxxxxxxxxxx"}},
+        "bass": {"b": "r-r-r-r-r-r-r-r-"}, "sound": {"reverb": {"level": 0}},
+        "sections": [{"name": "one", "bars": 1, "prog": "a", "drums": "d", "bass": "b", "pad": 0.5, "gap": 1},
+                     {"name": "two", "bars": 1, "prog": "a", "drums": "d", "bass": "b", "tempo": [120, 60]}]})");
+    const std::string out = Path("t.ogg"), frag = Path("t.json");
+    const ToolRun r = Exec(std::string(SONGSYNTH) + " " + score + " " + out + " " + frag);
+    ASSERT_EQ(r.status, 0) << r.output;
+    nlohmann::json f;
+    std::ifstream(frag) >> f;
+    const nlohmann::json& e = f["entries"][0];
+    ASSERT_EQ(e["sections"].size(), 2u);
+    EXPECT_NEAR(e["sections"][1]["start"].get<double>(), 2.0, 0.001);
+    // Ramped from 120 to 60 BPM, the bar lasts between 2 s and 4 s (about 2.8 s).
+    const double second = e["durationSeconds"].get<double>() - 3.0 - 2.0;
+    EXPECT_GT(second, 2.5);
+    EXPECT_LT(second, 3.5);
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(out.c_str(), SFM_READ, &info);
+    ASSERT_NE(sf, nullptr);
+    std::vector<float> x(size_t(info.frames) * size_t(info.channels));
+    sf_readf_float(sf, x.data(), info.frames);
+    sf_close(sf);
+    auto rms = [&](double from, double to) {
+        double acc = 0.0;
+        const size_t a = size_t(from * info.samplerate) * 2, b = size_t(to * info.samplerate) * 2;
+        for (size_t i = a; i < b && i < x.size(); ++i) acc += double(x[i]) * x[i];
+        return 10.0 * std::log10(acc / double(b - a) + 1e-20);
+    };
+    EXPECT_LT(rms(1.52, 1.98), rms(0.5, 1.4) - 30.0) << "the stop's last beat is not silent";
+    EXPECT_LT(rms(double(info.frames) / info.samplerate - 0.1, double(info.frames) / info.samplerate), -60.0);
 }
 
 TEST_F(ToolErrors, SfxsynthRejectsBadRecipes) {
