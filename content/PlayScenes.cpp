@@ -1,4 +1,5 @@
 // The nine play scenes (build indices 1 to 9), one per song, each with its theme.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -18,9 +19,13 @@
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
 #include "game/progression/TrophyManager.h"
+#include "game/visual/ChildToScroll.h"
 #include "game/visual/ColorChanger.h"
+#include "game/visual/FakeParallax.h"
 #include "game/visual/GameQualitySetting.h"
+#include "game/visual/LookAt.h"
 #include "game/visual/ScreenEffects.h"
+#include "game/visual/ScrollParallex.h"
 #include "game/visual/ThemeManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Assets.h"
@@ -36,6 +41,7 @@
 #include "platform/render/PostEffects.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "utility/motion/SineMovements.h"
 
 namespace content {
 
@@ -216,6 +222,55 @@ GameObject* BuildTheme(int song, const nlohmann::json& t) {
 
 namespace {
 
+// Depth for the playfield: a far layer of faint rings and a ring that marks where the run began.
+void BuildDecoration() {
+    // The far layer drifts down at a third of the playfield's pace and leans a little with the
+    // avatar. It wraps every 16 units, so its pattern repeats every 16 units and spans local y
+    // -16 to 16: wherever the wrap puts the layer (world y -4 to 12), the view (y 0 to 8) is
+    // covered.
+    GameObject* far = Make("FarLayer", {0, 0, 9});
+    auto* parallax = far->AddComponent<ScrollParallex>();
+    parallax->parallex = 0.35f;
+    parallax->isWraped = true;
+    far->AddComponent<FakeParallax>();
+    MaterialRef farMat = Material::Create("Particles/Additive");
+    const float xs[4] = {-1.3f, 1.5f, -0.4f, 0.9f}, sizes[4] = {1.6f, 1.0f, 2.2f, 1.3f};
+    for (int k = -4; k < 4; ++k) {
+        const int i = (k + 4) % 4;
+        GameObject* ring = Make("FarRing", {xs[i], 4.0f * static_cast<float>(k) + 2.0f, 0}, far->transform());
+        auto* sr = ring->AddComponent<SpriteRenderer>();
+        sr->sprite = Library::Art("gameplay/ring");
+        sr->SetSharedMaterial(farMat);
+        sr->color = Color(1, 1, 1, 0.07f);
+        sr->sortingOrder = -40;
+        if (sr->sprite) {
+            const float side = std::max(sr->sprite->size().x, 1e-3f);
+            ring->transform()->SetLocalScale({sizes[i] / side, sizes[i] / side, 1});
+        }
+    }
+
+    // Around the first platform (it stands at y 8): the ring rides down with the platforms,
+    // faces a point just behind the view's middle, so that it tilts as it passes, and rocks.
+    GameObject* mark = Make("StartRing", {0, 8, 2});
+    mark->AddComponent<ChildToScroll>();
+    mark->AddComponent<LookAt>()->target = {0, 4, 8};
+    GameObject* ring = Make("Ring", {}, mark->transform());
+    auto* sr = ring->AddComponent<SpriteRenderer>();
+    sr->sprite = Library::Art("gameplay/ring_dashed");
+    sr->SetSharedMaterial(farMat);
+    sr->color = Color(1, 1, 1, 0.3f);
+    sr->sortingOrder = -5;
+    if (sr->sprite) {
+        const float side = std::max(sr->sprite->size().x, 1e-3f);
+        ring->transform()->SetLocalScale({2.6f / side, 2.6f / side, 1});
+    }
+    auto* rock = ring->AddComponent<QuokilGames::SineMovements>();
+    rock->movement = QuokilGames::SineMovements::Movement::Rotate;
+    rock->direction = QuokilGames::SineMovements::Direction::ZAxis;
+    rock->Period = 4.0f;
+    rock->Magnitude = 25.0f;
+}
+
 void BuildPlayScene(int song) {
     const nlohmann::json& theme = ThemeData(song);
 
@@ -240,6 +295,8 @@ void BuildPlayScene(int song) {
         sr->SetSharedMaterial(Library::Shared("walls", "Unlit/Color"));
         edge->transform()->SetLocalScale({0.04f, 60.0f, 1});
     }
+
+    BuildDecoration();
 
     // The crusher along the bottom edge.
     GameObject* crusherGo = Make("Crusher", {0, 0.2f, 0});

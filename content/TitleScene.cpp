@@ -17,11 +17,13 @@
 #include "game/visual/GameQualitySetting.h"
 #include "game/visual/Rotate.h"
 #include "game/visual/ScreenEffects.h"
+#include "game/visual/SlideHint.h"
 #include "game/visual/SpriteAmbientColor.h"
 #include "game/visual/TextAmbientColor.h"
 #include "game/visual/ThemeManager.h"
 #include "game/visual/TitleScroll.h"
 #include "game/visual/TitleShade.h"
+#include "game/visual/Wawa.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Camera.h"
@@ -200,6 +202,29 @@ void BuildScores() {
     score->explodePar = Sparks(*explode, 80, 7.0f, 1.0f, 0.4f, Color(1, 0.9f, 0.6f, 1), false);
 }
 
+// The equaliser that plays beside the cover: four cells of four bars, made here because the
+// strip is played by moving its texture offset, so it must be a whole texture of its own (an
+// atlas sprite would slide into its neighbours).
+Sprite* EqualiserStrip() {
+    static Sprite* strip = [] {
+        constexpr int kCell = 16, kCells = 4;
+        const int heights[kCells][4] = {{6, 12, 9, 4}, {10, 7, 14, 8}, {14, 10, 5, 12}, {8, 15, 11, 6}};
+        std::vector<uint8_t> px(static_cast<size_t>(kCell * kCells * kCell * 4), 0);
+        for (int c = 0; c < kCells; ++c)
+            for (int b = 0; b < 4; ++b)
+                for (int h = 0; h < heights[c][b]; ++h)
+                    for (int w = 0; w < 3; ++w) {
+                        const int x = c * kCell + b * 4 + w + 1, row = kCell - 1 - h;  // top row first
+                        uint8_t* p = &px[static_cast<size_t>((row * kCell * kCells + x) * 4)];
+                        p[0] = p[1] = p[2] = p[3] = 255;
+                    }
+        auto tex = Texture::Create(kCell * kCells, kCell, TextureFormat::RGBA8, std::move(px), FilterMode::Point);
+        return Sprites::Register("title_equaliser_strip",
+                                 Sprite::Create(tex, {0, 0, kCell * kCells, kCell}, {0.5f, 0.5f}, kCell / 0.2f));
+    }();
+    return strip;
+}
+
 void BuildCover() {
     GameObject* root = Make("CoverView", {-1.55f, 1.75f, -9.5f});
     auto* view = root->AddComponent<CoverView>();
@@ -227,6 +252,23 @@ void BuildCover() {
     TextMesh* ct = Text(*creator, "", 0.032f, 40, TextAnchor::MiddleLeft);
     ct->color = Color(1, 1, 1, 0.7f);
     view->creatorNameText = ct;
+
+    // One cell of the strip shows at a time: the quad and the texture are both a quarter wide.
+    GameObject* eq = Make("Equaliser", {0.65f, -0.42f, 0}, root->transform());
+    SpriteRenderer* bars = Picture(*eq, EqualiserStrip(), 1.0f, 40, Color(1, 1, 1, 0.75f));
+    MaterialRef barsMat = Material::Create("Sprites/Default");
+    barsMat->SetTextureScale(Material::kMainTex(), {0.25f, 1.0f});
+    bars->SetSharedMaterial(barsMat);
+    eq->transform()->SetLocalScale({0.25f, 1.0f, 1.0f});
+    auto* wawa = eq->AddComponent<Wawa>();
+    wawa->frame = 4;
+    wawa->v = 6.0f;
+
+    // At the right edge, halfway up: a pointer that swings, for the songs that slide in.
+    GameObject* hint = Make("SlideHint");
+    hint->AddComponent<SlideHint>()->boarderShift = -0.25f;
+    GameObject* arrow = Make("Arrow", {}, hint->transform());
+    Picture(*arrow, Library::Art("ui/button_play"), 0.25f, 38, Color(1, 1, 1, 0.35f));
 }
 
 void BuildSwitcher() {

@@ -8,6 +8,7 @@
 #include "content/TitleMenuPages.h"
 
 #include "game/boot/CreditsButton.h"
+#include "game/gameplay/TextController.h"
 #include "game/services_ui/HighScoreButton.h"
 #include "game/services_ui/RateButton.h"
 #include "game/services_ui/ServicesScreen.h"
@@ -25,9 +26,11 @@
 #include "game/ui/GamePlayPauseFilter.h"
 #include "game/ui/SimpleScaleTweener.h"
 #include "game/ui/TutorialBackButton.h"
+#include "game/ui/TutorialButton.h"
 #include "game/ui/UILayerTag.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UITypeTag.h"
+#include "game/visual/ScreenEffects.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -81,6 +84,9 @@ void BuildPlayScreen(Transform* root) {
     overlay->AddComponent<GamePlayPauseFilter>()->isIgnoreScreen = true;
     Label(overlay->transform(), "Paused", "PAUSED", {0, 0.12f, -0.1f}, 0.02f);
     MakeButton<GamePlayBackButton>(pages[1], "Back", "ui/button_back", {0, -2.6f, 0}, 0.6f)->isIgnoreScreen = true;
+    // How to play, from the pause: the tutorial page and its back button resume play.
+    auto* tutorial = MakeButton<TutorialButton>(pages[1], "Tutorial", "ui/button_tutorial", {0, -1.5f, 0}, 0.5f);
+    tutorial->isIgnoreScreen = true;
 
     // 2: the continue offer: a countdown and two buttons.
     GameObject* panel = Node(pages[2], "ContinuePanel");
@@ -92,7 +98,8 @@ void BuildPlayScreen(Transform* root) {
     tick->startScale = {1.4f, 1.4f, 1};
     tick->targetScale = {1, 1, 1};
     tick->duration = 0.3f;
-    Label(panel->transform(), "Title", "CONTINUE?", {0, 2.8f, 0}, 0.09f);
+    // It blinks in real time, so it keeps blinking while the game's time stands almost still.
+    Label(panel->transform(), "Title", "CONTINUE?", {0, 2.8f, 0}, 0.09f)->gameObject()->AddComponent<TextFlash>();
     auto* cont = MakeButton<ContinueButton>(panel->transform(), "Continue", "ui/button_continue", {0, -0.2f, 0}, 1.1f);
     cont->isContinue = true;
     cont->isIgnoreScreen = true;
@@ -112,6 +119,7 @@ void BuildPlayScreen(Transform* root) {
     auto* vp = video->AddComponent<VideoPlayer>();
     vp->clip = VideoClip::FromSprites("tutorial/tap_", 6.0f);
     vp->isLooping = true;
+    tutorial->videoPlayer = vp;
     Label(pages[4], "Hint", "TAP ON A PLATFORM: JUMP\nTAP IN THE AIR: SLOW DOWN\nLET GO: DIVE", {0, -1.2f, 0}, 0.045f);
     MakeButton<TutorialBackButton>(pages[4], "TutorialBack", "ui/button_back", {0, -3.0f, 0}, 0.6f)->isIgnoreScreen = true;
 }
@@ -190,6 +198,7 @@ void BuildTitleScreen(Transform* root) {
     // 5: the flash that comes before the badge page.
     GameObject* flash = Node(pages[5], "Flash", {0, 0, 1});
     Cover(*flash, Color(1, 1, 1, 0.85f));
+    flash->AddComponent<Flash>();  // blinks in the colour cycle's first colour
 }
 
 // Over every screen: the trophy banner and the game services' own screens.

@@ -48,6 +48,12 @@ const Prefab* Resources::Load(const std::string& path) {
 
 bool Resources::Has(const std::string& path) { return Registry().count(path) != 0; }
 
+std::vector<std::string> Resources::RegisteredPaths() {
+    std::vector<std::string> paths;
+    for (auto& [path, prefab] : Registry()) paths.push_back(path);
+    return paths;
+}
+
 GameObject* Instantiate(const Prefab* prefab) { return Make(prefab, nullptr, nullptr, nullptr); }
 GameObject* Instantiate(const Prefab* prefab, Transform* parent) { return Make(prefab, parent, nullptr, nullptr); }
 GameObject* Instantiate(const Prefab* prefab, Vector3 position, Quaternion rotation, Transform* parent) {

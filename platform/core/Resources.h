@@ -4,6 +4,7 @@
 // components wake only once the whole copy exists.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 
@@ -30,6 +31,8 @@ public:
     // The template at `path`, or null with a logged error.
     static const Prefab* Load(const std::string& path);
     static bool Has(const std::string& path);
+    // Every registered template's path, sorted.
+    static std::vector<std::string> RegisteredPaths();
 };
 
 // Copies keep the template's own placement; the overloads with a position and rotation set

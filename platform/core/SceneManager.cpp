@@ -86,6 +86,12 @@ int SceneManager::BuildIndexOf(const std::string& name) {
     return e ? e->buildIndex : -1;
 }
 
+std::vector<std::string> SceneManager::RegisteredNames() {
+    std::vector<std::string> names;
+    for (auto& e : S().registry) names.push_back(e.name);
+    return names;
+}
+
 std::string SceneManager::NameOf(int buildIndex) {
     const Entry* e = FindByIndex(buildIndex);
     return e ? e->name : std::string();

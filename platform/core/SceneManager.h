@@ -44,6 +44,8 @@ public:
     static int sceneCountInBuildSettings();
     static int BuildIndexOf(const std::string& name);
     static std::string NameOf(int buildIndex);
+    // Every registered scene's name, in registration order.
+    static std::vector<std::string> RegisteredNames();
 
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);

@@ -45,12 +45,12 @@ TEST(GoldenRun, TheBotRunFromBootEndsWhereItAlwaysHas) {
                        " --stats " + c.paths[0].string());
     ASSERT_EQ(r.code, 0) << r.output;
     const json j = Stats(c.paths[0]);
-    EXPECT_EQ(j["state_hash"], "bb668680194ac4a5");
+    EXPECT_EQ(j["state_hash"], "e0f90bd2dc2ce4d2");
     EXPECT_EQ(j["runs"], json::parse(R"([
-        {"score": 52, "hot_spots": 2, "continued": true, "interrupted": true, "frames": 966, "song": 1},
-        {"score": 129, "hot_spots": 5, "continued": true, "interrupted": false, "frames": 2368, "song": 2},
-        {"score": 147, "hot_spots": 6, "continued": true, "interrupted": false, "frames": 2138, "song": 4},
-        {"score": 124, "hot_spots": 5, "continued": true, "interrupted": false, "frames": 1936, "song": 4}])"));
+        {"score": 124, "hot_spots": 5, "continued": true, "interrupted": true, "frames": 1785, "song": 1},
+        {"score": 128, "hot_spots": 5, "continued": true, "interrupted": false, "frames": 1951, "song": 4},
+        {"score": 29, "hot_spots": 1, "continued": false, "interrupted": false, "frames": 779, "song": 4},
+        {"score": 275, "hot_spots": 11, "continued": true, "interrupted": false, "frames": 4195, "song": 4}])"));
 }
 
 TEST(RepeatableRuns, AHeadlessRunIgnoresTheWallClockAndTheNetwork) {
@@ -94,7 +94,7 @@ TEST(Recordings, AReplayNeedsNothingButTheFileAndLeavesTheStoreAlone) {
                    &data = c.paths[4], &home = c.paths[5];
     // A player with progress: one session first, then the recorded one from that store.
     ASSERT_EQ(RunGame("--headless --no-render --scene 1 --autoplay --seed 2 --frames 2600 --data-dir " + data.string()).code, 0);
-    Result r = RunGame("--headless --no-render --scene 3 --lang fr --autoplay --seed 3 --frames 1600 --song " +
+    Result r = RunGame("--headless --no-render --scene 3 --lang fr --autoplay --seed 3 --frames 4200 --song " +
                        song.string() + " --data-dir " + data.string() + " --record " + rec.string() + " --stats " +
                        live.string());
     ASSERT_EQ(r.code, 0) << r.output;

@@ -16,6 +16,8 @@
 #include "game/progression/TrophyManager.h"
 #include "game/ui/GamePlayPauseButton.h"
 #include "game/ui/GamePlayPauseFilter.h"
+#include "game/ui/TutorialBackButton.h"
+#include "game/ui/TutorialButton.h"
 #include "game/ui/UIManager.h"
 #include "game/visual/ScreenEffects.h"
 #include "platform/core/Resources.h"
@@ -23,6 +25,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
+#include "platform/render/VideoPlayer.h"
 #include "platform/store/PlayerPrefs.h"
 #include "tests/support/EngineTest.h"
 
@@ -100,6 +103,14 @@ protected:
     bool Resting() { return Player() && LevelDesign::ThisPlat && !Player()->isInAir && !Player()->isStomped; }
     void Press() { Input::KeyDown(KeyCode::Space); Step(); }
     void Release() { Input::KeyUp(KeyCode::Space); Step(); }
+    // A tap whose press and release fall on `world` (a point of the UI camera's view).
+    void Tap(Vector3 world) {
+        const Vector3 p = UIManager::uiCamera->WorldToScreenPoint(world);
+        Input::PointerDown({p.x, p.y});
+        Step();
+        Input::PointerUp({p.x, p.y});
+        Step();
+    }
 };
 }  // namespace
 
@@ -234,14 +245,6 @@ protected:
         ASSERT_TRUE(Player()->slowMotion);
         ASSERT_FALSE(GameController::script->OnBeat);
     }
-    // A tap whose press and release fall on `world` (a point of the UI camera's view).
-    void Tap(Vector3 world) {
-        const Vector3 p = UIManager::uiCamera->WorldToScreenPoint(world);
-        Input::PointerDown({p.x, p.y});
-        Step();
-        Input::PointerUp({p.x, p.y});
-        Step();
-    }
 };
 }  // namespace
 
@@ -312,4 +315,25 @@ TEST_F(BareScene, ALevelWithoutItsInverterSaysSoOnItsFirstFrame) {
     GameObject::Create("LevelDesign")->AddComponent<LevelDesign>();
     Step(2);
     EXPECT_EQ(CountLogs(LogLevel::Error, "colour inverter"), 1);
+}
+
+TEST_F(PlayScene, ThePauseOffersTheTutorialWhoseBackButtonResumesPlay) {
+    ASSERT_TRUE(StepUntil([&] { return Resting(); }, 200));
+    Input::KeyDown(KeyCode::Escape);
+    Step();
+    Input::KeyUp(KeyCode::Escape);
+    Step(2);
+    ASSERT_EQ(UIManager::currentLayer, 1);
+    auto* tutorial = FindObjectOfType<TutorialButton>();
+    ASSERT_NE(tutorial, nullptr) << "the pause page has a tutorial button";
+    Tap(tutorial->transform()->position());
+    EXPECT_EQ(UIManager::currentLayer, 4) << "the tutorial page";
+    EXPECT_FALSE(PlayerController::Playable);
+    ASSERT_TRUE(tutorial->videoPlayer);
+    EXPECT_TRUE(tutorial->videoPlayer->isPlaying());
+    auto* back = FindObjectOfType<TutorialBackButton>();
+    ASSERT_NE(back, nullptr);
+    Tap(back->transform()->position());
+    EXPECT_TRUE(PlayerController::Playable);
+    EXPECT_EQ(UIManager::currentLayer, 0);
 }
