@@ -1,14 +1,14 @@
 #include "app/BestRuns.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "game/general/RunHistory.h"
+#include "game/title/WatchBestRunButton.h"
 
 namespace app {
 
 std::string BestRuns::PathFor(const std::string& dataFolder, int song) {
-    return (std::filesystem::path(dataFolder) / "best-runs" / ("song" + std::to_string(song) + ".rec")).string();
+    return game::WatchBestRunButton::PathFor(dataFolder, song);
 }
 
 int BestRuns::BestOf(int song) {

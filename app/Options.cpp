@@ -45,6 +45,8 @@ const char* HelpText() {
            "  --stats FILE.json      write run figures (frames, timings, memory) at exit\n"
            "  --record FILE          write the run (settings, store, input by frame) to FILE\n"
            "  --replay FILE          play a recorded run back exactly, from the file alone\n"
+           "  --watch FILE           play a recording back in a window (Escape ends it); a\n"
+           "                         song's best run is shown from the run's start\n"
            "  --screenshot FILE.png  save the last frame drawn (also headless)\n"
            "  --audio-out FILE.wav   write the mixed sound of the whole run\n"
            "  --lang CODE            language of the texts (default: from the locale)\n"
@@ -111,6 +113,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         else if (a == "--stats") { if (!value(o.statsPath)) return std::nullopt; }
         else if (a == "--record") { if (!value(o.recordPath)) return std::nullopt; }
         else if (a == "--replay") { if (!value(o.replayPath)) return std::nullopt; }
+        else if (a == "--watch") { if (!value(o.watchPath)) return std::nullopt; }
         else if (a == "--screenshot") { if (!value(o.screenshotPath)) return std::nullopt; }
         else if (a == "--audio-out") { if (!value(o.audioOutPath)) return std::nullopt; }
         else if (a == "--lang") { if (!value(o.lang)) return std::nullopt; }
@@ -125,12 +128,21 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         error = "--screenshot needs drawing: leave out --no-render";
         return std::nullopt;
     }
+    if (!o.watchPath.empty() && !o.replayPath.empty()) {
+        error = "--watch and --replay cannot be used together";
+        return std::nullopt;
+    }
+    if (!o.watchPath.empty() && !o.recordPath.empty()) {
+        error = "--record and --watch cannot be used together";
+        return std::nullopt;
+    }
     if (!o.recordPath.empty() && !o.replayPath.empty()) {
         error = "--record and --replay cannot be used together";
         return std::nullopt;
     }
-    if (!o.replayPath.empty() && !runSetter.empty()) {
-        error = "--replay plays the run as it was recorded: leave out " + runSetter;
+    if ((!o.replayPath.empty() || !o.watchPath.empty()) && !runSetter.empty()) {
+        error = std::string(o.replayPath.empty() ? "--watch" : "--replay") +
+                " plays the run as it was recorded: leave out " + runSetter;
         return std::nullopt;
     }
     if (o.noRender && !o.headless && o.replayPath.empty()) {

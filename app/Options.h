@@ -22,6 +22,7 @@ struct Options {
     std::string statsPath;
     std::string recordPath;
     std::string replayPath;
+    std::string watchPath;  // a recording played back in a window, the player's input off
     std::string screenshotPath;
     std::string audioOutPath;
     std::string lang;

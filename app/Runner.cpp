@@ -1,7 +1,10 @@
 #include "app/Runner.h"
 
+#include <SDL.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +32,9 @@
 #include "game/gameplay/LevelDesign.h"
 #include "game/music/Music.h"
 #include "game/progression/TrophyManager.h"
+#include "game/title/WatchBestRunButton.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/render/RenderSystem.h"
 #include "app/Replay.h"
 #include "app/Services.h"
 #include "platform/core/Application.h"
@@ -148,6 +155,47 @@ bool HaveDisplay() {
     return false;
 }
 
+// Watching in a window: the player's input goes nowhere; Escape (the back key) or closing the
+// window ends it. True when it is to end.
+bool WatchBack() {
+    SDL_Event e;
+    bool back = false;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) back = true;
+        if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) back = true;
+    }
+    return back;
+}
+
+// A recording replays from a fresh start of the game, so it plays in a process of its own; this
+// session waits, its window hidden and its sound off, and carries on where it was.
+void WatchInOwnProcess(const std::string& recording) {
+    SDL_Window* window = static_cast<SDL_Window*>(RenderSystem::window());
+    const float volume = AudioListener::volume;
+    AudioListener::volume = 0.0f;
+    if (window) SDL_HideWindow(window);
+    std::string exe = "/proc/self/exe";
+    std::string flag = "--watch";
+    std::string file = recording;
+    char* argv[] = {exe.data(), flag.data(), file.data(), nullptr};
+    pid_t child = -1;
+    if (posix_spawn(&child, exe.c_str(), nullptr, nullptr, argv, environ) == 0) {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    } else {
+        std::fprintf(stderr, "pulsehop: could not start the replay of %s\n", recording.c_str());
+    }
+    if (window) {
+        SDL_ShowWindow(window);
+        SDL_RaiseWindow(window);
+    }
+    AudioListener::volume = volume;
+    // What happened meanwhile (a tap, a key) was the watcher's, not this session's.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    WallClock::RestartFrameTimer();
+}
+
 // The settings and the store a run starts from, as a recording keeps them.
 RecordingHeader HeaderOf(const Options& o, uint64_t seed) {
     RecordingHeader h;
@@ -169,8 +217,8 @@ RecordingHeader HeaderOf(const Options& o, uint64_t seed) {
 
 // Takes the recording's settings in place of the command line's; false (with a line said)
 // when the run cannot be repeated here.
-bool ApplyRecording(const RecordingHeader& h, Options& o) {
-    o.headless = true;
+bool ApplyRecording(const RecordingHeader& h, Options& o, bool window) {
+    o.headless = !window;
     o.seed = h.seed;
     o.fps = h.fps;
     o.scene = h.scene;
@@ -214,14 +262,16 @@ int Run(const Options& options, const std::string& exePath) {
     }
 
     ReplayPlayer replay;
-    const bool replaying = !o.replayPath.empty();
+    // --watch is a replay in a window, with the player's input off.
+    const bool watching = !o.watchPath.empty();
+    const bool replaying = !o.replayPath.empty() || watching;
     if (replaying) {
         std::string error;
-        if (!replay.Load(o.replayPath, error)) {
+        if (!replay.Load(watching ? o.watchPath : o.replayPath, error)) {
             std::fprintf(stderr, "pulsehop: %s\n", error.c_str());
             return 2;
         }
-        if (!ApplyRecording(replay.header(), o)) return 2;
+        if (!ApplyRecording(replay.header(), o, watching && !o.headless)) return 2;
         if (o.frames < 0 && replay.frames() > 0) o.frames = static_cast<int>(replay.frames());
     }
     // After the recording is read: a replay runs headless too.
@@ -326,9 +376,21 @@ int Run(const Options& options, const std::string& exePath) {
     WallClock::RestartFrameTimer();
     int frames = 0;
     bool songArrivalRecorded = false;
+    // A best run is watched from its own first frame: what led up to it runs undrawn and unheard.
+    const int64_t watchFrom = watching && replay.best() ? replay.best()->fromFrame : 0;
+    const float listenerVolume = AudioListener::volume;
     while (!Application::quitRequested() && (frameLimit < 0 || frames < frameLimit)) {
         const auto frameStart = Clock::now();
-        if (windowed) device.PumpEvents();
+        const bool fastForward = engine.frame() + 1 < watchFrom;
+        if (watching) {
+            RenderSystem::SetDrawingPaused(fastForward);
+            AudioListener::volume = fastForward ? 0.0f : listenerVolume;
+        }
+        if (windowed && watching) {
+            if (WatchBack()) break;
+        } else if (windowed) {
+            device.PumpEvents();
+        }
         if (replaying) replay.Feed(engine.frame() + 1);
         const double dt = WallClock::FrameTime(engine.frame() + 1);
         if (windowed) recorder.RecordFrameTime(engine.frame() + 1, dt);
@@ -342,12 +404,25 @@ int Run(const Options& options, const std::string& exePath) {
         }
         bestRuns.AfterFrame(recorder, engine.frame());
         FrameDone(services, dt);
-        if (windowed) {
+        if (windowed && watching) {
+            // A recording plays at the pace it was made.
+            if (!fastForward)
+                std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                               std::chrono::duration<double>(dt)));
+        } else if (windowed) {
             // Without vertical sync the loop paces itself to the requested frame rate.
             int target = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
             std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
                                                            std::chrono::duration<double>(1.0 / target)));
+            if (game::WatchBestRunButton::requested) {
+                const int songToWatch = std::exchange(game::WatchBestRunButton::requested, 0);
+                WatchInOwnProcess(game::WatchBestRunButton::PathFor(Application::persistentDataPath, songToWatch));
+            }
         }
+    }
+    if (watching) {
+        RenderSystem::SetDrawingPaused(false);
+        AudioListener::volume = listenerVolume;
     }
     WallClock::SetObserver(nullptr);
     WallClock::SetScript(nullptr);

@@ -22,6 +22,7 @@
 #include "game/menu/TitleOption.h"
 #include "game/menu/TitleUIBackButton.h"
 #include "game/menu/VoiceButton.h"
+#include "game/title/WatchBestRunButton.h"
 #include "game/ui/QualityButton.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -216,11 +217,25 @@ ParticleSystem* BuildStomp(Transform* page) {
     return ps;
 }
 
+// Beside the song card: the selected song's best run, when one is kept, to watch again.
+void BuildWatchBestRun(Transform* page) {
+    GameObject* go = Node(page, "WatchBestRun", {1.3f, -2.42f, 0});
+    AddTouchArea(*go);
+    go->GetComponent<BoxCollider2D>()->size = {2.0f, 0.4f};
+    auto* button = go->AddComponent<WatchBestRunButton>();
+    button->isIgnoreScreen = true;
+    button->pressedSfx = PressSounds();
+    button->releasedSfx = ReleaseSounds();
+    button->label = Label(go->transform(), "Caption", Text("Watch Best Run"), {}, CharacterSize(kCaptionEm));
+    button->label->color = Color(1, 1, 1, 0);
+}
+
 void BuildTitlePage(Transform* page) {
     // The top corners: the turning options gear on the left, the EPIC entry on the right.
     MakeButton<TitleOption>(page, "Options", "ui/button_options", {-1.75f, 3.45f, 0}, 0.5f);
     auto* epic = MakeButton<AdsButton>(page, "Epic", "ui/button_badge", {1.75f, 3.45f, 0}, 0.5f);
     epic->proSprite = Library::Art("ui/button_badge");
+    BuildWatchBestRun(page);
 }
 
 void BuildOptionsPage(Transform* page) {

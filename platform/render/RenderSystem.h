@@ -43,6 +43,9 @@ public:
     // Draws a frame now, outside the engine's frame (tools and tests).
     static void RenderNow();
 
+    // While set, the engine's frames are not drawn (a recording fast-forwarded to the part
+    // worth watching); the last drawn frame stays on screen.
+    static void SetDrawingPaused(bool paused);
     // Waits until every submitted frame has been drawn (benchmarks).
     static void Finish();
     static RenderDevice* device();

@@ -1,6 +1,10 @@
 // The title scene as the game builds it: its arrival, the unlocks of the trophies earned, the
 // start of a run from a tap in the band, and the way back after the run.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "content/Content.h"
 #include "game/analytics/AnalyticsManager.h"
@@ -20,8 +24,10 @@
 #include "game/title/SongSwitcher.h"
 #include "game/title/TitleCam.h"
 #include "game/title/TitleScore.h"
+#include "game/title/WatchBestRunButton.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/SceneManager.h"
+#include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/TextMesh.h"
 #include "platform/store/PlayerPrefs.h"
@@ -167,3 +173,33 @@ TEST_F(TitleSceneTest, TheSongListSlidesInPicksASongByItsRowAndSlidesAway) {
 }
 
 }  // namespace
+
+TEST_F(TitleSceneTest, WatchBestRunShowsForASongWithAKeptRunAndATapAsksForIt) {
+    const auto dir = std::filesystem::temp_directory_path() / ("pulsehop-watch-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "best-runs");
+    std::ofstream(WatchBestRunButton::PathFor(dir.string(), 2)) << "kept";
+    Application::persistentDataPath = dir.string();
+    WatchBestRunButton::requested = 0;
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Title"));
+    ASSERT_TRUE(StepUntil([] { return TitleCam::instance && TitleCam::instance->isInputable; }, 400));
+    Music::player->que = 1;
+    SongSwitcher::instance->SwitchSong();
+    Step(50);
+    WatchBestRunButton* watch = FindObjectOfType<WatchBestRunButton>();
+    ASSERT_TRUE(watch && watch->label);
+    EXPECT_FALSE(watch->available());
+    EXPECT_EQ(watch->label->color.a, 0.0f) << "nothing to watch: not shown";
+    EXPECT_FALSE(watch->GetComponent<BoxCollider2D>()->IsEnabled()) << "nor in the way of a tap to start";
+
+    Music::player->que = 2;
+    SongSwitcher::instance->SwitchSong();
+    Step(2);
+    EXPECT_TRUE(watch->available());
+    EXPECT_GT(watch->label->color.a, 0.0f);
+    TapUi(watch);
+    EXPECT_EQ(WatchBestRunButton::requested, 2);
+    EXPECT_FALSE(TitleCam::instance->isStart) << "the tap is not a start";
+    WatchBestRunButton::requested = 0;
+    Application::persistentDataPath.clear();
+    std::filesystem::remove_all(dir);
+}

@@ -42,6 +42,7 @@ struct State {
     bool offscreen = false;
     bool skipFrames = false;
     double firstFrameMs = -1;  // exec to the first frame presented
+    bool paused = false;
 };
 State& S() {
     static State s;
@@ -50,7 +51,7 @@ State& S() {
 
 void Frame() {
     State& s = S();
-    if (!s.scene || s.skipFrames) return;
+    if (!s.scene || s.skipFrames || s.paused) return;
     // Other GL code in the process (tools, a benchmark's peer) may have made its own context
     // current since the last frame.
     if (s.context && SDL_GL_GetCurrentContext() != s.context) SDL_GL_MakeCurrent(s.window, s.context);
@@ -202,6 +203,7 @@ void RenderSystem::Stop() {
 }
 
 bool RenderSystem::running() { return S().running; }
+void RenderSystem::SetDrawingPaused(bool paused) { S().paused = paused; }
 RenderDevice* RenderSystem::device() { return S().device.get(); }
 void* RenderSystem::window() { return S().window; }
 int RenderSystem::lastDrawCalls() { return S().scene ? S().scene->lastDrawCalls() : 0; }
