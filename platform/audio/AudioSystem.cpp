@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -89,6 +90,14 @@ void AudioSystem::Stop() {
     if (g_system) g_system->EndSession();
 }
 
+int AudioSystem::SpareCores() {
+    // Decode workers only pay where cores would otherwise sit idle: on a busy machine they
+    // cost more (a file handle each, their seeks, a wake-up a chunk) than they win.
+    double load = 0.0;
+    if (getloadavg(&load, 1) != 1) load = 0.0;
+    return static_cast<int>(std::thread::hardware_concurrency()) - static_cast<int>(std::ceil(load));
+}
+
 bool AudioSystem::RenderOnWorker(const AudioConfig& config) {
     if (const char* how = std::getenv("PULSEHOP_AUDIO_RENDER")) {
         const std::string h = how;
@@ -119,9 +128,10 @@ void AudioSystem::StartSession(const AudioConfig& config) {
     const bool realtime = device && device->realtime();
 
     AudioEngine::Config engineConfig;
-    engineConfig.driver = realtime             ? AudioEngine::Config::Driver::Device
-                          : config.fastFrames ? AudioEngine::Config::Driver::FastFrames
-                                              : AudioEngine::Config::Driver::Frames;
+    engineConfig.driver = realtime ? AudioEngine::Config::Driver::Device
+                          : config.fastFrames && SpareCores() >= 3
+                              ? AudioEngine::Config::Driver::FastFrames
+                              : AudioEngine::Config::Driver::Frames;
     engineConfig.onError = [](const std::string& m) { Debug::LogError("Audio: " + m); };
     s.engine = std::make_unique<AudioEngine>(engineConfig);
     if (!realtime) {

@@ -34,9 +34,9 @@ struct AudioConfig {
     // With the null device: the frames run back to back, many times faster than real time
     // (headless without drawing). Each frame's sound then renders on a worker thread beside
     // the next frame where the machine has the cores (PULSEHOP_AUDIO_RENDER=frame or worker
-    // overrides the choice), and songs get decode workers. What the game reads back from the
-    // sound (playing, time, the spectrum) shows the sound rendered up to the frame before the
-    // last whichever way it ran, so runs and replays repeat exactly.
+    // overrides the choice), and songs get decode workers where cores sit idle. What the game
+    // reads back from the sound (playing, time, the spectrum) shows the sound rendered up to
+    // the frame before the last whichever way it ran, so runs and replays repeat exactly.
     bool fastFrames = false;
 };
 
@@ -99,6 +99,7 @@ class AudioSystem : public EngineSystem {
     // back.
     void FinishRender();
     static bool RenderOnWorker(const AudioConfig& config);
+    static int SpareCores();  // cores not busy with other work
     std::unique_ptr<State> state_;
 };
 

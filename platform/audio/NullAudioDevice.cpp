@@ -16,6 +16,7 @@ NullAudioDevice::~NullAudioDevice() {
 bool NullAudioDevice::Start(RenderCallback render, std::string&) {
     Stop();
     render_ = std::move(render);
+    tried_ = late_ = inFrameFor_ = 0;
     if (useWorker_) {
         job_.store(kIdle);
         worker_ = std::thread([this] { Work(); });
@@ -54,28 +55,38 @@ int NullAudioDevice::Pull(double seconds) {
     buffer_.resize(static_cast<size_t>(frames) * 2);
     frames_ += frames;
     if (frames <= 0) return frames;
-    if (!worker_.joinable()) {
+    if (!worker_.joinable() || inFrameFor_ > 0) {
+        if (inFrameFor_ > 0) --inFrameFor_;
         render_(buffer_.data(), frames);
         return frames;
     }
     jobFrames_ = frames;
+    posted_ = true;
     job_.store(kPosted);
     job_.notify_one();
     return frames;
 }
 
 void NullAudioDevice::Finish() {
+    if (!posted_) return;
+    posted_ = false;
     uint32_t job = job_.load(std::memory_order_acquire);
-    if (job == kIdle || job == kQuit) return;
     // Not taken up yet: the worker has not run since the pull (the machine is busy), and
     // rendering here is sooner than waking it and waiting.
     if (job == kPosted && job_.compare_exchange_strong(job, kCaller)) {
         render_(buffer_.data(), jobFrames_);
         job_.store(kIdle);
         job_.notify_all();
-        return;
+        ++late_;
+    } else {
+        while (job != kIdle) job = AwaitChange(job_, job);
     }
-    while (job != kIdle) job = AwaitChange(job_, job);
+    // A worker that is mostly too late to take its job up costs a wake-up a frame and saves
+    // nothing: the renders then stay in the frame for a while before it is tried again.
+    if (++tried_ == kTrialJobs) {
+        if (late_ * 2 > kTrialJobs) inFrameFor_ = kInFrameJobs;
+        tried_ = late_ = 0;
+    }
 }
 
 void NullAudioDevice::Work() {

@@ -68,6 +68,22 @@ TEST(AudioNullDevice, APullMadeBeforeTheWorkerFirstRunsIsRendered) {
         device.Stop();
         EXPECT_EQ(rendered, 2400) << "round " << round;
     }
+    {
+        // Still on one core, the worker is too late for every job: after a trial the device
+        // renders in the pull itself, sparing the wake-ups.
+        NullAudioDevice device;
+        device.SetWorker(true);
+        std::string error;
+        std::atomic<int64_t> rendered{0};
+        ASSERT_TRUE(device.Start([&](float*, int frames) { rendered += frames; }, error));
+        for (int i = 0; i < 64; ++i) {
+            device.Pull(1.0 / 40.0);
+            device.Finish();
+        }
+        device.Pull(1.0 / 40.0);
+        EXPECT_EQ(rendered, 65 * 1200) << "rendered in the pull";
+        device.Stop();
+    }
     finished = true;
     watchdog.join();
     pthread_setaffinity_np(pthread_self(), sizeof saved, &saved);
