@@ -217,9 +217,9 @@ ParticleSystem* BuildStomp(Transform* page) {
     return ps;
 }
 
-// Beside the song card: the selected song's best run, when one is kept, to watch again.
+// Over the song card, right: the selected song's best run, when one is kept, to watch again.
 void BuildWatchBestRun(Transform* page) {
-    GameObject* go = Node(page, "WatchBestRun", {1.3f, -2.42f, 0});
+    GameObject* go = Node(page, "WatchBestRun", {1.25f, -1.98f, 0});
     AddTouchArea(*go);
     go->GetComponent<BoxCollider2D>()->size = {2.0f, 0.4f};
     auto* button = go->AddComponent<WatchBestRunButton>();
