@@ -78,11 +78,13 @@ void NullAudioDevice::Finish() {
         job_.store(kIdle);
         job_.notify_all();
         ++late_;
-    } else {
+    } else if (job != kIdle) {
+        ++late_;  // still rendering (a busy machine may have stopped it halfway): wait
         while (job != kIdle) job = AwaitChange(job_, job);
     }
-    // A worker that is mostly too late to take its job up costs a wake-up a frame and saves
-    // nothing: the renders then stay in the frame for a while before it is tried again.
+    // A worker that mostly has not finished its job by the time the frame needs it costs a
+    // wake-up a frame, and the waits, for little: the renders then stay in the frame for a
+    // while before it is tried again.
     if (++tried_ == kTrialJobs) {
         if (late_ * 2 > kTrialJobs) inFrameFor_ = kInFrameJobs;
         tried_ = late_ = 0;

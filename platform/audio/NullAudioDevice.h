@@ -16,8 +16,8 @@ namespace platform {
 // With a worker, a Pull() only hands the render to a thread of the device's, and the caller
 // goes on with its next frame; Finish() waits for the render to end, or renders it itself when
 // the worker has not taken it up yet (a busy machine that has not run the worker, which then
-// costs nothing); while the worker is mostly too late, the device renders inside Pull() for a
-// while, as it always does without one. Either way the samples are the same and are ready
+// costs nothing); while the worker mostly has not finished by then, the device renders inside
+// Pull() for a while, as it always does without one. Either way the samples are the same and are ready
 // after Finish().
 class NullAudioDevice : public AudioDevice {
   public:
@@ -58,7 +58,8 @@ class NullAudioDevice : public AudioDevice {
     std::atomic<uint32_t> job_{kIdle};
     int jobFrames_ = 0;
     bool posted_ = false;  // the caller's: a job is out that Finish() has not seen end
-    // How the worker keeps up: of the last `tried_` jobs, `late_` were rendered by the caller.
+    // How the worker keeps up: of the last `tried_` jobs, `late_` were not done when the
+    // caller came for them.
     static constexpr int kTrialJobs = 64;
     static constexpr int kInFrameJobs = 1024;
     int tried_ = 0;
