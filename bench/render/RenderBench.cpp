@@ -7,6 +7,7 @@
 
 #include <SFML/Graphics.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
@@ -20,7 +21,14 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GeometrySink.h"
+#include "platform/render/PostEffects.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Texture.h"
 #include "platform/render/demo/DemoScene.h"
 
 namespace {
@@ -196,6 +204,25 @@ void SfmlFrame(benchmark::State& state) {
         out.display();
     };
     for (int i = 0; i < 20; ++i) frameOnce();
+    // Mesa's no-op driver crashes as SFML tears its GL objects down: there the peer times
+    // three runs of 2,000 frames itself, prints their median, and the process ends (run
+    // OurFrame in a process of its own).
+    if (std::getenv("GALLIUM_NOOP") && std::string(std::getenv("GALLIUM_NOOP")) == "true") {
+        std::vector<double> ms;
+        for (int run = 0; run < 3; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < 2000; ++i) {
+                frameOnce();
+                out.setActive(true);
+                glFinish();
+            }
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / 2000);
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("SfmlFrame on the no-op driver: %.4f ms a frame (median of 3 runs of 2,000 frames)\n", ms[1]);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     for (auto _ : state) {
         frameOnce();
         out.setActive(true);
@@ -292,6 +319,185 @@ void SpritePixelsFloor(benchmark::State& state) {
 }
 BENCHMARK(SpritePixelsFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// The floors of the frame's other passes, from the demo scene's own geometry: its texts and its
+// particles as our renderer lays them out, each kind in one draw call with the simplest shader
+// that draws those pixels (a distance-field edge for the glyphs, a tinted texture added on for
+// the particles), and the bloom's passes at the sizes our bloom uses, each a single texture
+// read. With SpritePixelsFloor they add up to what no renderer of this scene can go below on
+// this driver; the run prints our frame's ratio to their sum.
+struct FloorGl {
+    GLuint prog = 0, vao = 0, vbo = 0;
+    GLsizei count = 0;
+    ~FloorGl() {
+        if (vbo) glDeleteBuffers(1, &vbo);
+        if (vao) glDeleteVertexArrays(1, &vao);
+        if (prog) glDeleteProgram(prog);
+    }
+};
+
+GLuint FloorProgram(const std::string& vsBody, const std::string& fsBody) {
+    bool es = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))).find("ES") != std::string::npos;
+    std::string pre = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    auto compile = [](GLenum type, const std::string& src) {
+        GLuint sh = glCreateShader(type);
+        const char* p = src.c_str();
+        glShaderSource(sh, 1, &p, nullptr);
+        glCompileShader(sh);
+        return sh;
+    };
+    GLuint prog = glCreateProgram();
+    GLuint shaders[] = {compile(GL_VERTEX_SHADER, pre + vsBody), compile(GL_FRAGMENT_SHADER, pre + fsBody)};
+    for (GLuint sh : shaders) glAttachShader(prog, sh);
+    glLinkProgram(prog);
+    for (GLuint sh : shaders) glDeleteShader(sh);
+    return prog;
+}
+
+// Geometry of some of the scene's renderers, as our renderer emits it, in clip space.
+void SceneGeometry(const std::vector<platform::Renderer*>& renderers, const platform::Camera& cam, FloorGl& gl,
+                   platform::Texture*& texture) {
+    platform::GeometrySink sink;
+    for (platform::Renderer* r : renderers) r->Emit(sink, cam);
+    const platform::Matrix4x4 vp = cam.projectionMatrix() * cam.worldToCameraMatrix();
+    std::vector<float> v;
+    for (uint32_t i : sink.indices()) {
+        const platform::Vertex& x = sink.vertices()[i];
+        platform::Vector4 c = vp * platform::Vector4(x.x, x.y, x.z, 1);
+        v.insert(v.end(), {c.x / c.w, c.y / c.w, x.u, x.v, x.r, x.g, x.b, x.a});
+    }
+    texture = sink.batches().empty() ? nullptr : sink.batches().front().texture;
+    glGenVertexArrays(1, &gl.vao);
+    glBindVertexArray(gl.vao);
+    glGenBuffers(1, &gl.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gl.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 32, nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(8));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(16));
+    gl.count = static_cast<GLsizei>(v.size() / 8);
+}
+
+const char* kFloorVs = "layout(location=0) in vec2 p; layout(location=1) in vec2 uv; layout(location=2) in vec4 col;"
+                       " out vec2 v_uv; out vec4 v_col; void main() { v_uv = uv; v_col = col; gl_Position = vec4(p, 0.0, 1.0); }";
+
+enum class FloorKind { Texts, Particles };
+
+void GeometryFloor(benchmark::State& state, FloorKind kind) {
+    if (!StartOffscreen(state)) return;
+    platform::Engine::Instance().Reset();
+    auto scene = render_demo::BuildDemoScene({kSprites, kTexts, kSystems, true, true, false, false});
+    for (int i = 0; i < 20; ++i) platform::Engine::Instance().Step(1.0 / 40.0);
+    std::vector<platform::Renderer*> rs;
+    if (kind == FloorKind::Texts)
+        for (auto* t : scene.texts) rs.push_back(t);
+    else
+        for (auto* p : scene.particles) rs.push_back(p);
+    {
+        FloorGl gl;
+        platform::Texture* tex = nullptr;
+        SceneGeometry(rs, *scene.camera, gl, tex);
+        const std::string fs = kind == FloorKind::Texts
+            ? "in vec2 v_uv; in vec4 v_col; uniform sampler2D t; out vec4 o; void main() {"
+              " float a = smoothstep(0.45, 0.55, texture(t, v_uv).r); o = vec4(v_col.rgb, v_col.a * a); }"
+            : "in vec2 v_uv; in vec4 v_col; uniform sampler2D t; out vec4 o; void main() { o = texture(t, v_uv) * v_col; }";
+        gl.prog = FloorProgram(kFloorVs, fs);
+        GLuint target = 0, fbo = 0;
+        glGenTextures(1, &target);
+        glBindTexture(GL_TEXTURE_2D, target);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex ? tex->DeviceId() : 0);
+        glUseProgram(gl.prog);
+        glBindVertexArray(gl.vao);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_BLEND);
+        if (kind == FloorKind::Texts) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        else glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glViewport(0, 0, kW, kH);
+        // Drawn over what is there (the sprites' floor pays for the clear).
+        for (auto _ : state) {
+            glDrawArrays(GL_TRIANGLES, 0, gl.count);
+            glFinish();
+        }
+        state.counters["vertices"] = gl.count;
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &target);
+    }
+    platform::Engine::Instance().Reset();
+    platform::RenderSystem::Stop();
+}
+void TextPixelsFloor(benchmark::State& state) { GeometryFloor(state, FloorKind::Texts); }
+void ParticlePixelsFloor(benchmark::State& state) { GeometryFloor(state, FloorKind::Particles); }
+BENCHMARK(TextPixelsFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(ParticlePixelsFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The bloom's passes at our bloom's sizes (the same plan), each one texture read: the bright
+// part at 1/div, the halvings to 1/grid, the blurs there, and the glow added onto the frame.
+void BloomPassesFloor(benchmark::State& state) {
+    if (!StartOffscreen(state)) return;
+    {
+        platform::Bloom bloom;  // as the demo scene's
+        bloom.threshold = 0.55f;
+        bloom.intensity = 1.2f;
+        bloom.blurSize = 2.0f;
+        bloom.blurIterations = 2;
+        const platform::Bloom::Plan plan = bloom.PlanFor(kW, kH);
+        std::vector<std::pair<int, int>> sizes;  // target of each pass
+        sizes.emplace_back(kW / plan.div, kH / plan.div);
+        for (int g = plan.div * 2; g <= plan.grid; g *= 2) sizes.emplace_back(kW / g, kH / g);
+        for (int i = 0; i < 2 * plan.iterations; ++i) sizes.emplace_back(kW / plan.grid, kH / plan.grid);
+        sizes.emplace_back(kW, kH);
+        FloorGl gl;
+        gl.prog = FloorProgram("out vec2 v_uv; void main() { vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));"
+                               " v_uv = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }",
+                               "in vec2 v_uv; uniform sampler2D t; out vec4 o; void main() { o = texture(t, v_uv); }");
+        glGenVertexArrays(1, &gl.vao);
+        std::vector<GLuint> tex(sizes.size() + 1), fbo(sizes.size());
+        glGenTextures(static_cast<GLsizei>(tex.size()), tex.data());
+        glGenFramebuffers(static_cast<GLsizei>(fbo.size()), fbo.data());
+        auto make = [](GLuint t, int w, int h) {
+            glBindTexture(GL_TEXTURE_2D, t);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        };
+        make(tex[0], kW, kH);  // the frame
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            // the last pass adds onto the frame itself
+            GLuint t = i + 1 == sizes.size() ? tex[0] : tex[i + 1];
+            if (i + 1 < sizes.size()) make(t, sizes[i].first, sizes[i].second);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo[i]);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t, 0);
+        }
+        glUseProgram(gl.prog);
+        glBindVertexArray(gl.vao);
+        glDisable(GL_SCISSOR_TEST);
+        glActiveTexture(GL_TEXTURE0);
+        for (auto _ : state) {
+            for (size_t i = 0; i < sizes.size(); ++i) {
+                const bool last = i + 1 == sizes.size();
+                glBindFramebuffer(GL_FRAMEBUFFER, fbo[i]);
+                glViewport(0, 0, sizes[i].first, sizes[i].second);
+                // each pass reads the one before (the first reads the frame); the glow is added on
+                glBindTexture(GL_TEXTURE_2D, i == 0 ? tex[0] : tex[last ? sizes.size() - 1 : i]);
+                if (last) glEnable(GL_BLEND), glBlendFunc(GL_ONE, GL_ONE);
+                else glDisable(GL_BLEND);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+            }
+            glFinish();
+        }
+        state.counters["passes"] = static_cast<double>(sizes.size());
+        glDeleteFramebuffers(static_cast<GLsizei>(fbo.size()), fbo.data());
+        glDeleteTextures(static_cast<GLsizei>(tex.size()), tex.data());
+    }
+    platform::RenderSystem::Stop();
+}
+BENCHMARK(BloomPassesFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // Keeps the median of repeated runs (--benchmark_repetitions) or the single run's time.
@@ -315,6 +521,19 @@ public:
 int main(int argc, char** argv) {
     // llvmpipe would take every core; both renderers get the same share.
     setenv("LP_NUM_THREADS", "6", 0);
+    // --noop: Mesa's no-op driver takes every GL call and rasterises nothing, so a frame's
+    // time is the CPU time the renderer and the driver spend on it, as a GPU would leave it.
+    // It has to be in the environment before the first context is made.
+    bool noop = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--noop") {
+            noop = true;
+            for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+            --argc;
+            break;
+        }
+    if (noop) setenv("GALLIUM_NOOP", "true", 1);
+    const bool noopDriver = std::getenv("GALLIUM_NOOP") && std::string(std::getenv("GALLIUM_NOOP")) == "true";
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -322,7 +541,13 @@ int main(int argc, char** argv) {
     if (reporter.times.count("OurFrame")) ours = reporter.times["OurFrame"];
     if (reporter.times.count("SfmlFrame")) peer = reporter.times["SfmlFrame"];
     if (ours > 0 && peer > 0)
-        std::printf("render frame time ratio ours/SFML = %.3f (goal <= 0.5)\n", ours / peer);
+        std::printf("render frame time ratio ours/SFML = %.3f (goal <= %s)%s\n", ours / peer,
+                    noopDriver ? "0.25" : "0.5", noopDriver ? " on the no-op driver: CPU time alone" : "");
+    double floors = 0;
+    for (const char* f : {"SpritePixelsFloor", "TextPixelsFloor", "ParticlePixelsFloor", "BloomPassesFloor"})
+        if (reporter.times.count(f)) floors += reporter.times[f];
+    if (ours > 0 && floors > 0 && !noopDriver)
+        std::printf("our frame / sum of its passes' floors = %.3f (goal <= 1.3)\n", ours / floors);
     benchmark::Shutdown();
     return 0;
 }

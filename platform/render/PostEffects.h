@@ -28,6 +28,12 @@ public:
     BloomScreenBlendMode screenBlendMode = BloomScreenBlendMode::Add;
     BloomQuality quality = BloomQuality::High;
 
+    // The passes it draws for a frame of this size: the bright part taken at 1/div of the
+    // frame, halved down to 1/grid, and blurred there `iterations` times each way.
+    struct Plan {
+        int div = 2, grid = 2, iterations = 1;
+    };
+    Plan PlanFor(int frameWidth, int frameHeight) const;
     void Render(PostEffectPass& pass) override;
 };
 

@@ -61,24 +61,32 @@ TextureId PostEffectPass::frameTexture() {
     return copy_;
 }
 
-void Bloom::Render(PostEffectPass& pass) {
+Bloom::Plan Bloom::PlanFor(int frameWidth, int frameHeight) const {
     // The bright part is taken at a quarter (Cheap) or half (High) of the resolution, as its
     // quality says, and blurred on as coarse a grid as the glow's width allows: the blur's
     // standard deviation stays at least two pixels of the grid it runs on, so a bilinear
     // upsample of it is as smooth as the finer blur would be, for a fraction of the fill.
-    int div = quality == BloomQuality::High ? 2 : 4;
-    int iterations = std::clamp(blurIterations, 1, 8);
+    Plan p;
+    p.div = quality == BloomQuality::High ? 2 : 4;
+    p.iterations = std::clamp(blurIterations, 1, 8);
     float spread = std::max(0.0f, blurSize);
     float variance = 0;  // of the blur, in pixels of the quality's grid (each pass: ~1.6 taps)
-    for (int i = 0; i < iterations; ++i) {
+    for (int i = 0; i < p.iterations; ++i) {
         float s = 1.6f * spread * (1.0f + i * 0.5f);
         variance += s * s;
     }
-    float sigma = div * std::sqrt(variance);  // in frame pixels
-    int grid = div;
-    while (grid < 16 && sigma >= 2.0f * (grid * 2) && pass.width() / (grid * 2) >= 8 &&
-           pass.height() / (grid * 2) >= 8)
-        grid *= 2;
+    float sigma = p.div * std::sqrt(variance);  // in frame pixels
+    p.grid = p.div;
+    while (p.grid < 16 && sigma >= 2.0f * (p.grid * 2) && frameWidth / (p.grid * 2) >= 8 &&
+           frameHeight / (p.grid * 2) >= 8)
+        p.grid *= 2;
+    return p;
+}
+
+void Bloom::Render(PostEffectPass& pass) {
+    const Plan plan = PlanFor(pass.width(), pass.height());
+    const int div = plan.div, grid = plan.grid, iterations = plan.iterations;
+    const float spread = std::max(0.0f, blurSize);
     RenderDevice& d = pass.device;
     int bw = std::max(1, pass.width() / div), bh = std::max(1, pass.height() / div);
     TargetId a = pass.Temp(bw, bh);

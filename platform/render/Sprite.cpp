@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <algorithm>
 #include <fstream>
 #include <future>
 
@@ -224,6 +225,22 @@ std::string AtlasPath(std::string_view atlasName) {
     return Assets::Path("sprites/" + std::string(atlasName) + ".json");
 }
 
+// Keeps the next preloads being read, two at most: each read holds an atlas's pixels until it
+// is finished, and reading them all at once would hold every atlas's pixels twice at the
+// peak (here and on the device).
+void ReadAhead() {
+    auto& r = Reg();
+    size_t inFlight = r.reading.size();
+    for (size_t i = r.preloadNext; i < r.preloadOrder.size() && inFlight < 2; ++i) {
+        const std::string& name = r.preloadOrder[i];
+        if (r.atlases.count(name) || r.reading.count(name)) continue;
+        r.reading.emplace(name, std::async(std::launch::async, [path = AtlasPath(name)] {
+                              return SpriteAtlas::ReadFiles(path);
+                          }));
+        ++inFlight;
+    }
+}
+
 // Finishes a preload whose read was started: waits for it, then makes the atlas.
 SpriteAtlas* FinishRead(std::string_view atlasName) {
     auto& r = Reg();
@@ -232,28 +249,34 @@ SpriteAtlas* FinishRead(std::string_view atlasName) {
     std::unique_ptr<SpriteAtlas::Read> read = it->second.get();
     r.reading.erase(it);
     auto atlas = SpriteAtlas::Finish(*read);
-    return r.atlases.emplace(std::string(atlasName), std::move(atlas)).first->second.get();
+    read.reset();
+    SpriteAtlas* made = r.atlases.emplace(std::string(atlasName), std::move(atlas)).first->second.get();
+    ReadAhead();
+    return made;
 }
 }  // namespace
 
 void Sprites::Preload(const std::vector<std::string>& atlasNames) {
     auto& r = Reg();
     for (const std::string& name : atlasNames) {
-        if (r.atlases.count(name) || r.reading.count(name)) continue;
-        r.reading.emplace(name, std::async(std::launch::async, [path = AtlasPath(name)] {
-                              return SpriteAtlas::ReadFiles(path);
-                          }));
+        if (r.atlases.count(name) || r.reading.count(name) ||
+            std::find(r.preloadOrder.begin(), r.preloadOrder.end(), name) != r.preloadOrder.end())
+            continue;
         r.preloadOrder.push_back(name);
     }
+    ReadAhead();
 }
 
 float Sprites::PreloadStep() {
     auto& r = Reg();
     // Those already made by a use in the meantime count as ready.
-    while (r.preloadNext < r.preloadOrder.size() &&
-           !r.reading.count(r.preloadOrder[r.preloadNext]))
+    while (r.preloadNext < r.preloadOrder.size() && r.atlases.count(r.preloadOrder[r.preloadNext]))
         ++r.preloadNext;
-    if (r.preloadNext < r.preloadOrder.size()) FinishRead(r.preloadOrder[r.preloadNext++]);
+    if (r.preloadNext < r.preloadOrder.size()) {
+        const std::string name = r.preloadOrder[r.preloadNext++];
+        if (r.reading.count(name)) FinishRead(name);
+        else Atlas(name);
+    }
     if (r.preloadNext >= r.preloadOrder.size()) {
         r.preloadOrder.clear();
         r.preloadNext = 0;

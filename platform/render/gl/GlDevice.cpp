@@ -172,8 +172,9 @@ struct GlDevice::Program {
     }
 };
 
-GlDevice::GlDevice(bool es, void* window, bool offscreenWindow)
-    : es_(es), window_(window), offscreenWindow_(offscreenWindow) {
+GlDevice::GlDevice(bool es, void* window, bool offscreenWindow, int offscreenWidth, int offscreenHeight)
+    : es_(es), window_(window), offscreenWindow_(offscreenWindow),
+      offscreenWidth_(offscreenWidth), offscreenHeight_(offscreenHeight) {
     const char* t = std::getenv("PULSEHOP_GL_PASS_TIMES");
     timing_ = t && *t && std::string(t) != "0";
 }
@@ -296,11 +297,13 @@ bool GlDevice::Init() {
 }
 
 int GlDevice::drawableWidth() const {
+    if (offscreenWindow_ && offscreenWidth_ > 0) return offscreenWidth_;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
     return w;
 }
 int GlDevice::drawableHeight() const {
+    if (offscreenWindow_ && offscreenHeight_ > 0) return offscreenHeight_;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
     return h;

@@ -18,7 +18,10 @@ class GlDevice : public RenderDevice {
     // es: whether the current context is OpenGL ES. `drawableSize` reports target 0's size.
     // offscreenWindow: nothing is ever shown (headless), so target 0 is a render target of the
     // window's size that effects can read directly, and Present does nothing.
-    GlDevice(bool es, void* sdlWindow, bool offscreenWindow = false);
+    // An offscreen window's drawable is a render target of offscreenWidth x offscreenHeight
+    // (the window itself is only there to hold the context).
+    GlDevice(bool es, void* sdlWindow, bool offscreenWindow = false, int offscreenWidth = 0,
+             int offscreenHeight = 0);
     ~GlDevice() override;
     // False (with a logged error) when a shader fails to build: the context is unusable.
     bool Init();
@@ -62,6 +65,7 @@ class GlDevice : public RenderDevice {
     bool es_;
     void* window_;
     bool offscreenWindow_;
+    int offscreenWidth_ = 0, offscreenHeight_ = 0;
     std::vector<std::unique_ptr<Program>> programs_;    // geometry programs, by DeviceProgram
     std::vector<std::unique_ptr<Program>> fullscreen_;  // full-screen variants
     std::vector<Target> targets_{Target{}};             // index = TargetId; 0 = window

@@ -93,7 +93,11 @@ bool MakeContext(const RenderConfig& c, bool es) {
     if (c.headless) flags |= SDL_WINDOW_HIDDEN;
     else flags |= SDL_WINDOW_RESIZABLE;
     if (c.fullscreen && !c.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    s.window = SDL_CreateWindow(c.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, c.width, c.height, flags);
+    // Headless, the frame is a render target of its own (see GlDevice): the window only holds
+    // the context, and a window of the frame's size would hold a second full-size surface
+    // (8 MB at 1080x1920) that nothing ever draws into.
+    const int ww = c.headless ? 1 : c.width, wh = c.headless ? 1 : c.height;
+    s.window = SDL_CreateWindow(c.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
     if (!s.window) return false;
     s.context = SDL_GL_CreateContext(s.window);
     if (!s.context) {
@@ -151,7 +155,7 @@ bool RenderSystem::Start(const RenderConfig& c) {
         }
         SDL_GL_MakeCurrent(s.window, s.context);
         if (SDL_GL_SetSwapInterval(c.vsync) != 0 && c.vsync == -1) SDL_GL_SetSwapInterval(1);
-        auto gl = std::make_unique<GlDevice>(es, s.window, c.headless);
+        auto gl = std::make_unique<GlDevice>(es, s.window, c.headless, c.width, c.height);
         if (!gl->Init()) {
             gl.reset();
             SDL_GL_DeleteContext(s.context);
