@@ -212,6 +212,10 @@ void Autoplay::OnAfterLateUpdate() {
         keyUpPending_.reset();
     }
     if (cooldown_ > 0) --cooldown_;
+    if (suspended) {
+        ReleaseSpace();
+        return;
+    }
     if (HandleScreens()) return;
 
     PlayerBehavior* p = PlayerBehavior::instance;

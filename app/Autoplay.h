@@ -12,6 +12,8 @@ namespace app {
 class Autoplay : public platform::EngineSystem {
 public:
     void OnAfterLateUpdate() override;
+    // Set by the screen tour: the player lets go and stops acting (its last tap still lifts).
+    bool suspended = false;
 
 private:
     enum class Phase { Idle, Rising, Holding };

@@ -37,6 +37,7 @@
 #include "platform/render/RenderSystem.h"
 #include "app/Replay.h"
 #include "app/Services.h"
+#include "app/Tour.h"
 #include "platform/core/Application.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Debug.h"
@@ -361,6 +362,18 @@ int Run(const Options& options, const std::string& exePath) {
     RegisterContent();
     Autoplay bot;
     if (o.autoplay) Engine::Instance().AddSystem(&bot);
+    Tour tour;
+    const char* tourScript = std::getenv("PULSEHOP_TOUR");
+    if (tourScript && *tourScript) {
+        std::string error;
+        if (!tour.Parse(tourScript, error)) {
+            std::fprintf(stderr, "pulsehop: %s\n", error.c_str());
+            StopServices(services);
+            return 2;
+        }
+        if (o.autoplay) tour.SetBot(&bot);
+        Engine::Instance().AddSystem(&tour);
+    }
     CustomSong song(o.songPath);
     if (replaying) song.HoldUntil(replay.songArrival());
     if (!o.songPath.empty()) Engine::Instance().AddSystem(&song);
@@ -429,6 +442,9 @@ int Run(const Options& options, const std::string& exePath) {
 
     const bool finished = FinishServices(o, services);
     Engine::Instance().RemoveSystem(&bot);
+    Engine::Instance().RemoveSystem(&tour);
+    if (const std::string pending = tour.Pending(); !pending.empty())
+        std::fprintf(stderr, "pulsehop: the tour's step '%s' was not reached\n", pending.c_str());
     Engine::Instance().RemoveSystem(&song);
     Input::SetFrameObserver({});
     recorder.Close(frames);

@@ -43,6 +43,7 @@ void Music::Awake() {
     audioSoruce = GetComponent<AudioSource>();
     progress.fill(0.0f);
     que = Random::Range(1, 9);
+    PickStartSong();
     filter = GetComponent<AudioLowPassFilter>();
     filterValueCurrent = filterValue;
     RereshMuteState();
@@ -80,6 +81,21 @@ void Music::Init() {
 }
 
 bool Music::IsPlaying() const { return audioSoruce && audioSoruce->isPlaying(); }
+
+bool Music::NoRunPlayedYet() {
+    return PlayerPrefs::GetInt(TrophyManager::KeyName(TrophyManager::DataType::TotalPlayTimes), 0) <= 0;
+}
+
+void Music::PickStartSong() {
+    if (!NoRunPlayedYet()) return;
+    // Song 1 is everyone's even before its trophy has been written on the first title.
+    que = 1;
+    for (int q = 1; q <= TrophyManager::kTrophyCount; ++q)
+        if (!SongLocked(q)) {
+            que = q;
+            break;
+        }
+}
 
 void Music::NextSong() {
     const int last = static_cast<int>(progress.size()) - 1;

@@ -44,6 +44,11 @@ public:
     void PreviousSong();
     void SetSong(int songID) { que = songID; }
     void RandomSong();
+    // Before the first run ever (no run counted in the store) the first open song, so that a
+    // new player's first tap plays; a random song from 1 to 8 otherwise. Used on creation and
+    // again by the title once the trophies are read.
+    void PickStartSong();
+    static bool NoRunPlayedYet();
     void SpectrumStuff();
     platform::Routine EnsureMusicIsPlay();
 

@@ -55,6 +55,8 @@ void TitleCam::Awake() {
     if (gameOverSfx && Sfx::player) Sfx::player->PlaySFX(gameOverSfx, 0.7f);
     if (Music::player && !Music::player->isLoop && TrophyManager::trophiesReadyToUnlock.empty())
         Music::player->RandomSong();
+    // A new player (or one who has just deleted their data) starts on a song that plays.
+    if (Music::player) Music::player->PickStartSong();
 }
 
 void TitleCam::OnDestroy() {
