@@ -16,6 +16,7 @@
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/TextController.h"
+#include "game/visual/TextOutline.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
 #include "game/progression/TrophyManager.h"
@@ -354,6 +355,7 @@ void BuildPlayScene(int song) {
     MaterialRef scoreMat = Library::Shared("score", "Text/SDF");
     text->SetSharedMaterial(scoreMat);
     scoreGo->AddComponent<TextController>()->material = scoreMat;
+    scoreGo->AddComponent<TextOutline>();
 }
 
 }  // namespace
