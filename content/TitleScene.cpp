@@ -2,6 +2,8 @@
 // scores with their line and crown, the start prompt, the lock and its masks over a locked
 // song, the cover with the song's name and creator, the nine themes that follow the finger,
 // and the backdrop layers. The title's buttons are on the UI template's Title pages.
+#include <set>
+
 #include "content/Content.h"
 #include "content/Library.h"
 #include "content/Parts.h"
@@ -24,6 +26,7 @@
 #include "game/visual/TitleScroll.h"
 #include "game/visual/TitleShade.h"
 #include "game/visual/Wawa.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Camera.h"
@@ -328,7 +331,15 @@ void BuildTouch() {
     touch->tapOutPar = Sparks(*out, 24, 3.0f, 0.5f, 0.3f, Color(1, 1, 1, 0.9f), false);
 }
 
+void OnTitlePage(GameObject* go) {
+    if (!go) return;
+    go->layer = TitleCam::kTitlePageLayer;
+    for (Transform* c : go->transform()->children()) OnTitlePage(c->gameObject());
+}
+
 void BuildTitle() {
+    LayerMask::SetLayerName(TitleCam::kTitlePageLayer, TitleCam::kTitlePageLayerName);
+    const size_t first = Engine::Instance().objects().size();
     // The holder wakes first (the title controller switches its UI and wakes its players),
     // then the camera, which the themes look for when they wake.
     Make("AssetHolder")->AddComponent<AssetHolder>();
@@ -340,6 +351,13 @@ void BuildTitle() {
     BuildTouch();
     BuildSwitcher();
     Make("DirectStart")->AddComponent<DirectStart>();
+    // Of the objects built here, those that belong to the title's first page.
+    const std::set<std::string> page = {"TitleText", "Fragile", "TitleScore", "TopScore", "LastScore",
+                                        "Line", "Crown", "Explode", "CoverView", "LockHolder",
+                                        "UnlockPar", "SongTextPar"};
+    const auto& objects = Engine::Instance().objects();
+    for (size_t i = first; i < objects.size(); ++i)
+        if (objects[i] && page.count(objects[i]->name())) OnTitlePage(objects[i].get());
 }
 
 }  // namespace

@@ -192,6 +192,19 @@ Routine TitleCam::UnlockAnimation(int id) {
     if (SongSwitcher* sw = SongSwitcher::instance) co_await sw->PlayUnlockVFX();
 }
 
+bool TitleCam::TitlePageShown() {
+    return UIManager::currentState == UIType::Title && UIManager::currentLayer == 0;
+}
+
+void TitleCam::RefreshTitlePageLayer() {
+    Camera* cam = GetComponent<Camera>();
+    if (!cam) return;
+    const uint32_t bit = 1u << static_cast<uint32_t>(kTitlePageLayer);
+    cam->cullingMask = TitlePageShown() ? (cam->cullingMask | bit) : (cam->cullingMask & ~bit);
+}
+
+void TitleCam::LateUpdate() { RefreshTitlePageLayer(); }
+
 void TitleCam::Update() {
     leaveAppCD -= Time::unscaledDeltaTime;
     if (ColorChanger* cc = ColorChanger::instance()) {

@@ -40,6 +40,16 @@ class TitleCam : public platform::Component {
     void Awake() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
+
+    // The title's own elements (its text, scores, prompt, song card, lock) are on this engine
+    // layer, which the title camera shows only while the title's first page is current: the
+    // other pages (options, badge, delete, the services' screens) are drawn alone.
+    static constexpr int kTitlePageLayer = 10;
+    static constexpr const char* kTitlePageLayerName = "TitlePage";
+    static bool TitlePageShown();
+    // Shows or hides that layer on the title camera for the current page.
+    void RefreshTitlePageLayer();
     void OnDestroy() override;
 };
 
