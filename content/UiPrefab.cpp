@@ -24,12 +24,14 @@
 #include "game/ui/GamePlayBackButton.h"
 #include "game/ui/GamePlayPauseButton.h"
 #include "game/ui/GamePlayPauseFilter.h"
+#include "game/ui/GamePlayResumeButton.h"
 #include "game/ui/SimpleScaleTweener.h"
 #include "game/ui/TutorialBackButton.h"
 #include "game/ui/TutorialButton.h"
 #include "game/ui/UILayerTag.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UITypeTag.h"
+#include "game/visual/TextOutline.h"
 #include "game/visual/ScreenEffects.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
@@ -41,6 +43,7 @@
 #include "platform/render/TextMesh.h"
 #include "platform/render/Texture.h"
 #include "platform/render/VideoPlayer.h"
+#include "platform/text/Localisation.h"
 
 namespace content {
 
@@ -58,6 +61,16 @@ void SetLayerRecursive(GameObject* go, int layer) {
 // The screens are laid out for a 4.5 by 8 unit view; the UI camera shows 10 units of height
 // (the cover dots sit at its bottom edge), so each screen is drawn at 1.25 times its size.
 constexpr float kScreenScale = 1.25f;
+
+// Pages shown over the playfield sit on a backdrop wider and taller than any window the game
+// lays out for (9:21 to 16:9), dark enough that white text keeps its contrast over a
+// near-white (inverted or flashing) playfield.
+const Vector3 kBackdropScale{16.0f, 11.0f, 1.0f};
+void Backdrop(Transform* page) {
+    GameObject* go = Node(page, "Backdrop", {0, 0, 2});
+    Cover(*go, Color(0.0f, 0.0f, 0.02f, 0.8f));
+    go->transform()->SetLocalScale(kBackdropScale);
+}
 
 GameObject* ScreenRoot(Transform* root, const std::string& name, UIType type, float depth) {
     GameObject* screen = Node(root, name, {0, 0, depth});
@@ -77,50 +90,65 @@ void BuildPlayScreen(Transform* root) {
     // 0: play, with the pause button in the top corner.
     MakeButton<GamePlayPauseButton>(pages[0], "Pause", "ui/button_pause", {1.75f, 3.45f, 0}, 0.45f);
 
-    // 1: paused. The whole screen is the overlay: touching it resumes.
+    // 1: paused. The whole screen is the overlay: touching it resumes. The page's own items
+    // stand over it, each at its own scale.
+    Backdrop(pages[1]);
     GameObject* overlay = Node(pages[1], "PauseFilter", {0, 0, 1});
     Cover(*overlay, Color(0, 0, 0, 0.8f));
+    overlay->transform()->SetLocalScale(kBackdropScale);
     AddTouchArea(*overlay);
     overlay->AddComponent<GamePlayPauseFilter>()->isIgnoreScreen = true;
-    Label(overlay->transform(), "Paused", "PAUSED", {0, 0.12f, -0.1f}, 0.02f);
-    MakeButton<GamePlayBackButton>(pages[1], "Back", "ui/button_back", {0, -2.6f, 0}, 0.6f)->isIgnoreScreen = true;
+    Label(pages[1], "Paused", Localisation::Get("Play.Paused"), {0, 2.0f, -0.1f}, 0.09f);
+    MakeButton<GamePlayResumeButton>(pages[1], "Resume", "ui/button_play", {0, 0.75f, -0.1f}, 0.9f)
+        ->isIgnoreScreen = true;
+    Label(pages[1], "ResumeLabel", Localisation::Get("Play.Resume"), {0, 0.0f, -0.1f}, 0.045f);
     // How to play, from the pause: the tutorial page and its back button resume play.
-    auto* tutorial = MakeButton<TutorialButton>(pages[1], "Tutorial", "ui/button_tutorial", {0, -1.5f, 0}, 0.5f);
+    auto* tutorial = MakeButton<TutorialButton>(pages[1], "Tutorial", "ui/button_tutorial", {0, -0.9f, -0.1f}, 0.5f);
     tutorial->isIgnoreScreen = true;
+    MakeButton<GamePlayBackButton>(pages[1], "Back", "ui/button_back", {0, -1.9f, -0.1f}, 0.6f)->isIgnoreScreen = true;
+    Label(pages[1], "BackLabel", Localisation::Get("Play.ToTitle"), {0, -2.5f, -0.1f}, 0.045f);
 
-    // 2: the continue offer: a countdown and two buttons.
+    // 2: the continue offer: a countdown and two buttons, on a backdrop that keeps them
+    // readable over any playfield (inverted, flashing, bloomed). Laid out from the heading
+    // down, clear of the run's score at the top of the screen.
+    Backdrop(pages[2]);
     GameObject* panel = Node(pages[2], "ContinuePanel");
     auto* cp = panel->AddComponent<ContinuePanel>();
-    TextMesh* count = Label(panel->transform(), "CountDown", "5", {0, 1.6f, 0}, 0.25f);
+    TextMesh* count = Label(panel->transform(), "CountDown", "5", {0, 1.05f, 0}, 0.2f);
     cp->countDownText = count;
     cp->tickSFX = Library::Sfx("countdown_tick");
     auto* tick = count->gameObject()->AddComponent<SimpleScaleTweener>();
     tick->startScale = {1.4f, 1.4f, 1};
     tick->targetScale = {1, 1, 1};
     tick->duration = 0.3f;
-    // It blinks in real time, so it keeps blinking while the game's time stands almost still.
-    Label(panel->transform(), "Title", "CONTINUE?", {0, 2.8f, 0}, 0.09f)->gameObject()->AddComponent<TextFlash>();
-    auto* cont = MakeButton<ContinueButton>(panel->transform(), "Continue", "ui/button_continue", {0, -0.2f, 0}, 1.1f);
+    // It blinks in real time, so it keeps blinking while the game's time stands almost still;
+    // its rim keeps each of its random colours readable.
+    TextMesh* heading = Label(panel->transform(), "Title", Localisation::Get("Play.Continue"), {0, 2.35f, 0}, 0.08f);
+    heading->gameObject()->AddComponent<TextFlash>();
+    heading->gameObject()->AddComponent<TextOutline>();
+    auto* cont = MakeButton<ContinueButton>(panel->transform(), "Continue", "ui/button_continue", {0, -0.55f, 0}, 1.1f);
     cont->isContinue = true;
     cont->isIgnoreScreen = true;
     cont->spriteRenderer = cont->GetComponent<SpriteRenderer>();
     cont->isVipSprite = Library::Art("ui/free_continue");
-    auto* skip = MakeButton<ContinueButton>(panel->transform(), "Skip", "ui/button_play", {0, -2.0f, 0}, 0.6f);
+    auto* skip = MakeButton<ContinueButton>(panel->transform(), "Skip", "ui/button_play", {0, -2.2f, 0}, 0.6f);
     skip->isContinue = false;
     skip->isIgnoreScreen = true;
     skip->spriteRenderer = skip->GetComponent<SpriteRenderer>();
     skip->isVipSprite = Library::Art("ui/button_play");
 
     // 4: the tutorial page: the animation of a tapping finger and the way back.
+    Backdrop(pages[4]);
     GameObject* dim = Node(pages[4], "Dim", {0, 0, 1});
-    Cover(*dim, Color(0, 0, 0, 0.85f));
+    Cover(*dim, Color(0, 0, 0, 0.6f));
+    dim->transform()->SetLocalScale(kBackdropScale);
     GameObject* video = Node(pages[4], "Video", {0, 0.6f, 0});
     Picture(*video, "tutorial/tap_0", 2.4f, 10);
     auto* vp = video->AddComponent<VideoPlayer>();
     vp->clip = VideoClip::FromSprites("tutorial/tap_", 6.0f);
     vp->isLooping = true;
     tutorial->videoPlayer = vp;
-    Label(pages[4], "Hint", "TAP ON A PLATFORM: JUMP\nTAP IN THE AIR: SLOW DOWN\nLET GO: DIVE", {0, -1.2f, 0}, 0.045f);
+    Label(pages[4], "Hint", Localisation::Get("Play.TutorialHint"), {0, -1.2f, 0}, 0.04f);
     MakeButton<TutorialBackButton>(pages[4], "TutorialBack", "ui/button_back", {0, -3.0f, 0}, 0.6f)->isIgnoreScreen = true;
 }
 
