@@ -1,10 +1,13 @@
 #include "game/progression/ServiceHelper.h"
 
+#include "game/progression/TrophyManager.h"
+
 #include <memory>
 
 #include "game/progression/GlobalDefine.h"
 #include "game/progression/LocalGameServices.h"
 #include "game/progression/LocalReviewService.h"
+#include "game/progression/TrophyManager.h"
 #include "platform/core/Debug.h"
 #include "platform/store/PlayerPrefs.h"
 
@@ -79,7 +82,10 @@ void ServiceHelper::EnsurePlatformActivated() {
 void ServiceHelper::TrySilentSignIn() {
     EnsurePlatformActivated();
     platform().Authenticate(SignInInteractivity::NoPrompt,
-                            [](SignInStatus status) { LogSignIn("silent", status); });
+                            [](SignInStatus status) {
+                                LogSignIn("silent", status);
+                                if (status == SignInStatus::Success) TrophyManager::ReportHeld();
+                            });
 }
 
 void ServiceHelper::SignInInteractive(std::function<void()> onSuccess) {
@@ -87,7 +93,10 @@ void ServiceHelper::SignInInteractive(std::function<void()> onSuccess) {
     platform().Authenticate(SignInInteractivity::CanPromptAlways,
                             [onSuccess = std::move(onSuccess)](SignInStatus status) {
                                 LogSignIn("interactive", status);
-                                if (status == SignInStatus::Success && onSuccess) onSuccess();
+                                if (status != SignInStatus::Success) return;
+                                // Before the screen opens, so it shows what was earned.
+                                TrophyManager::ReportHeld();
+                                if (onSuccess) onSuccess();
                             });
 }
 

@@ -157,6 +157,21 @@ void TrophyManager::CheckTrophyAll(bool isIgnoreRecord) {
     ServiceHelper::ReportHighScore();
 }
 
+void TrophyManager::ReportHeld() {
+    EnsureInitialized();
+    for (int id = 0; id < kTrophyCount; ++id)
+        if (trophies[id] == 1 && kRules[id].achievement)
+            ServiceHelper::ReportProgress(kRules[id].achievement, 100.0f);
+    if (trophies[kWhoYouAre] != 1)
+        ServiceHelper::ReportProgress(
+            GlobalDefine::Achievement::WhoYouAre,
+            static_cast<float>(dataCollector[static_cast<int>(DT::TotalPlayTimes)]));
+    const int runScore = dataCollector[static_cast<int>(DT::ScoreInOneGame)];
+    if (runScore >= 300) ServiceHelper::ReportProgress(GlobalDefine::Achievement::Is_it_even_possible, 100.0f);
+    if (runScore >= 400) ServiceHelper::ReportProgress(GlobalDefine::Achievement::BeyondImpossible, 100.0f);
+    ServiceHelper::ReportHighScore();
+}
+
 void TrophyManager::CheckTrophy(int id, bool isIgnoreRecord) {
     if (id < 0 || id >= kTrophyCount) return;
     EnsureInitialized();

@@ -68,6 +68,10 @@ class TrophyManager {
     static bool IsTrophyHeld(TrophyGift id);
 
     static void CheckTrophyAll(bool isIgnoreRecord);
+    // Sends what the game services should already know: every trophy held, the runs towards
+    // the hundredth, the score milestones and the best score. Called once a sign-in succeeds,
+    // since everything earned while signed out was dropped.
+    static void ReportHeld();
     static void CheckTrophy(int id, bool isIgnoreRecord);
     static bool CompareCondition(TrophyGift song, DataType type, int compareValue,
                                  CompareMethod compareMethod);
