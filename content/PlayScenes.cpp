@@ -16,6 +16,7 @@
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/TextController.h"
+#include "game/visual/SlowMotionVeil.h"
 #include "game/visual/TextOutline.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
@@ -129,6 +130,15 @@ GameObject* BuildCamera(const nlohmann::json& theme) {
     mr->SetSharedMaterial(invert);
     mr->sortingOrder = 100;
     camGo->AddComponent<InvertController>()->InvertMaterial = invert;
+    // The stomp's veil: over the backdrop and its glow columns, under the platforms and the
+    // avatar.
+    GameObject* veilGo = Make("SlowMotionVeil", {0, 0, 2}, camGo->transform());
+    veilGo->transform()->SetLocalScale({12, 20, 1});
+    auto* veil = veilGo->AddComponent<SpriteRenderer>();
+    veil->sprite = Sprites::WhiteSquare();
+    veil->color = Color(0.0f, 0.01f, 0.04f, 0.0f);
+    veil->sortingOrder = -1;
+    camGo->AddComponent<SlowMotionVeil>()->veil = veil;
     return camGo;
 }
 
@@ -319,11 +329,14 @@ void BuildPlayScene(int song) {
     gc->continueSfx = Library::Sfx("continue");
     GameObject* speed = Make("SpeedLine", {0, 8, 0}, gcGo->transform());
     auto* sl = speed->AddComponent<ParticleSystem>();
-    sl->main.startLifetime = MinMaxCurve(0.2f, 0.35f);
+    sl->main.startLifetime = MinMaxCurve(0.25f, 0.4f);
     sl->main.startSpeed = MinMaxCurve(-30.0f, -20.0f);
     sl->main.startSize = MinMaxCurve(0.05f, 0.12f);
     sl->main.simulationSpace = ParticleSystemSimulationSpace::World;
-    sl->emission.rateOverTime = MinMaxCurve(60.0f);
+    // The lines run on real time: in the slowed stomp they are what shows that time has slowed
+    // (on game time they would hang almost still).
+    sl->main.useUnscaledTime = true;
+    sl->emission.rateOverTime = MinMaxCurve(120.0f);
     sl->shape.shapeType = ParticleSystemShapeType::Edge;
     sl->shape.radius = 2.4f;
     speed->SetActive(false);

@@ -31,8 +31,9 @@
 #include "game/ui/UILayerTag.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UITypeTag.h"
-#include "game/visual/TextOutline.h"
+#include "game/visual/GameQualitySetting.h"
 #include "game/visual/ScreenEffects.h"
+#include "game/visual/TextOutline.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -214,12 +215,17 @@ void BuildTitleScreen(Transform* root) {
     }
     // 0: the services and the song list along the bottom, above the cover dots.
     const float y = -3.15f, size = 0.42f;
+    // The row keeps its even spacing on every screen shape: the outward shift of wider screens
+    // would part it into three and two (the middle one counts as a left-hand button).
     auto* list = MakeButton<SongListButton>(pages[0], "SongList", "ui/button_song_list", {-1.72f, y, 0}, size);
     list->spriteRenderer = list->GetComponent<SpriteRenderer>();
-    MakeButton<HighScoreButton>(pages[0], "Leaderboard", "ui/button_leaderboard", {-0.86f, y, 0}, size);
-    MakeButton<TrophyButton>(pages[0], "Achievements", "ui/button_trophies", {0, y, 0}, size);
-    MakeButton<RateButton>(pages[0], "Rate", "ui/button_rate", {0.86f, y, 0}, size);
-    MakeButton<CreditsButton>(pages[0], "Credits", "ui/button_credits", {1.72f, y, 0}, size);
+    UIButton* row[] = {
+        list,
+        MakeButton<HighScoreButton>(pages[0], "Leaderboard", "ui/button_leaderboard", {-0.86f, y, 0}, size),
+        MakeButton<TrophyButton>(pages[0], "Achievements", "ui/button_trophies", {0, y, 0}, size),
+        MakeButton<RateButton>(pages[0], "Rate", "ui/button_rate", {0.86f, y, 0}, size),
+        MakeButton<CreditsButton>(pages[0], "Credits", "ui/button_credits", {1.72f, y, 0}, size)};
+    for (UIButton* b : row) b->isIgnoreScreen = true;
     BuildSongList(pages[0]);
     BuildTitleMenuPages(pages[0], pages[1], pages[2], pages[4]);
 
@@ -264,6 +270,8 @@ void BuildUICamera(GameObject& root) {
     cam->orthographicSize = 5.0f;
     cam->depth = 1.0f;
     cam->clearFlags = CameraClearFlags::Depth;
+    // The same box as the world's cameras on a window of another shape.
+    root.AddComponent<CameraRectFixedByBanner>();
     const int ui = LayerMask::NameToLayer("UI");
     cam->cullingMask = 1u << static_cast<uint32_t>(ui);
     // Far to the side of the playfield: what the UI camera sees never mixes with the world's

@@ -130,6 +130,14 @@ Routine Music::EnsureMusicIsPlay() {
     }
 }
 
+float Music::SizeKeepingAvatarInView(const Camera& cam) {
+    PlayerBehavior* p = PlayerBehavior::instance;
+    if (!p || !p->gameObject()->activeInHierarchy()) return 0.0f;
+    // The avatar's ring reaches about 0.6 above its centre; never wider than the resting view.
+    const float top = p->transform()->position().y + 0.6f - cam.transform()->position().y;
+    return std::min(top, 4.0f);
+}
+
 float Music::PulseSize(float s) { return std::max(4.0f - 0.004f * (2.0f * s) * (2.0f * s), 3.6363635f); }
 
 void Music::Update() {
@@ -184,7 +192,7 @@ void Music::SpectrumStuff() {
     // 8. The camera pulse.
     mainCam = Camera::main();
     if (Camera* cam = mainCam; cam && cam->orthographic) {
-        const float t = PulseSize(strengh);
+        const float t = std::max(PulseSize(strengh), SizeKeepingAvatarInView(*cam));
         const float k = Mathf::Clamp01(1.0f - std::pow(0.95f, 60.0f * dt));
         if (cam->orthographicSize > t) {
             cam->orthographicSize = t;

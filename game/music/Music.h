@@ -9,6 +9,10 @@
 #include "game/PlatformTypes.h"
 #include "platform/core/Component.h"
 
+namespace platform {
+class Camera;
+}
+
 namespace game {
 
 class Music : public platform::Component {
@@ -54,6 +58,9 @@ public:
 
     // Camera pulse target for a loudness.
     static float PulseSize(float strengh);
+    // The smallest view (orthographic size) that keeps the avatar's top in sight: the pulse
+    // zooms in no further than that, and never out past the resting size.
+    static float SizeKeepingAvatarInView(const platform::Camera& cam);
 
     void Awake() override;
     void Update() override;

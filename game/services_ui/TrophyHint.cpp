@@ -1,12 +1,16 @@
 #include "game/services_ui/TrophyHint.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "game/gameplay/PlayerBehavior.h"
 #include "game/general/AssetHolder.h"
 #include "game/music/Sfx.h"
 #include "game/progression/TrophyHintBridge.h"
+#include "game/ui/UIManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/tween/Ease.h"
@@ -52,6 +56,7 @@ void TrophyHint::Play(const std::string& songName) {
     TrophyHint* hint = instance;
     if (!hint) return;
     hint->gameObject()->SetActive(true);
+    hint->placed_ = false;
     std::string one, two;
     if (songName == "HighScore") {
         one = " ";
@@ -67,6 +72,35 @@ void TrophyHint::Play(const std::string& songName) {
     if (TextMesh* t = hint->textMeshLineTwo) t->text = two;
     hint->StartCoroutine(hint->ShowAnimation());
     hint->StartCoroutine(hint->ColorAnimation());
+}
+
+float TrophyHint::ClearHeight(float heldY, float avatarVy, float upperVy, float lowerVy) const {
+    const bool holdingUpper = heldY > (upperY + lowerY) * 0.5f;
+    const float heldVy = holdingUpper ? upperVy : lowerVy;
+    if (std::fabs(avatarVy - heldVy) >= clearance) return holdingUpper ? upperY : lowerY;
+    return holdingUpper ? lowerY : upperY;
+}
+
+void TrophyHint::LateUpdate() {
+    PlayerBehavior* p = PlayerBehavior::instance;
+    Camera* cam = Camera::main();
+    Transform* parent = transform()->parent();
+    Camera* ui = UIManager::uiCamera;
+    if (!p || !p->gameObject()->activeInHierarchy() || !cam || !parent || !ui) return;
+    const float avatarVy = cam->WorldToViewportPoint(p->transform()->position()).y;
+    auto viewportOf = [&](float localY) {
+        return ui->WorldToViewportPoint(parent->TransformPoint({0, localY, 0})).y;
+    };
+    Vector3 at = transform()->localPosition();
+    if (!placed_) {
+        // A new banner starts at the height farther from the avatar.
+        at.y = std::fabs(avatarVy - viewportOf(upperY)) >= std::fabs(avatarVy - viewportOf(lowerY)) ? upperY : lowerY;
+        placed_ = true;
+        heldY_ = at.y;
+    }
+    heldY_ = ClearHeight(heldY_, avatarVy, viewportOf(upperY), viewportOf(lowerY));
+    at.y += (heldY_ - at.y) * Clamp01(1.0f - std::pow(0.8f, 60.0f * RealStep()));
+    transform()->SetLocalPosition(at);
 }
 
 void TrophyHint::SetScale(float x, float y) {

@@ -31,6 +31,16 @@ class TrophyHint : public platform::Component {
 
     // "HighScore", "EPIC" or a trophy's name; does nothing without a banner in the scene.
     static void Play(const std::string& songName);
+    // Over a run the banner keeps clear of the avatar: it holds one of two heights (local y of
+    // its parent, upper or lower part of the view) and glides to the other when the avatar
+    // comes near it. Elsewhere it stays where it was placed.
+    float upperY = 2.2f, lowerY = -1.3f;
+    // How near (share of the view's height, from the banner's centre) the avatar may come.
+    float clearance = 0.16f;
+    // The height to hold, from the one held now and the avatar's and both heights' places in
+    // the view (0 bottom, 1 top).
+    float ClearHeight(float heldY, float avatarViewportY, float upperViewportY,
+                      float lowerViewportY) const;
 
     platform::Routine ShowAnimation();
     platform::Routine ColorAnimation();
@@ -40,6 +50,7 @@ class TrophyHint : public platform::Component {
 
     void Awake() override;
     void OnDisable() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
   private:
@@ -47,6 +58,8 @@ class TrophyHint : public platform::Component {
     void SetBackground(platform::Color c);
     void SetLineTwo(platform::Color c);
     int activeShows_ = 0;
+    bool placed_ = false;
+    float heldY_ = 0.0f;
 };
 
 }  // namespace game
