@@ -116,11 +116,11 @@ TEST_F(Services, LeaderboardButtonSignsInAndOpensTheScreenOnlyOnSuccess) {
     ServiceHelper::OpenLeaderboard();
     EXPECT_EQ(shown,
               std::vector<LocalGameServices::Screen>{LocalGameServices::Screen::Leaderboard});
-    EXPECT_FALSE(local.Leaderboard().hasScore)
-        << "the score kept while signed out waits for the next report";
+    EXPECT_TRUE(local.Leaderboard().hasScore)
+        << "the score kept while signed out goes with the sign-in, before the screen opens";
+    EXPECT_EQ(local.Leaderboard().bestScore, 90);
 
     ServiceHelper::OpenLeaderboard();
-    EXPECT_EQ(local.Leaderboard().bestScore, 90);
     EXPECT_EQ(shown.size(), 2u);
 
     ServiceHelper::OpenAchievements();

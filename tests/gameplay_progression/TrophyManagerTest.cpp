@@ -14,6 +14,7 @@ using game::AdsFlags;
 using game::GlobalDefine;
 using game::LocalGameServices;
 using game::ServiceHelper;
+using game::SignInStatus;
 using game::TrophyManager;
 using platform::PlayerPrefs;
 using DT = TrophyManager::DataType;
@@ -236,20 +237,36 @@ TEST_F(Trophies, EveryCheckReportsTheScoreAchievementsAndTheBestScore) {
     EXPECT_EQ(gs.CountProgress(GlobalDefine::Achievement::BeyondImpossible), 1);
 }
 
-TEST_F(Trophies, EarnedTrophiesAreReportedOnlyWhileSignedIn) {
+TEST_F(Trophies, TrophiesEarnedSignedOutReachTheServicesWhenTheSignInSucceeds) {
     auto& local = LocalGameServices::Instance();
     FirstTitleVisit();
-    TrophyManager::SetDataValue(DT::ScoreInOneGame, 50);  // LevelOne, signed out
+    TrophyManager::SetDataValue(DT::TotalPlayTimes, 30);
+    TrophyManager::SetDataValue(DT::ScoreInOneGame, 320);  // LevelOne and more, signed out
     EXPECT_EQ(Held(TG::LevelOne), 1) << "the trophy itself does not need the platform";
     EXPECT_FALSE(local.Achievement(GlobalDefine::Achievement::LevelOne).unlocked);
     EXPECT_FALSE(PlayerPrefs::HasKey(
         LocalGameServices::AchievementKey(GlobalDefine::Achievement::LevelOne)));
 
     ServiceHelper::SignInInteractive(nullptr);
+    for (const char* id : {GlobalDefine::Achievement::LevelOne, GlobalDefine::Achievement::HonestyAndTime,
+                           GlobalDefine::Achievement::Legend, GlobalDefine::Achievement::Is_it_even_possible})
+        EXPECT_TRUE(local.Achievement(id).unlocked) << id << ": earned before the sign-in";
+    EXPECT_FALSE(local.Achievement(GlobalDefine::Achievement::Apocalypse).unlocked) << "not earned";
+    EXPECT_FALSE(local.Achievement(GlobalDefine::Achievement::BeyondImpossible).unlocked);
+    EXPECT_NEAR(local.Achievement(GlobalDefine::Achievement::WhoYouAre).progress, 30.0, 1e-3)
+        << "the runs towards the hundredth";
+
     TrophyManager::SetDataValue(DT::HotSpotsInOneGame, 5);  // Apocalypse, signed in
     EXPECT_TRUE(local.Achievement(GlobalDefine::Achievement::Apocalypse).unlocked);
-    EXPECT_FALSE(local.Achievement(GlobalDefine::Achievement::LevelOne).unlocked)
-        << "a report dropped while signed out is not retried";
+}
+
+TEST_F(Trophies, AFailedSignInReportsNothing) {
+    auto& local = LocalGameServices::Instance();
+    FirstTitleVisit();
+    TrophyManager::SetDataValue(DT::ScoreInOneGame, 50);
+    local.SetInteractiveOutcome(SignInStatus::Canceled);
+    ServiceHelper::SignInInteractive(nullptr);
+    EXPECT_FALSE(local.Achievement(GlobalDefine::Achievement::LevelOne).unlocked);
 }
 
 TEST_F(Trophies, CompareMethods) {

@@ -84,16 +84,12 @@ TEST_F(ServicesUi, SignedOutTheButtonsSignInFirstAndACancelLeavesTheTitleAsItWas
     EXPECT_EQ(UIManager::currentLayer, 0);
     EXPECT_EQ(CountLogs(LogLevel::Info, "interactive"), 2);
 
-    // Agreeing opens the leaderboard at once; the score kept while signed out goes with the
-    // next report, so this first look has none yet.
+    // Agreeing opens the leaderboard at once, with the score kept while signed out.
     services().SetInteractiveOutcome(SignInStatus::Success);
     Tap(kBoard);
     ASSERT_EQ(screen->current(), ServicesScreen::Kind::Leaderboard);
-    EXPECT_TRUE(Contains("No score yet"));
-    Tap(kEmpty);
-    Step(45);
-    Tap(kBoard);
     EXPECT_TRUE(Contains("42"));
+    EXPECT_FALSE(Contains("No score yet"));
 }
 
 TEST_F(ServicesUi, WithoutAnyPlatformUserTheButtonsOnlyGiveTheirPressFeedback) {

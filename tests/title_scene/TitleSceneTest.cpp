@@ -26,6 +26,7 @@
 #include "game/title/TitleScore.h"
 #include "game/title/WatchBestRunButton.h"
 #include "game/ui/UIManager.h"
+#include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Camera.h"
@@ -170,6 +171,53 @@ TEST_F(TitleSceneTest, TheSongListSlidesInPicksASongByItsRowAndSlidesAway) {
     Step(30);
     TapUi(FindObjectOfType<SongListCloseButton>());
     EXPECT_EQ(panel->currentState, SongSelec::OutKey);
+}
+
+TEST_F(TitleSceneTest, AFreshInstallsFirstTapPlaysWithoutPickingASong) {
+    // The seed of a headless run, on which the music's creation pick lands on a locked song.
+    Random::InitState(1);
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Title"));
+    ASSERT_TRUE(
+        StepUntil([] { return TitleCam::instance && TitleCam::instance->isInputable; }, 400));
+    EXPECT_EQ(Que(), 1) << "the only open song";
+    TapAt(0.3f);
+    EXPECT_TRUE(TitleCam::instance->isStart);
+    ASSERT_TRUE(StepUntil([] { return Scene() == "Song1"; }, 100));
+}
+
+TEST_F(TitleSceneTest, OnceARunHasBeenPlayedTheCreationPickStaysAsItWas) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Title"));
+    ASSERT_TRUE(Music::player);
+    Music::player->que = 6;
+    Music::player->PickStartSong();
+    EXPECT_EQ(Que(), 1) << "no run yet";
+    PlayerPrefs::SetInt("TotalPlayTimes", 1);
+    Music::player->que = 6;
+    Music::player->PickStartSong();
+    EXPECT_EQ(Que(), 6) << "the random pick of a returning player is kept, locked or not";
+}
+
+TEST_F(TitleSceneTest, TheTitlesOwnElementsShowOnlyOnItsFirstPage) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Title"));
+    ASSERT_TRUE(
+        StepUntil([] { return TitleCam::instance && TitleCam::instance->isInputable; }, 400));
+    Camera* cam = TitleCam::instance->GetComponent<Camera>();
+    ASSERT_TRUE(cam);
+    const uint32_t bit = 1u << TitleCam::kTitlePageLayer;
+    for (const char* name : {"TitleText", "TopScore", "TapToStart", "SongName", "Lock"}) {
+        GameObject* go = GameObject::Find(name);
+        ASSERT_TRUE(go) << name;
+        EXPECT_EQ(go->layer, TitleCam::kTitlePageLayer) << name;
+    }
+    EXPECT_TRUE(cam->cullingMask & bit);
+    for (int page : {1, 2, 4, 7}) {
+        UIManager::SwitchUI(page);
+        Step();
+        EXPECT_FALSE(cam->cullingMask & bit) << "page " << page;
+    }
+    UIManager::SwitchUI(0);
+    Step();
+    EXPECT_TRUE(cam->cullingMask & bit);
 }
 
 }  // namespace
