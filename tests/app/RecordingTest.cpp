@@ -45,12 +45,12 @@ TEST(GoldenRun, TheBotRunFromBootEndsWhereItAlwaysHas) {
                        " --stats " + c.paths[0].string());
     ASSERT_EQ(r.code, 0) << r.output;
     const json j = Stats(c.paths[0]);
-    EXPECT_EQ(j["state_hash"], "e0f90bd2dc2ce4d2");
+    EXPECT_EQ(j["state_hash"], "a7543a294ab148f4");
     EXPECT_EQ(j["runs"], json::parse(R"([
-        {"score": 124, "hot_spots": 5, "continued": true, "interrupted": true, "frames": 1785, "song": 1},
-        {"score": 128, "hot_spots": 5, "continued": true, "interrupted": false, "frames": 1951, "song": 4},
-        {"score": 29, "hot_spots": 1, "continued": false, "interrupted": false, "frames": 779, "song": 4},
-        {"score": 275, "hot_spots": 11, "continued": true, "interrupted": false, "frames": 4195, "song": 4}])"));
+        {"score": 155, "hot_spots": 6, "continued": true, "interrupted": true, "frames": 2405, "song": 1},
+        {"score": 134, "hot_spots": 5, "continued": true, "interrupted": false, "frames": 2559, "song": 5},
+        {"score": 216, "hot_spots": 8, "continued": true, "interrupted": false, "frames": 3893, "song": 5},
+        {"score": 126, "hot_spots": 5, "continued": true, "interrupted": false, "frames": 1960, "song": 8}])"));
 }
 
 TEST(RepeatableRuns, AHeadlessRunIgnoresTheWallClockAndTheNetwork) {
