@@ -130,10 +130,12 @@ TEST(Recordings, AReplayNeedsNothingButTheFileAndLeavesTheStoreAlone) {
 
 TEST(Recordings, OptionsThatWouldChangeTheRunAreRefusedBesideAReplay) {
     for (const char* extra : {"--seed 3", "--scene 2", "--lang el", "--autoplay", "--fps 60", "--size 300x600",
-                              "--song x.wav"}) {
+                              "--song x.wav", "--watch x.rec"}) {
         Result r = RunGame(std::string("--replay whatever.rec ") + extra);
         EXPECT_EQ(r.code, 2) << extra;
-        EXPECT_NE(r.output.find("leave out --"), std::string::npos) << extra << ": " << r.output;
+        EXPECT_TRUE(r.output.find("leave out --") != std::string::npos ||
+                    r.output.find("cannot be used together") != std::string::npos)
+            << extra << ": " << r.output;
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
     }
 }
