@@ -62,6 +62,18 @@ bool LoadAudio(const std::string& relPath, Audio& out) {
     return got > 0;
 }
 
+bool ProbeAudio(const std::string& relPath, Audio& out, int64_t& frames) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open((AssetDir() + "/" + relPath).c_str(), SFM_READ, &info);
+    if (!f) return false;
+    out.sampleRate = info.samplerate;
+    out.channels = info.channels;
+    out.format = info.format;
+    frames = info.frames;
+    sf_close(f);
+    return frames > 0;
+}
+
 float RmsDb(const Audio& a) {
     double s = 0.0;
     for (float v : a.samples) s += double(v) * v;

@@ -21,6 +21,8 @@ struct Audio {
     std::vector<float> Channel(int c) const;
 };
 bool LoadAudio(const std::string& relPath, Audio& out);
+// The header only (rate, channels, format); `frames` its length. Decodes nothing.
+bool ProbeAudio(const std::string& relPath, Audio& out, int64_t& frames);
 
 float RmsDb(const Audio& a);
 float PeakAbs(const Audio& a);

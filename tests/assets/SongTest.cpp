@@ -102,11 +102,12 @@ TEST_P(Song, HasItsEntryLengthLoudnessAndHeadroom) {
     for (const char* field : {"title", "creator", "bpm", "key", "durationSeconds", "number"})
         EXPECT_TRUE(e->contains(field)) << field;
     Audio a;
-    ASSERT_TRUE(LoadAudio(e->at("path").get<std::string>(), a));
+    int64_t frames = 0;
+    ASSERT_TRUE(ProbeAudio(e->at("path").get<std::string>(), a, frames));
     EXPECT_EQ(a.channels, 2);
     EXPECT_EQ(a.sampleRate, 48000) << "the mixer's rate, so a song at pitch 1 needs no resampling";
     EXPECT_EQ(a.format & SF_FORMAT_SUBMASK, SF_FORMAT_VORBIS);
-    const double seconds = double(a.Frames()) / a.sampleRate;
+    const double seconds = double(frames) / a.sampleRate;
     EXPECT_GE(seconds, 120.0);
     EXPECT_LE(seconds, 180.0);
     EXPECT_NEAR(seconds, e->at("durationSeconds").get<double>(), 0.1);
