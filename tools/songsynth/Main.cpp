@@ -2,6 +2,8 @@
 //   songsynth SCORE.json OUT.ogg FRAGMENT.json --path songs/NAME.ogg [--lufs LUFS] [--rate HZ]
 
 #include "tools/audiokit/AudioFile.h"
+#include "tools/audiokit/Dsp.h"
+#include "tools/audiokit/Loudness.h"
 #include "tools/songsynth/Score.h"
 #include "tools/songsynth/SongRenderer.h"
 
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     if (argc < 4) {
@@ -60,10 +63,29 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto t1 = std::chrono::steady_clock::now();
-    if (!tools::WriteAudio(outPath, tools::MakeStereo(song.left, song.right, rate),
-                           tools::AudioFormat::OggVorbis, error, tools::kSongVorbisQuality)) {
-        std::fprintf(stderr, "songsynth: %s\n", error.c_str());
-        return 1;
+    // The codec can overshoot the limiter's ceiling on bright transients; the decoded file is
+    // what the game plays, so it is measured, and a song over the mark is written again a
+    // little quieter (a few tenths of a dB at most).
+    for (int attempt = 0;; ++attempt) {
+        if (!tools::WriteAudio(outPath, tools::MakeStereo(song.left, song.right, rate),
+                               tools::AudioFormat::OggVorbis, error, tools::kSongVorbisQuality)) {
+            std::fprintf(stderr, "songsynth: %s\n", error.c_str());
+            return 1;
+        }
+        tools::AudioData decoded;
+        if (!tools::ReadAudio(outPath, decoded, error)) {
+            std::fprintf(stderr, "songsynth: %s\n", error.c_str());
+            return 1;
+        }
+        std::vector<float> dl(decoded.Frames()), dr(decoded.Frames());
+        for (size_t i = 0; i < dl.size(); ++i) dl[i] = decoded.samples[2 * i], dr[i] = decoded.samples[2 * i + 1];
+        const tools::LoudnessMeasure m = tools::MeasureLoudness(dl, dr, rate, true);
+        song.lufs = m.lufs;
+        song.truePeakDb = m.truePeakDb;
+        if (m.truePeakDb <= tools::kDecodedTruePeakMax || attempt == 2) break;
+        const float g = tools::DbToGain(float(tools::kDecodedTruePeakMax - m.truePeakDb) - 0.1f);
+        for (float& v : song.left) v *= g;
+        for (float& v : song.right) v *= g;
     }
     auto t2 = std::chrono::steady_clock::now();
     nlohmann::json entry = {{"kind", "song"},         {"name", score.id},

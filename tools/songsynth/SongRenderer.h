@@ -13,7 +13,9 @@ namespace tools {
 
 // Decoded Vorbis overshoots the encoder's input by a few tenths of a dB at most; this leaves
 // room for that under the -1 dBTP the songs promise.
-constexpr double kTruePeakCeiling = -2.0;
+constexpr double kTruePeakCeiling = -2.3;
+// What the decoded file may reach: a little under the -1 dBTP the songs promise.
+constexpr double kDecodedTruePeakMax = -1.3;
 // Seconds rendered after the last bar: the final hit's reverb rings out, then a short fade
 // takes the last trace of it to silence.
 constexpr double kTailSeconds = 3.0;
