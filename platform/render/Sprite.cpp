@@ -126,7 +126,12 @@ std::unique_ptr<SpriteAtlas::Read> SpriteAtlas::ReadFiles(const std::string& jso
     }
     if (auto slash = jsonPath.find_last_of('/'); slash != std::string::npos)
         r->dir = jsonPath.substr(0, slash + 1);
-    r->onFirstDraw = j.value("uploadOnFirstDraw", false);
+    // Read by type: a hand-edited atlas with a wrong one must not throw (this may run on a
+    // loading thread, where an exception would end the game).
+    if (auto f = j.find("uploadOnFirstDraw"); f != j.end()) {
+        if (f->is_boolean()) r->onFirstDraw = f->get<bool>();
+        else r->warning = "sprite atlas '" + jsonPath + "': \"uploadOnFirstDraw\" wants true or false; false is used";
+    }
     // The device-ready pixel file when the asset build wrote one (a read instead of a PNG
     // decode); the PNG otherwise, or when that file is damaged.
     std::string error;
@@ -166,7 +171,13 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Finish(Read& read) {
     atlas->name_ =
         file.size() > 5 && file.ends_with(".json") ? file.substr(0, file.size() - 5) : file;
     atlas->texture_ = tex;
-    float ppu = j.value("pixelsPerUnit", 100.0f);
+    float ppu = 100.0f;
+    if (auto f = j.find("pixelsPerUnit"); f != j.end()) {
+        if (f->is_number() && f->get<double>() > 0.0 && f->get<double>() < 1e6)
+            ppu = f->get<float>();
+        else
+            Debug::LogWarning("sprite atlas '" + jsonPath + "': \"pixelsPerUnit\" wants a number above 0; 100 is used");
+    }
     for (auto& [key, e] : j["sprites"].items()) {
         try {
             Rect r(e.at("x").get<float>(), e.at("y").get<float>(), e.at("w").get<float>(),

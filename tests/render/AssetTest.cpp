@@ -73,6 +73,15 @@ TEST_F(AssetTest, BadAtlasesFailWithAClearMessage) {
     EXPECT_FALSE(SpriteAtlas::Load(dir + "/noimage.json"));
     EXPECT_EQ(CountLogs(LogLevel::Error, "nothere.png"), 1);
     EXPECT_EQ(Sprites::Get("no-such-atlas/x"), nullptr);
+
+    // Settings of the wrong type: reported, and the atlas loads with the defaults.
+    auto typed = WriteAtlas(dir, R"({"image":"atlas.png","pixelsPerUnit":"2","uploadOnFirstDraw":"yes",
+        "sprites":{"red":{"x":0,"y":0,"w":2,"h":2}}})");
+    auto atlas = SpriteAtlas::Load(typed);
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->Get("red")->size(), Vector2(0.02f, 0.02f)) << "100 pixels per unit";
+    EXPECT_EQ(CountLogs(LogLevel::Warning, "\"pixelsPerUnit\" wants a number"), 1);
+    EXPECT_EQ(CountLogs(LogLevel::Warning, "\"uploadOnFirstDraw\" wants true or false"), 1);
 }
 
 TEST_F(AssetTest, MaterialPropertiesByNameAndIdWithShaderDefaults) {
