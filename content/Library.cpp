@@ -1,6 +1,7 @@
 #include "content/Library.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -105,7 +106,10 @@ std::vector<Clip> Library::Voices(const std::string& list, const std::string& pe
     for (const auto& e : S().entries)
         if (e.value("kind", "") == "voice" && e.value("list", "") == list && e.value("performer", "") == performer) {
             const std::string name = e.value("name", "");
-            const int index = std::atoi(name.substr(name.rfind('/') + 1).c_str());
+            // The take number after the last '/'; a name without one (or too large) sorts first.
+            const std::string tail = name.substr(name.rfind('/') + 1);
+            int index = 0;
+            std::from_chars(tail.data(), tail.data() + tail.size(), index);
             found.emplace_back(index, e.value("path", ""));
         }
     std::sort(found.begin(), found.end());
