@@ -585,7 +585,7 @@ bool IsWebAddress(const std::string& url) {
 
 }  // namespace
 
-CreditsPages ParseCredits(const std::string& text) {
+CreditsPages ParseCredits(const std::string& text, const std::string& source) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
@@ -598,7 +598,7 @@ CreditsPages ParseCredits(const std::string& text) {
     CreditsPages out;
     const auto& pages = j["pages"];
     for (size_t p = 0; p < pages.size(); ++p) {
-        const std::string where = "credits page " + std::to_string(p + 1);
+        const std::string where = source + ": credits page " + std::to_string(p + 1);
         if (p >= 2) {
             Debug::LogWarning(where + " is left out: the credits have two pages");
             continue;
@@ -687,7 +687,7 @@ const CreditsPages& LoadCredits() {
         std::stringstream text;
         text << in.rdbuf();
         try {
-            return ParseCredits(text.str());
+            return ParseCredits(text.str(), path);
         } catch (const std::exception& e) {
             Debug::LogError("The credits file " + path + " is damaged (" + e.what() +
                             "); the credits show the title and the songs only");

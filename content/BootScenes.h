@@ -32,7 +32,8 @@ struct CreditsPages {
 // Reads the credits pages from JSON text. Bad entries are skipped with a warning naming them;
 // an address that is not http or https is dropped (the line stays, opening nothing). Throws
 // std::runtime_error when the text is not a credits file at all.
-CreditsPages ParseCredits(const std::string& json);
+// `source` names the file in the warnings.
+CreditsPages ParseCredits(const std::string& json, const std::string& source = "credits.json");
 
 // The credits pages of data/credits.json, or a plain pair of pages (title and songs) when the
 // file is missing or damaged (reported once in the log).
