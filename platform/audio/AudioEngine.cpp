@@ -1166,6 +1166,7 @@ void AudioEngine::Render(float* out, int frames) {
         float* o = out + static_cast<size_t>(done) * 2;
         RenderBlock(o, n);
         PushHistory(o, n);
+        if (config_.limiter) limiter_.Process(o, n);
         done += n;
     }
     // Publish positions once per callback; the main thread reads them at most once a frame.

@@ -10,6 +10,7 @@
 
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/ClipData.h"
+#include "platform/audio/Limiter.h"
 #include "platform/audio/SampleRing.h"
 #include "platform/audio/SpscQueue.h"
 #include "platform/audio/StreamDecoder.h"
@@ -58,6 +59,11 @@ class AudioEngine {
         //   drawing): worker threads also decode each song's next stretches in parallel.
         enum class Driver { Device, Frames, FastFrames };
         Driver driver = Driver::Device;
+        // The true-peak limiter on the output (see Limiter): the output lags the mix by
+        // Limiter::latencyFrames(), on every driver alike. What the main thread reads back
+        // (the spectrum above all) is taken before it, so it neither lags nor changes. Off
+        // only where a test reads the mix sample for sample.
+        bool limiter = true;
         std::function<void(const std::string&)> onError;  // main thread; default: stderr
     };
 
@@ -295,6 +301,7 @@ class AudioEngine {
     int historyBack_ = 0;                // audio thread
     int historyFront_ = 2;               // main thread
     std::unique_ptr<SampleRing> tap_;
+    Limiter limiter_;
     std::atomic<int64_t> tapDropped_{0};
     bool tapDropReported_ = false;
     std::atomic<int> active_{0};

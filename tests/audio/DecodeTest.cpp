@@ -42,6 +42,7 @@ std::string Fixture(const Format& f, double seconds, const std::string& stem = "
 AudioEngine::Config Sync() {
     AudioEngine::Config c;
     c.driver = AudioEngine::Config::Driver::Frames;
+    c.limiter = false;  // these read the mix itself, sample for sample
     return c;
 }
 

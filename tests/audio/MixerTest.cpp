@@ -15,6 +15,7 @@ namespace {
 AudioEngine::Config Sync() {
     AudioEngine::Config c;
     c.driver = AudioEngine::Config::Driver::Frames;
+    c.limiter = false;  // these read the mix itself, sample for sample
     return c;
 }
 
