@@ -364,7 +364,9 @@ void BuildPlayScene(int song) {
     text->alignment = TextAlignment::Center;
     text->characterSize = 0.05f;
     text->fontSize = 64;
-    text->sortingOrder = 60;
+    // Over the inversion overlay: inverting the text and its rim would undo the contrast the
+    // rim was chosen for.
+    text->sortingOrder = 110;
     MaterialRef scoreMat = Library::Shared("score", "Text/SDF");
     text->SetSharedMaterial(scoreMat);
     scoreGo->AddComponent<TextController>()->material = scoreMat;
