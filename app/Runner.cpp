@@ -34,6 +34,7 @@
 #include "game/progression/TrophyManager.h"
 #include "game/title/WatchBestRunButton.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "app/Replay.h"
 #include "app/Services.h"
@@ -456,6 +457,7 @@ int Run(const Options& options, const std::string& exePath) {
         j["scenes"] = SceneManager::history();
         j["sim_ms_per_frame"] = Percentiles(simMs);
         j["peak_rss_mb"] = PeakRssMb();
+        j["audio_underruns"] = AudioSystem::underruns();
         nlohmann::json runs = nlohmann::json::array();
         for (const game::RunRecord& r : game::RunHistory::runs)
             runs.push_back({{"score", r.score}, {"hot_spots", r.hotSpots}, {"continued", r.continued},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -23,6 +24,11 @@ class AudioDevice {
     // True when the device runs its own clock and thread. A device that is not realtime does
     // nothing by itself: the frame loop pulls it (see NullAudioDevice).
     virtual bool realtime() const = 0;
+    // Main thread, once a frame: a device that has to change (a larger buffer on a machine
+    // that cannot keep up) changes here and says so through `log`, once each time.
+    virtual void Poll(const std::function<void(const std::string&)>& log) { (void)log; }
+    // Times the device had to wait for the render since it opened.
+    virtual int64_t underruns() const { return 0; }
 };
 
 }  // namespace platform

@@ -226,6 +226,10 @@ double AudioSystem::latencyMs() {
     return bufferFrames() * 1000.0 / kAudioSampleRate;
 }
 
+int64_t AudioSystem::underruns() {
+    return started() ? g_system->state_->device->underruns() : 0;
+}
+
 int AudioSystem::activeVoices() {
     return started() ? g_system->state_->engine->activeVoices() : 0;
 }
@@ -416,6 +420,9 @@ void AudioSystem::OnAfterLateUpdate() {
         double seconds = now >= s.lastClock ? now - s.lastClock : Time::unscaledDeltaTime;
         s.lastClock = now;
         PullFrames(seconds);
+    }
+    if (!s.nullDevice) {
+        s.device->Poll([](const std::string& m) { Debug::LogWarning("Audio: " + m); });
     }
     if (!s.nullDevice && s.wav.isOpen()) {
         s.tapped.clear();

@@ -62,6 +62,7 @@ class AudioSystem : public EngineSystem {
     static double latencyMs();
     static int activeVoices();
     static int64_t framesRendered();  // by the null device
+    static int64_t underruns();       // times the sound card had to wait for the mixer
 
     // The mixer of the current session (starting a headless one if none). Main thread only.
     static AudioEngine& Engine();
