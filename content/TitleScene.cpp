@@ -354,7 +354,7 @@ void BuildTitle() {
     // Of the objects built here, those that belong to the title's first page.
     const std::set<std::string> page = {"TitleText", "Fragile", "TitleScore", "TopScore", "LastScore",
                                         "Line", "Crown", "Explode", "CoverView", "LockHolder",
-                                        "UnlockPar", "SongTextPar"};
+                                        "UnlockPar", "SongTextPar", "SlideHint"};
     const auto& objects = Engine::Instance().objects();
     for (size_t i = first; i < objects.size(); ++i)
         if (objects[i] && page.count(objects[i]->name())) OnTitlePage(objects[i].get());
