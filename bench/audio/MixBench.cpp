@@ -14,6 +14,7 @@
 
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/ClipData.h"
+#include "platform/audio/Limiter.h"
 
 using namespace platform;
 
@@ -70,13 +71,15 @@ struct OurMix {
     int song = -1;
     VoiceParams songParams;
 
-    static AudioEngine::Config Sync() {
+    static AudioEngine::Config Sync(bool limiter) {
         AudioEngine::Config c;
         c.driver = AudioEngine::Config::Driver::Frames;
+        c.limiter = limiter;
         return c;
     }
 
-    explicit OurMix(bool withSong, bool streamSong, float voicePitch = 1.0f) : engine(Sync()) {
+    explicit OurMix(bool withSong, bool streamSong, float voicePitch = 1.0f, bool limiter = true)
+        : engine(Sync(limiter)) {
         int sfx = engine.CreateGroup(-1);
         for (int i = 0; i < kVoices; ++i) {
             auto s = Sound(i);
@@ -108,7 +111,7 @@ struct OurMix {
 
     // One second of audio: 40 game frames, each moving the song's pitch and cutoff and reading
     // the spectrum, rendered by the device in 512-frame blocks.
-    void RenderSecond(std::vector<float>& out, int& frameCounter) {
+    void RenderSecond(std::vector<float>& out, int& frameCounter, int block = kBlock) {
         float spectrum[64];
         int rendered = 0, nextFrameAt = 0;
         while (rendered < kRate) {
@@ -125,7 +128,7 @@ struct OurMix {
                 engine.EndFrame();
                 nextFrameAt += kFramesPerRender;
             }
-            int n = std::min(kBlock, kRate - rendered);
+            int n = std::min(block, kRate - rendered);
             engine.RenderSynchronous(out.data(), n);
             rendered += n;
         }
@@ -155,6 +158,50 @@ void BM_Ours_16Voices_FilteredPitchedSong_Spectrum(benchmark::State& state) {
 }
 void BM_Ours_16Voices_StreamedOggSong_Spectrum(benchmark::State& state) {
     Run(state, true, true);
+}
+
+// The output limiter alone, per 256-frame block (a sound card's block): on a mix under its
+// ceiling (the usual case: only the delay) and on one over it all the time (the 4x peak
+// estimate on every frame, the gain always moving).
+void LimiterBlocks(benchmark::State& state, double amplitude) {
+    constexpr int kFrames = 256;
+    std::vector<float> signal(static_cast<size_t>(kRate) * 2);
+    for (int n = 0; n < kRate; ++n) {
+        const double t = double(n) / kRate;
+        signal[2 * n] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * 110 * t));
+        signal[2 * n + 1] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * 1760 * t));
+    }
+    Limiter limiter;
+    std::vector<float> block(kFrames * 2);
+    size_t at = 0;
+    for (auto _ : state) {
+        std::copy_n(signal.begin() + static_cast<std::ptrdiff_t>(at), kFrames * 2, block.begin());
+        at = (at + kFrames * 2) % (signal.size() - kFrames * 2);
+        limiter.Process(block.data(), kFrames);
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.counters["limited"] = static_cast<double>(limiter.framesLimited() > 0);
+}
+void BM_Limiter_256Frames_UnderCeiling(benchmark::State& state) {
+    LimiterBlocks(state, 0.4);
+}
+void BM_Limiter_256Frames_LimitingAllTheTime(benchmark::State& state) {
+    LimiterBlocks(state, 2.0);
+}
+
+// The worst load (16 voices, the filtered, pitched song, the spectrum) in a sound card's
+// 256-frame blocks, with the limiter (arg 1) and without (arg 0), the mix 12 dB too loud so
+// that the limiter works all the time. Time per iteration is one second of sound; the
+// counter is the time per block.
+void BM_Ours_WorstLoad_256Frames(benchmark::State& state) {
+    OurMix mix(true, false, 1.0f, state.range(0) != 0);
+    mix.engine.SetMasterGain(4.0f);
+    std::vector<float> out(256 * 2);
+    int frameCounter = 0;
+    for (auto _ : state) mix.RenderSecond(out, frameCounter, 256);
+    state.counters["rms"] = Rms(out);
+    state.counters["s_per_block"] = benchmark::Counter(
+        kRate / 256.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The sound of a game frame in play: the song streamed from a 44.1 kHz file at pitch 1 (the
@@ -290,4 +337,7 @@ BENCHMARK(BM_Ours_16PitchedVoices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_16Voices_FilteredPitchedSong_Spectrum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_16Voices_StreamedOggSong_Spectrum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_GameFrameSound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Limiter_256Frames_UnderCeiling)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Limiter_256Frames_LimitingAllTheTime)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ours_WorstLoad_256Frames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
