@@ -50,6 +50,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/WallClock.h"
 #include "platform/device/SdlDevice.h"
+#include "platform/device/WebPage.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/text/Localisation.h"
 #include "utility/web/WebRequest.h"
@@ -325,6 +326,10 @@ int Run(const Options& options, const std::string& exePath) {
     }
     if (!o.lang.empty()) Localisation::SetLanguage(o.lang);
 
+#ifdef __EMSCRIPTEN__
+    web::ShowTapToStart(Localisation::Get("Tap to start"), Localisation::Get("Progress will not be kept"));
+#endif
+
     // Every session is recorded in memory, so that a song's best run can be kept to watch;
     // --record writes the same to a file as the run goes.
     ReplayRecorder recorder;
@@ -418,6 +423,12 @@ int Run(const Options& options, const std::string& exePath) {
         }
         bestRuns.AfterFrame(recorder, engine.frame());
         FrameDone(services, dt);
+#ifdef __EMSCRIPTEN__
+        // In the browser the page's animation frame paces the loop, and saved progress goes to
+        // the browser's storage as soon as it is written.
+        web::SyncSavedProgress(Application::persistentDataPath);
+        web::WaitForAnimationFrame();
+#else
         if (windowed && watching) {
             // A recording plays at the pace it was made.
             if (!fastForward)
@@ -433,6 +444,7 @@ int Run(const Options& options, const std::string& exePath) {
                 WatchInOwnProcess(game::WatchBestRunButton::PathFor(Application::persistentDataPath, songToWatch));
             }
         }
+#endif
     }
     if (watching) {
         RenderSystem::SetDrawingPaused(false);

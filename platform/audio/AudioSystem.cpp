@@ -126,17 +126,25 @@ void AudioSystem::StartSession(const AudioConfig& config) {
         }
     }
     const bool realtime = device && device->realtime();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A browser page without threads calls the device's callback on its one thread: the songs
+    // decode in that callback, as they do in the frame's render without a device.
+    constexpr bool kThreads = false;
+#else
+    constexpr bool kThreads = true;
+#endif
+    const bool deviceThread = realtime && kThreads;
 
     AudioEngine::Config engineConfig;
-    engineConfig.driver = realtime ? AudioEngine::Config::Driver::Device
-                          : config.fastFrames && SpareCores() >= 3
+    engineConfig.driver = deviceThread ? AudioEngine::Config::Driver::Device
+                          : kThreads && config.fastFrames && SpareCores() >= 3
                               ? AudioEngine::Config::Driver::FastFrames
                               : AudioEngine::Config::Driver::Frames;
     engineConfig.onError = [](const std::string& m) { Debug::LogError("Audio: " + m); };
     s.engine = std::make_unique<AudioEngine>(engineConfig);
     if (!realtime) {
         auto null = std::make_unique<NullAudioDevice>();
-        null->SetWorker(RenderOnWorker(config));
+        null->SetWorker(kThreads && RenderOnWorker(config));
         s.nullDevice = null.get();
         device = std::move(null);
     }
@@ -153,7 +161,7 @@ void AudioSystem::StartSession(const AudioConfig& config) {
     AudioEngine* engine = s.engine.get();
     std::string error;
     AudioDevice::RenderCallback render;
-    if (realtime) {
+    if (deviceThread) {
         render = [engine](float* out, int frames) { engine->Render(out, frames); };
     } else {
         render = [engine](float* out, int frames) { engine->RenderSynchronous(out, frames); };

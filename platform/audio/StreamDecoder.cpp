@@ -16,6 +16,10 @@ int StreamDecoder::DecodeWorkers() {
 }
 
 StreamDecoder::StreamDecoder(bool threaded) : pipelined_(!threaded) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A browser page without threads: Service() decodes in the render what it needs.
+    return;
+#endif
     if (threaded) {
         thread_ = std::thread([this] { Run(); });
     } else {

@@ -1,0 +1,6 @@
+# The browser build: Debian's emscripten, with the libraries scripts/web-deps built into
+# PULSEHOP_WEB_SYSROOT found before anything of the host.
+include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+set(PULSEHOP_WEB_SYSROOT "$ENV{PULSEHOP_WEB_SYSROOT}" CACHE PATH "the libraries built by scripts/web-deps")
+list(APPEND CMAKE_FIND_ROOT_PATH "${PULSEHOP_WEB_SYSROOT}")
+list(APPEND CMAKE_PREFIX_PATH "${PULSEHOP_WEB_SYSROOT}")

@@ -1,0 +1,69 @@
+#include "platform/device/WebPage.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+
+namespace platform::web {
+
+namespace {
+
+// Resolves on the next requestAnimationFrame: the loop stays one plain loop on the desktop and
+// on the web, and the browser paces it (and stops it in a hidden tab).
+EM_ASYNC_JS(void, pulsehop_wait_frame, (), {
+    await new Promise(resolve => requestAnimationFrame(resolve));
+});
+
+EM_JS(void, pulsehop_show_tap, (const char* text, const char* blocked), {
+    if (Module.pulsehopShowTap) Module.pulsehopShowTap(UTF8ToString(text), UTF8ToString(blocked));
+});
+
+EM_JS(void, pulsehop_sync, (), {
+    if (Module.pulsehopSync) Module.pulsehopSync();
+});
+
+}  // namespace
+
+void WaitForAnimationFrame() { pulsehop_wait_frame(); }
+
+void ShowTapToStart(const std::string& text, const std::string& storageBlockedText) {
+    pulsehop_show_tap(text.c_str(), storageBlockedText.c_str());
+}
+
+void SyncSavedProgress(const std::string& folder) {
+    // SQLite writes the database and its journal in place; a change of size or time on any file
+    // of the folder is a write to keep. Looking costs a few stat calls on the in-memory files.
+    static std::map<std::string, std::pair<long long, long long>> seen;
+    bool changed = false;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        struct stat st {};
+        if (stat(entry.path().c_str(), &st) != 0) continue;
+        std::pair<long long, long long> now{static_cast<long long>(st.st_size),
+                                            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+        auto [it, fresh] = seen.try_emplace(entry.path().string(), now);
+        if (fresh || it->second != now) {
+            it->second = now;
+            changed = true;
+        }
+    }
+    if (changed) pulsehop_sync();
+}
+
+std::string SavedProgressFolder() { return "/save"; }
+
+}  // namespace platform::web
+
+#else
+
+namespace platform::web {
+void WaitForAnimationFrame() {}
+void ShowTapToStart(const std::string&, const std::string&) {}
+void SyncSavedProgress(const std::string&) {}
+std::string SavedProgressFolder() { return {}; }
+}  // namespace platform::web
+
+#endif
