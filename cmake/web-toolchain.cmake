@@ -4,3 +4,6 @@ include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 set(PULSEHOP_WEB_SYSROOT "$ENV{PULSEHOP_WEB_SYSROOT}" CACHE PATH "the libraries built by scripts/web-deps")
 list(APPEND CMAKE_FIND_ROOT_PATH "${PULSEHOP_WEB_SYSROOT}")
 list(APPEND CMAKE_PREFIX_PATH "${PULSEHOP_WEB_SYSROOT}")
+# Headers this emscripten lacks, written for it (web/include).
+get_filename_component(_pulsehop_web_include "${CMAKE_CURRENT_LIST_DIR}/../web/include" ABSOLUTE)
+string(APPEND CMAKE_CXX_FLAGS_INIT " -isystem ${_pulsehop_web_include} -Wno-deprecated-experimental-coroutine")

@@ -217,8 +217,10 @@ std::string Stamp() {
 
 // Moves `from` to `to` only if nothing is at `to` yet; false (errno EEXIST) when something is.
 bool MoveNoReplace(const std::string& from, const std::string& to) {
+#ifndef __EMSCRIPTEN__  // the browser's C library has no renameat2
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
     // A file system without the flag: a hard link never replaces either.
     if (link(from.c_str(), to.c_str()) != 0) return false;
     unlink(from.c_str());
