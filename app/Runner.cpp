@@ -398,7 +398,10 @@ int Run(const Options& options, const std::string& exePath) {
     // A best run is watched from its own first frame: what led up to it runs undrawn and unheard.
     const int64_t watchFrom = watching && replay.best() ? replay.best()->fromFrame : 0;
     const float listenerVolume = AudioListener::volume;
-    while (!Application::quitRequested() && (frameLimit < 0 || frames < frameLimit)) {
+    // One frame a call, false when the run is over. In the browser the page's animation frames
+    // call it; elsewhere a plain loop does.
+    web::RunFrames([&]() -> bool {
+        if (Application::quitRequested() || (frameLimit >= 0 && frames >= frameLimit)) return false;
         const auto frameStart = Clock::now();
         const bool fastForward = engine.frame() + 1 < watchFrom;
         if (watching) {
@@ -406,7 +409,7 @@ int Run(const Options& options, const std::string& exePath) {
             AudioListener::volume = fastForward ? 0.0f : listenerVolume;
         }
         if (windowed && watching) {
-            if (WatchBack()) break;
+            if (WatchBack()) return false;
         } else if (windowed) {
             device.PumpEvents();
         }
@@ -424,10 +427,8 @@ int Run(const Options& options, const std::string& exePath) {
         bestRuns.AfterFrame(recorder, engine.frame());
         FrameDone(services, dt);
 #ifdef __EMSCRIPTEN__
-        // In the browser the page's animation frame paces the loop, and saved progress goes to
-        // the browser's storage as soon as it is written.
+        // In the browser saved progress goes to the browser's storage as soon as it is written.
         web::SyncSavedProgress(Application::persistentDataPath);
-        web::WaitForAnimationFrame();
 #else
         if (windowed && watching) {
             // A recording plays at the pace it was made.
@@ -445,7 +446,8 @@ int Run(const Options& options, const std::string& exePath) {
             }
         }
 #endif
-    }
+        return true;
+    });
     if (watching) {
         RenderSystem::SetDrawingPaused(false);
         AudioListener::volume = listenerVolume;

@@ -7,3 +7,6 @@ list(APPEND CMAKE_PREFIX_PATH "${PULSEHOP_WEB_SYSROOT}")
 # Headers this emscripten lacks, written for it (web/include).
 get_filename_component(_pulsehop_web_include "${CMAKE_CURRENT_LIST_DIR}/../web/include" ABSOLUTE)
 string(APPEND CMAKE_CXX_FLAGS_INIT " -isystem ${_pulsehop_web_include} -Wno-deprecated-experimental-coroutine")
+# Coroutines hand over by tail calls, which WebAssembly has behind a feature flag.
+string(APPEND CMAKE_CXX_FLAGS_INIT " -mtail-call")
+string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -mtail-call")

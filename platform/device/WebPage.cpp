@@ -11,12 +11,6 @@ namespace platform::web {
 
 namespace {
 
-// Resolves on the next requestAnimationFrame: the loop stays one plain loop on the desktop and
-// on the web, and the browser paces it (and stops it in a hidden tab).
-EM_ASYNC_JS(void, pulsehop_wait_frame, (), {
-    await new Promise(resolve => requestAnimationFrame(resolve));
-});
-
 EM_JS(void, pulsehop_show_tap, (const char* text, const char* blocked), {
     if (Module.pulsehopShowTap) Module.pulsehopShowTap(UTF8ToString(text), UTF8ToString(blocked));
 });
@@ -27,7 +21,15 @@ EM_JS(void, pulsehop_sync, (), {
 
 }  // namespace
 
-void WaitForAnimationFrame() { pulsehop_wait_frame(); }
+void RunFrames(const std::function<bool()>& frame) {
+    static const std::function<bool()>* current = nullptr;
+    current = &frame;
+    // Driven by requestAnimationFrame (0 frames a second asks for it); simulating an endless
+    // loop keeps this call's stack, and so the caller's state, in place for the frames.
+    emscripten_set_main_loop([] {
+        if (!(*current)()) emscripten_cancel_main_loop();
+    }, 0, 1);
+}
 
 void ShowTapToStart(const std::string& text, const std::string& storageBlockedText) {
     pulsehop_show_tap(text.c_str(), storageBlockedText.c_str());
@@ -60,7 +62,10 @@ std::string SavedProgressFolder() { return "/save"; }
 #else
 
 namespace platform::web {
-void WaitForAnimationFrame() {}
+void RunFrames(const std::function<bool()>& frame) {
+    while (frame()) {
+    }
+}
 void ShowTapToStart(const std::string&, const std::string&) {}
 void SyncSavedProgress(const std::string&) {}
 std::string SavedProgressFolder() { return {}; }

@@ -2,6 +2,7 @@
 // A triangle mesh in local space with optional texture coordinates and vertex colours, and the
 // simple shapes the game's content is made of.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
