@@ -153,6 +153,9 @@ bool CanWrite(const std::string& path, std::string& why) {
 // A window needs a display; without one SDL would fall back to an invisible one and the game
 // would run unseen for ever. SDL_VIDEODRIVER set by hand is taken as knowing better.
 bool HaveDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page is the display
+#endif
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
         if (const char* v = std::getenv(name); v && *v) return true;
     return false;
