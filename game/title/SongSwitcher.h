@@ -34,10 +34,11 @@ class SongSwitcher : public platform::Component {
     static constexpr platform::Vector3 kUnlockScale{0.33605f, 0.33957f, 0.74679f};
     static constexpr float kUnlockDuration = 1.5f;
     // Where the start prompt sits: its own wording one way, a trophy's name (often two lines)
-    // a little higher; after an unlock, in world units.
+    // a little higher; after an unlock, in world units, back where it rests (lower, it would
+    // sit on the song card).
     static constexpr platform::Vector3 kTapToStartPosition{0.0f, 2.7f, -9.5f};
     static constexpr platform::Vector3 kTrophyTextPosition{0.0f, 2.75f, -9.5f};
-    static constexpr platform::Vector3 kUnlockedTapToStartPosition{0.0f, 2.09f, -9.5f};
+    static constexpr platform::Vector3 kUnlockedTapToStartPosition = kTapToStartPosition;
 
     Ref<platform::ParticleSystem> songTextPar;
     Clip switchSongSFX;

@@ -250,7 +250,7 @@ TEST_F(TitleScene, TheUnlockTakesOneAndAHalfSecondsOfRealTimeThenASecond) {
     EXPECT_NEAR(lastAlpha, 1.0f, 0.01f);
     EXPECT_EQ(switcher->lockSpriteAlpha, 0.0f);
     ExpectVec(lock()->localScale(), SongSwitcher::kUnlockScale, 1e-4f);
-    ExpectVec(prompt()->transform()->position(), {0, 2.09f, -9.5f});
+    ExpectVec(prompt()->transform()->position(), SongSwitcher::kTapToStartPosition);
     EXPECT_TRUE(switcher->unlockPar->isPlaying());
     EXPECT_TRUE(unlock.IsRunning());
     // One second of game time at half speed: two seconds of frames.
