@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/core/Threads.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SdlAudioDevice.h"
 #include "platform/core/Debug.h"
@@ -41,11 +42,18 @@ bool StartServices(const Options& o, Services& s) {
         // plays into the null device until then (nothing sounds while the game loads). Only
         // now, with SDL's video and events up on this thread, is it safe to start SDL's audio
         // on another one.
-        s.opening = std::async(std::launch::async, [] {
+        auto open = [] {
             Services::OpenedDevice d;
             d.device = SdlAudioDevice::Open(d.error);
             return d;
-        });
+        };
+        if constexpr (platform::kHaveThreads) {
+            s.opening = std::async(std::launch::async, open);
+        } else {
+            std::promise<Services::OpenedDevice> opened;
+            opened.set_value(open());
+            s.opening = opened.get_future();
+        }
         s.wavOut = o.audioOutPath;
         ac.wavOut.clear();  // written by the real session, from its start
         ac.headless = true;

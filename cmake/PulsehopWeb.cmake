@@ -13,6 +13,9 @@ target_link_options(pulsehop PRIVATE
   -sENVIRONMENT=web -sMINIFY_HTML=0
   # (the sockets layer's JS asks for these two from the C library)
   "-sEXPORTED_FUNCTIONS=['_main','_htons','_ntohs']"
+  # (SDL's Web Audio code resumes the context through a helper of emscripten's; the names start
+  # with a $, which the build's shell would expand, so they come from a file)
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/library-funcs.json
   --shell-file ${PULSEHOP_WEB_SHELL}
   --preload-file ${PULSEHOP_WEB_ASSETS}@/share/pulsehop)
 set_property(TARGET pulsehop APPEND PROPERTY LINK_DEPENDS ${PULSEHOP_WEB_SHELL})

@@ -1,3 +1,4 @@
+#include "platform/core/Threads.h"
 #include "platform/audio/AudioSystem.h"
 
 #include <algorithm>
@@ -126,13 +127,9 @@ void AudioSystem::StartSession(const AudioConfig& config) {
         }
     }
     const bool realtime = device && device->realtime();
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     // A browser page without threads calls the device's callback on its one thread: the songs
     // decode in that callback, as they do in the frame's render without a device.
-    constexpr bool kThreads = false;
-#else
-    constexpr bool kThreads = true;
-#endif
+    constexpr bool kThreads = kHaveThreads;
     const bool deviceThread = realtime && kThreads;
 
     AudioEngine::Config engineConfig;

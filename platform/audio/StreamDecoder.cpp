@@ -1,3 +1,4 @@
+#include "platform/core/Threads.h"
 #include "platform/audio/StreamDecoder.h"
 
 #include <algorithm>
@@ -16,10 +17,7 @@ int StreamDecoder::DecodeWorkers() {
 }
 
 StreamDecoder::StreamDecoder(bool threaded) : pipelined_(!threaded) {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    // A browser page without threads: Service() decodes in the render what it needs.
-    return;
-#endif
+    if constexpr (!kHaveThreads) return;  // Service() decodes in the render what it needs
     if (threaded) {
         thread_ = std::thread([this] { Run(); });
     } else {

@@ -1,3 +1,4 @@
+#include "platform/core/Threads.h"
 #include "platform/render/Font.h"
 
 #include <ft2build.h>
@@ -187,7 +188,7 @@ void Font::Prerender(std::u32string_view codepoints) {
     for (size_t first = 0; first < todo.size(); first += per) {
         std::vector<uint32_t> part(todo.begin() + static_cast<std::ptrdiff_t>(first),
                                    todo.begin() + static_cast<std::ptrdiff_t>(std::min(first + per, todo.size())));
-        batch->parts.push_back(std::async(std::launch::async, [path = path_, part = std::move(part)] {
+        batch->parts.push_back(std::async(kBackground, [path = path_, part = std::move(part)] {
             std::vector<Drawn> out(part.size());
             FT_Library lib = nullptr;
             FT_Face face = nullptr;

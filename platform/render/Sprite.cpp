@@ -1,3 +1,4 @@
+#include "platform/core/Threads.h"
 #include "platform/render/Sprite.h"
 
 #include <algorithm>
@@ -245,7 +246,7 @@ void ReadAhead() {
     for (size_t i = r.preloadNext; i < r.preloadOrder.size() && inFlight < 2; ++i) {
         const std::string& name = r.preloadOrder[i];
         if (r.atlases.count(name) || r.reading.count(name)) continue;
-        r.reading.emplace(name, std::async(std::launch::async, [path = AtlasPath(name)] {
+        r.reading.emplace(name, std::async(kBackground, [path = AtlasPath(name)] {
                               return SpriteAtlas::ReadFiles(path);
                           }));
         ++inFlight;
