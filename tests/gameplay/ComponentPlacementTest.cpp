@@ -32,6 +32,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/store/PlayerPrefs.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/GameState.h"
 
 using namespace platform;
 using namespace game;
@@ -108,15 +109,7 @@ class ComponentPlacement : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        PlayerPrefs::OpenInMemory();
-        TrophyManager::ResetState();
-        ServiceHelper::ResetState();
-        AnalyticsManager::ResetState();
-        UIManager::ResetState();
-        AssetHolder::isInitialized = false;
-        AdsManager::isBigBody = false;
-        PlayerController::Playable = true;
-        RunHistory::runs.clear();
+        testing_support::ResetGameState();
         content::RegisterAll();
     }
     void TearDown() override {

@@ -28,6 +28,7 @@
 #include "platform/render/VideoPlayer.h"
 #include "platform/store/PlayerPrefs.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/GameState.h"
 
 using namespace platform;
 using namespace game;
@@ -80,17 +81,9 @@ class PlayScene : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        PlayerPrefs::OpenInMemory();
+        testing_support::ResetGameState();
         PlayerPrefs::SetInt("Score", 80);  // a returning player: no tutorial page
-        TrophyManager::ResetState();
-        ServiceHelper::ResetState();
-        AnalyticsManager::ResetState();
-        UIManager::ResetState();
-        AssetHolder::isInitialized = false;
-        AdsManager::isBigBody = false;
-        PlayerController::Playable = true;
         LevelDesign::DifficultyTimeScale = 1.0f;
-        RunHistory::runs.clear();
         content::RegisterAll();
         ASSERT_TRUE(SceneManager::LoadSceneNow(1));
     }

@@ -33,6 +33,7 @@
 #include "platform/render/TextMesh.h"
 #include "platform/store/PlayerPrefs.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/GameState.h"
 
 using namespace platform;
 using namespace game;
@@ -43,19 +44,11 @@ class TitleSceneTest : public testing_support::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        PlayerPrefs::OpenInMemory();
         Screen::width = 540;
         Screen::height = 960;
-        TrophyManager::ResetState();
-        ServiceHelper::ResetState();
-        AnalyticsManager::ResetState();
-        UIManager::ResetState();
-        AssetHolder::isInitialized = false;
-        AdsManager::isBigBody = false;
-        PlayerController::Playable = true;
+        testing_support::ResetGameState();
         LevelDesign::score = 0;
         TitleScore::isTopScored = false;
-        RunHistory::runs.clear();
         LocalReviewService::Instance().ResetState();
         PlayerPrefs::SetInt("BadgeShowed", 1);  // the one-time badge page is its own case
         content::RegisterAll();
