@@ -234,17 +234,10 @@ BENCHMARK(SfmlFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0)
 // SFML runs first: after our SDL video shutdown it cannot open the X display again.
 BENCHMARK(OurFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// What the rasteriser needs for the sprites' pixels alone: the same 2,000 squares as plain
-// quads in one draw call, the simplest tinted-texture shader, straight-alpha blending, into a
-// cleared 1080x1920 target, through raw GL in our offscreen context. No renderer does less
-// work for these sprites on this driver; it bounds how far a frame of the scene can drop.
-void SpritePixelsFloor(benchmark::State& state) {
-    if (!StartOffscreen(state)) return;
+// A program of the floor benchmarks, with the version line this context wants.
+GLuint FloorProgram(const std::string& vsBody, const std::string& fsBody) {
     bool es = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))).find("ES") != std::string::npos;
     std::string pre = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    std::string vs = pre + "layout(location=0) in vec2 p; layout(location=1) in vec2 uv; layout(location=2) in vec4 col;"
-                           " out vec2 v_uv; out vec4 v_col; void main() { v_uv = uv; v_col = col; gl_Position = vec4(p, 0.0, 1.0); }";
-    std::string fs = pre + "in vec2 v_uv; in vec4 v_col; uniform sampler2D t; out vec4 o; void main() { o = texture(t, v_uv) * v_col; }";
     auto compile = [](GLenum type, const std::string& src) {
         GLuint sh = glCreateShader(type);
         const char* p = src.c_str();
@@ -253,10 +246,24 @@ void SpritePixelsFloor(benchmark::State& state) {
         return sh;
     };
     GLuint prog = glCreateProgram();
-    GLuint shaders[] = {compile(GL_VERTEX_SHADER, vs), compile(GL_FRAGMENT_SHADER, fs)};
+    GLuint shaders[] = {compile(GL_VERTEX_SHADER, pre + vsBody), compile(GL_FRAGMENT_SHADER, pre + fsBody)};
     for (GLuint sh : shaders) glAttachShader(prog, sh);
     glLinkProgram(prog);
     for (GLuint sh : shaders) glDeleteShader(sh);
+    return prog;
+}
+
+const char* kFloorVs = "layout(location=0) in vec2 p; layout(location=1) in vec2 uv; layout(location=2) in vec4 col;"
+                       " out vec2 v_uv; out vec4 v_col; void main() { v_uv = uv; v_col = col; gl_Position = vec4(p, 0.0, 1.0); }";
+
+// What the rasteriser needs for the sprites' pixels alone: the same 2,000 squares as plain
+// quads in one draw call, the simplest tinted-texture shader, straight-alpha blending, into a
+// cleared 1080x1920 target, through raw GL in our offscreen context. No renderer does less
+// work for these sprites on this driver; it bounds how far a frame of the scene can drop.
+void SpritePixelsFloor(benchmark::State& state) {
+    if (!StartOffscreen(state)) return;
+    GLuint prog = FloorProgram(kFloorVs, "in vec2 v_uv; in vec4 v_col; uniform sampler2D t; out vec4 o;"
+                                         " void main() { o = texture(t, v_uv) * v_col; }");
     std::vector<uint8_t> disc(64 * 64 * 4, 255);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
@@ -335,23 +342,6 @@ struct FloorGl {
     }
 };
 
-GLuint FloorProgram(const std::string& vsBody, const std::string& fsBody) {
-    bool es = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))).find("ES") != std::string::npos;
-    std::string pre = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    auto compile = [](GLenum type, const std::string& src) {
-        GLuint sh = glCreateShader(type);
-        const char* p = src.c_str();
-        glShaderSource(sh, 1, &p, nullptr);
-        glCompileShader(sh);
-        return sh;
-    };
-    GLuint prog = glCreateProgram();
-    GLuint shaders[] = {compile(GL_VERTEX_SHADER, pre + vsBody), compile(GL_FRAGMENT_SHADER, pre + fsBody)};
-    for (GLuint sh : shaders) glAttachShader(prog, sh);
-    glLinkProgram(prog);
-    for (GLuint sh : shaders) glDeleteShader(sh);
-    return prog;
-}
 
 // Geometry of some of the scene's renderers, as our renderer emits it, in clip space.
 void SceneGeometry(const std::vector<platform::Renderer*>& renderers, const platform::Camera& cam, FloorGl& gl,
@@ -377,9 +367,6 @@ void SceneGeometry(const std::vector<platform::Renderer*>& renderers, const plat
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(16));
     gl.count = static_cast<GLsizei>(v.size() / 8);
 }
-
-const char* kFloorVs = "layout(location=0) in vec2 p; layout(location=1) in vec2 uv; layout(location=2) in vec4 col;"
-                       " out vec2 v_uv; out vec4 v_col; void main() { v_uv = uv; v_col = col; gl_Position = vec4(p, 0.0, 1.0); }";
 
 enum class FloorKind { Texts, Particles };
 
