@@ -12,6 +12,7 @@
 
 namespace fs = std::filesystem;
 
+#include "platform/store/PlayerPrefs.h"
 #include "tests/app/GameProcess.h"
 
 using game_process::Result;
@@ -83,6 +84,23 @@ TEST(Executable, ANormalStartPrintsNothing) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.output, "");
     fs::remove_all(data);
+}
+
+TEST(Executable, ANegativeSavedBestScoreOrCountReadsAsZero) {
+    // A hand-edited store: the game itself names which keys are counts and best scores.
+    const fs::path data = Temp("negative"), stats = Temp("negative.json");
+    fs::remove_all(data);
+    ASSERT_TRUE(platform::PlayerPrefs::Open(data.string()));
+    platform::PlayerPrefs::SetInt("Score", -175);
+    platform::PlayerPrefs::SetInt("TotalScores", -5);
+    platform::PlayerPrefs::Close();
+    Result r = RunGame("--headless --no-render --frames 480 --data-dir " + data.string() + " --stats " + stats.string());
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(nlohmann::json::parse(std::ifstream(stats))["best_score"], 0);
+    for (const char* key : {"\"Score\" (-175)", "\"TotalScores\" (-5)"})
+        EXPECT_NE(r.output.find(std::string(key) + " cannot be negative"), std::string::npos) << r.output;
+    fs::remove_all(data);
+    fs::remove(stats);
 }
 
 namespace {
