@@ -236,17 +236,36 @@ TEST_F(Store, AReadOnlyFolderShowsTheSavedProgress) {
 }
 
 TEST_F(Store, AStoreWhoseTableCannotBeWrittenSaysSoOnce) {
-    fs::create_directories(dir);
-    WriteRows(dir / "prefs.db",
-              "CREATE TABLE t(key, type, value); INSERT INTO t VALUES('Score', 0, 42);"
-              "CREATE VIEW prefs AS SELECT * FROM t");
-    EXPECT_FALSE(PlayerPrefs::Open(dir.string()));
-    EXPECT_EQ(PlayerPrefs::GetInt("Score"), 42);
-    PlayerPrefs::SetInt("Score", 43);
-    PlayerPrefs::SetInt("TotalScores", 1);
-    PlayerPrefs::DeleteAll();
-    EXPECT_EQ(CountLogs(LogLevel::Warning), 1);
-    EXPECT_EQ(CountLogs(LogLevel::Warning, "view"), 1) << "the reason is given";
+    // Each case: the file's tables, whether the session keeps its progress there, the reason given.
+    const struct {
+        const char* sql;
+        bool persistent;
+        const char* reason;
+    } cases[] = {
+        {"CREATE TABLE t(key, type, value); INSERT INTO t VALUES('Score', 0, 42);"
+         "CREATE VIEW prefs AS SELECT * FROM t",
+         false, "view"},
+        // Saves go through but removals fail: deleting progress must not look done when it is not.
+        {"CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+         "INSERT INTO prefs VALUES('Score', 0, 42);"
+         "CREATE TRIGGER keep BEFORE DELETE ON prefs BEGIN SELECT RAISE(ABORT, 'rows are kept'); END",
+         true, "rows are kept"},
+    };
+    for (const auto& c : cases) {
+        PlayerPrefs::Close();
+        fs::remove_all(dir);
+        logs.clear();
+        fs::create_directories(dir);
+        WriteRows(dir / "prefs.db", c.sql);
+        EXPECT_EQ(PlayerPrefs::Open(dir.string()), c.persistent) << c.reason;
+        EXPECT_EQ(PlayerPrefs::GetInt("Score"), 42) << c.reason;
+        PlayerPrefs::SetInt("Score", 43);
+        PlayerPrefs::SetInt("TotalScores", 1);
+        PlayerPrefs::DeleteKey("TotalScores");
+        PlayerPrefs::DeleteAll();
+        EXPECT_EQ(CountLogs(LogLevel::Warning), 1) << c.reason;
+        EXPECT_EQ(CountLogs(LogLevel::Warning, c.reason), 1) << "the reason is given";
+    }
 }
 
 TEST_F(Store, DamagedCopiesNeverOverwriteEachOther) {
