@@ -475,6 +475,7 @@ int Run(const Options& options, const std::string& exePath) {
         j["sim_ms_per_frame"] = Percentiles(simMs);
         j["peak_rss_mb"] = PeakRssMb();
         j["audio_underruns"] = AudioSystem::underruns();
+        j["audio_latency_ms"] = AudioSystem::latencyMs();
         nlohmann::json runs = nlohmann::json::array();
         for (const game::RunRecord& r : game::RunHistory::runs)
             runs.push_back({{"score", r.score}, {"hot_spots", r.hotSpots}, {"continued", r.continued},

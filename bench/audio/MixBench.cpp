@@ -193,9 +193,12 @@ void BM_Limiter_256Frames_LimitingAllTheTime(benchmark::State& state) {
 // 256-frame blocks, with the limiter (arg 1) and without (arg 0), the mix 12 dB too loud so
 // that the limiter works all the time. Time per iteration is one second of sound; the
 // counter is the time per block.
+// The second argument is how far back the spectrum reads (a sound card's latency and a
+// player's offset: 256 + 96 frames and 40 ms make 2,272).
 void BM_Ours_WorstLoad_256Frames(benchmark::State& state) {
     OurMix mix(true, false, 1.0f, state.range(0) != 0);
     mix.engine.SetMasterGain(4.0f);
+    mix.engine.SetSpectrumDelay(static_cast<int>(state.range(1)));
     std::vector<float> out(256 * 2);
     int frameCounter = 0;
     for (auto _ : state) mix.RenderSecond(out, frameCounter, 256);
@@ -229,10 +232,14 @@ std::string GameSongFile() {
     return path;
 }
 
+// With arg 1 the same load as a sound card plays it: in 256-frame blocks, the spectrum read
+// 2,272 frames back (the card's latency and a 40 ms offset), under the limiter as always.
 void BM_Ours_GameFrameSound(benchmark::State& state) {
     AudioEngine::Config config;
     config.driver = AudioEngine::Config::Driver::Frames;
     AudioEngine engine(config);
+    const bool device = state.range(0) != 0;
+    if (device) engine.SetSpectrumDelay(2272);
     std::vector<std::shared_ptr<const ClipData>> clips;
     int sfx = engine.CreateGroup(-1);
     for (int i = 0; i < 5; ++i) {
@@ -259,13 +266,20 @@ void BM_Ours_GameFrameSound(benchmark::State& state) {
             engine.GetSpectrum(spectrum, 64, 0);
             benchmark::DoNotOptimize(spectrum);
             engine.EndFrame();
-            engine.RenderSynchronous(out.data(), kFramesPerRender);
+            if (!device) {
+                engine.RenderSynchronous(out.data(), kFramesPerRender);
+                continue;
+            }
+            for (int done = 0; done < kFramesPerRender; done += 256)
+                engine.RenderSynchronous(out.data(), std::min(256, kFramesPerRender - done));
         }
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["rms"] = Rms(out);
     state.counters["s_per_game_frame"] = benchmark::Counter(
         40.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["s_per_block"] = benchmark::Counter(
+        kRate / 256.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // ---- SDL_mixer --------------------------------------------------------------------------
@@ -336,8 +350,8 @@ BENCHMARK(BM_SdlMixer_16Voices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_16PitchedVoices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_16Voices_FilteredPitchedSong_Spectrum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_16Voices_StreamedOggSong_Spectrum)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ours_GameFrameSound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_GameFrameSound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Limiter_256Frames_UnderCeiling)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Limiter_256Frames_LimitingAllTheTime)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Ours_WorstLoad_256Frames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_WorstLoad_256Frames)->Args({0, 0})->Args({1, 0})->Args({1, 2272})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -27,6 +27,9 @@ class AudioDevice {
     // Main thread, once a frame: a device that has to change (a larger buffer on a machine
     // that cannot keep up) changes here and says so through `log`, once each time.
     virtual void Poll(const std::function<void(const std::string&)>& log) { (void)log; }
+    // Frames handed to the device that it has not yet played beyond its own buffer (SDL's
+    // queue). Main thread.
+    virtual int queuedFrames() const { return 0; }
     // Times the device had to wait for the render since it opened.
     virtual int64_t underruns() const { return 0; }
 };

@@ -260,6 +260,7 @@ AudioEngine::AudioEngine(Config config)
     planar_.assign(scratch_.size(), 0.0f);
     SincTable();  // built here, never on the audio thread
     for (auto& h : history_) std::memset(h.samples, 0, sizeof h.samples);
+    for (auto& r : recent_) r.assign(kRecent, 0.0f);
     spectrum_ = std::make_unique<Spectrum>(64);
 }
 
@@ -318,6 +319,13 @@ void AudioEngine::SetMasterGain(float gain) {
     Command c;
     c.type = CommandType::Master;
     c.value = std::max(0.0f, gain);
+    Send(c);
+}
+
+void AudioEngine::SetSpectrumDelay(int frames) {
+    Command c;
+    c.type = CommandType::SpectrumDelay;
+    c.index = std::clamp(frames, 0, kMaxSpectrumDelay);
     Send(c);
 }
 
@@ -716,6 +724,9 @@ void AudioEngine::ApplyCommands() {
                 break;
             case CommandType::Pause:
                 paused_ = c.value != 0.0f;
+                break;
+            case CommandType::SpectrumDelay:
+                spectrumDelay_ = c.index;
                 break;
         }
     }
@@ -1134,19 +1145,19 @@ void AudioEngine::RenderBlock(float* out, int n) {
 }
 
 void AudioEngine::PushHistory(const float* out, int frames) {
-    // Only the last kHistory frames stay; the rest would be overwritten within this call.
-    const int skip = std::max(0, frames - kHistory);
-    recentPos_ = (recentPos_ + skip) % kHistory;
+    // Only the last kRecent frames stay; the rest would be overwritten within this call.
+    const int skip = std::max(0, frames - kRecent);
+    recentPos_ = (recentPos_ + skip) & (kRecent - 1);
     for (int i = skip; i < frames;) {
-        const int run = std::min(frames - i, kHistory - recentPos_);
-        float* l = recent_[0] + recentPos_;
-        float* r = recent_[1] + recentPos_;
+        const int run = std::min(frames - i, kRecent - recentPos_);
+        float* l = recent_[0].data() + recentPos_;
+        float* r = recent_[1].data() + recentPos_;
         const float* o = out + 2 * static_cast<ptrdiff_t>(i);
         for (int k = 0; k < run; ++k) {
             l[k] = o[2 * k];
             r[k] = o[2 * k + 1];
         }
-        recentPos_ = (recentPos_ + run) % kHistory;
+        recentPos_ = (recentPos_ + run) & (kRecent - 1);
         i += run;
     }
 }
@@ -1174,11 +1185,13 @@ void AudioEngine::Render(float* out, int frames) {
         if (voices_[i].active) Publish(static_cast<int>(i), voices_[i]);
     }
     // Hand the latest output, oldest first, to the spectrum reader.
+    // The window ends spectrumDelay_ frames before the latest: what is heard now.
     History& back = history_[historyBack_];
+    const int start = (recentPos_ - spectrumDelay_ - kHistory) & (kRecent - 1);
+    const int first = std::min(kHistory, kRecent - start);
     for (int c = 0; c < 2; ++c) {
-        int first = kHistory - recentPos_;
-        std::memcpy(back.samples[c], recent_[c] + recentPos_, sizeof(float) * first);
-        std::memcpy(back.samples[c] + first, recent_[c], sizeof(float) * recentPos_);
+        std::memcpy(back.samples[c], recent_[c].data() + start, sizeof(float) * first);
+        std::memcpy(back.samples[c] + first, recent_[c].data(), sizeof(float) * (kHistory - first));
     }
     if (latched_) {
         historyPending_ = true;  // handed over by Latch(), on the main thread

@@ -111,6 +111,12 @@ class AudioEngine {
     // Magnitudes of the last 2n output samples of `channel`, rectangular window, n a power of
     // two from 64 to 512. Scaled so that a full-scale sine centred on a bin reads 0.5 there.
     bool GetSpectrum(float* out, int n, int channel);
+    // How far back the spectrum reads: GetSpectrum() then shows the output of `frames` before
+    // the latest, the sound that reaches the listener now on a device with that much latency
+    // (and the player's own offset). Lands with the frame's other commands, so a run repeats
+    // whichever thread renders; clamped to 0..kMaxSpectrumDelay.
+    void SetSpectrumDelay(int frames);
+    static constexpr int kMaxSpectrumDelay = 24576;  // 512 ms at 48 kHz
 
     // Keeps a copy of everything rendered for the main thread (the WAV writer of a run with a
     // real device). Call before the device starts.
@@ -139,7 +145,8 @@ class AudioEngine {
         FreeGroup,
         GroupGain,
         Master,
-        Pause
+        Pause,
+        SpectrumDelay
     };
     struct Command {
         CommandType type = CommandType::Params;
@@ -235,6 +242,10 @@ class AudioEngine {
     // Snapshot of recent output for the spectrum: three buffers, the audio thread writes one,
     // the main thread reads another, the third is exchanged with a fresh flag.
     static constexpr int kHistory = 1024;
+    // The output kept for the spectrum: its window plus the longest delay, a power of two.
+    static constexpr int kRecent = 32768;
+    static_assert(kRecent >= kHistory + kMaxSpectrumDelay);
+    static_assert((kRecent & (kRecent - 1)) == 0);
     struct History {
         float samples[2][kHistory];
     };
@@ -314,8 +325,9 @@ class AudioEngine {
     std::vector<float> voiceBuf_;
     std::vector<float> scratch_;  // gathered input frames of one voice
     std::vector<float> planar_;   // the same split into left and right halves (the sinc's input)
-    float recent_[2][kHistory] = {};
+    std::vector<float> recent_[2];  // kRecent frames of each channel, a ring
     int recentPos_ = 0;
+    int spectrumDelay_ = 0;
     int maxDepth_ = 0;
     float masterGain_ = 1.0f, masterTarget_ = 1.0f;
     bool paused_ = false;

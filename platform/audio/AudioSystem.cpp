@@ -24,6 +24,7 @@ namespace {
 // Set while the singleton exists, so that sources and mixers destroyed during process exit
 // (after the system) do not reach for it.
 AudioSystem* g_system = nullptr;
+int g_visualOffsetMs = 0;
 }  // namespace
 
 struct AudioSystem::State {
@@ -45,6 +46,7 @@ struct AudioSystem::State {
     bool pushedPause = false;
     double lastClock = 0.0;  // the engine's real time at the last pull
     bool renderPending = false;  // a pull began a render that FinishRender() has not ended
+    int pushedDelay = 0;         // the spectrum delay the engine has
 
     // Clips decoded on worker threads, handed back at the start of a frame.
     struct Load {
@@ -181,6 +183,7 @@ void AudioSystem::StartSession(const AudioConfig& config) {
     s.tapOverflowReported = false;
     s.pushedVolume = 1.0f;
     s.pushedPause = false;
+    s.pushedDelay = 0;
     for (AudioSource* src : s.sources) src->ForgetVoices();
     // Every mixer's volumes go to the new engine with the first frame.
     s.changedMixers = s.mixers;
@@ -227,8 +230,27 @@ int AudioSystem::bufferFrames() {
     return started() ? g_system->state_->device->bufferFrames() : 0;
 }
 
+int AudioSystem::latencyFrames() {
+    if (!started() || g_system->state_->nullDevice) return 0;
+    const AudioDevice& device = *g_system->state_->device;
+    return device.bufferFrames() + device.queuedFrames() + Limiter::latencyFrames();
+}
+
 double AudioSystem::latencyMs() {
-    return bufferFrames() * 1000.0 / kAudioSampleRate;
+    return latencyFrames() * 1000.0 / kAudioSampleRate;
+}
+
+void AudioSystem::SetVisualOffsetMs(int ms) {
+    g_visualOffsetMs = ms;
+}
+
+int AudioSystem::visualOffsetMs() {
+    return g_visualOffsetMs;
+}
+
+int AudioSystem::spectrumDelayFrames() {
+    const int64_t frames = latencyFrames() + static_cast<int64_t>(g_visualOffsetMs) * kAudioSampleRate / 1000;
+    return static_cast<int>(std::clamp<int64_t>(frames, 0, AudioEngine::kMaxSpectrumDelay));
 }
 
 int64_t AudioSystem::underruns() {
@@ -405,6 +427,13 @@ void AudioSystem::StageFrame() {
     if (AudioListener::pause != s.pushedPause) {
         engine.SetPaused(AudioListener::pause);
         s.pushedPause = AudioListener::pause;
+    }
+
+    // Sent only when it moves, so a run that never sets it sends the mixer nothing new.
+    const int delay = spectrumDelayFrames();
+    if (delay != s.pushedDelay) {
+        engine.SetSpectrumDelay(delay);
+        s.pushedDelay = delay;
     }
 
     for (AudioSource* src : s.sources) src->PushToMixer(engine);

@@ -59,7 +59,20 @@ class AudioSystem : public EngineSystem {
     static bool started();
     static std::string deviceName();
     static int bufferFrames();
+    // How late the output reaches the listener: the device's buffer, what is queued behind
+    // it, and the limiter's look-ahead. 0 on the null device, where nobody hears the sound as
+    // it renders (headless figures stay those of the mix itself).
+    static int latencyFrames();
     static double latencyMs();
+    // The player's own correction on top of that (a calibration), in ms: positive when the
+    // sound reaches them later than the estimate. It moves only how far back the spectrum is
+    // read (what the visuals pulse to), never anything the rules of play read. Kept across
+    // sessions.
+    static void SetVisualOffsetMs(int ms);
+    static int visualOffsetMs();
+    // latencyFrames() plus the offset, never below 0 (the spectrum of sound not yet rendered
+    // cannot be read) and at most AudioEngine::kMaxSpectrumDelay.
+    static int spectrumDelayFrames();
     static int activeVoices();
     static int64_t framesRendered();  // by the null device
     static int64_t underruns();       // times the sound card had to wait for the mixer

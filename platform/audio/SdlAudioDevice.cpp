@@ -79,6 +79,11 @@ void SdlAudioDevice::Callback(void* self, unsigned char* stream, int bytes) {
     }
 }
 
+int SdlAudioDevice::queuedFrames() const {
+    if (!device_) return 0;
+    return static_cast<int>(SDL_GetQueuedAudioSize(device_) / (sizeof(float) * kAudioChannels));
+}
+
 bool SdlAudioDevice::Start(RenderCallback render, std::string&) {
     SDL_LockAudioDevice(device_);
     render_ = std::move(render);

@@ -29,6 +29,7 @@ class SdlAudioDevice : public AudioDevice {
     bool realtime() const override { return true; }
     void Poll(const std::function<void(const std::string&)>& log) override;
     int64_t underruns() const override { return watch_.underruns(); }
+    int queuedFrames() const override;
 
   private:
     SdlAudioDevice() = default;

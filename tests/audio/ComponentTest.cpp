@@ -383,6 +383,66 @@ TEST_F(AudioComponents, MissingDeviceFallsBackToTheNullDeviceWithOneWarning) {
 }
 
 namespace {
+// A sound card the test calls back by hand.
+class HandDevice : public AudioDevice {
+  public:
+    bool Start(RenderCallback render, std::string&) override {
+        render_ = std::move(render);
+        return true;
+    }
+    void Stop() override { render_ = nullptr; }
+    int bufferFrames() const override { return 256; }
+    int queuedFrames() const override { return 64; }
+    std::string name() const override { return "hand"; }
+    bool realtime() const override { return true; }
+    std::vector<float> Call(int frames) {
+        std::vector<float> out(static_cast<size_t>(frames) * 2);
+        render_(out.data(), frames);
+        return out;
+    }
+    RenderCallback render_;
+};
+}  // namespace
+
+TEST_F(AudioComponents, TheSpectrumIsReadAsLateAsTheSoundIsHeard) {
+    struct Restore {
+        ~Restore() { AudioSystem::SetVisualOffsetMs(0); }
+    } restore;
+    // Headless nobody hears the output as it renders: no latency, only the player's offset.
+    EXPECT_EQ(AudioSystem::latencyMs(), 0.0);
+    AudioSystem::SetVisualOffsetMs(40);
+    EXPECT_EQ(AudioSystem::spectrumDelayFrames(), 1920);
+    AudioSystem::SetVisualOffsetMs(-80);
+    EXPECT_EQ(AudioSystem::spectrumDelayFrames(), 0);
+
+    HandDevice* device = nullptr;
+    AudioConfig config;
+    config.headless = false;
+    config.openDevice = [&device](std::string&) -> std::unique_ptr<AudioDevice> {
+        auto d = std::make_unique<HandDevice>();
+        device = d.get();
+        return d;
+    };
+    AudioSystem::Start(config);
+    ASSERT_TRUE(device);
+    // The card's buffer, what is queued behind it and the limiter's look-ahead.
+    const int latency = 256 + 64 + Limiter::latencyFrames();
+    EXPECT_EQ(AudioSystem::latencyFrames(), latency);
+    EXPECT_NEAR(AudioSystem::latencyMs(), latency / 48.0, 1e-9);
+    EXPECT_EQ(AudioSystem::spectrumDelayFrames(), latency - 80 * 48 < 0 ? 0 : latency - 80 * 48);
+    AudioSystem::SetVisualOffsetMs(10);
+    EXPECT_EQ(AudioSystem::spectrumDelayFrames(), latency + 480);
+
+    AudioSource* s = MakeSource(Tone(1500));
+    s->Play();
+    Step(1);  // the start and the delay reach the mixer
+    device->Call(256);
+    EXPECT_LT(Spectrum()[4], 1e-6f) << "rendered, not yet heard";
+    device->Call(latency + 480);
+    EXPECT_NEAR(Spectrum()[4], 0.25f, 0.01f);
+}
+
+namespace {
 struct OverlapRun {
     std::vector<std::vector<float>> spectra;  // read after each frame
     std::vector<std::array<bool, 2>> playing;

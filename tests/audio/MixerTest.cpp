@@ -1,6 +1,7 @@
 // The mixer's signal path: spectrum, filter, varispeed, seeking, groups, simultaneous starts.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 
@@ -66,6 +67,35 @@ TEST(AudioSpectrum, OffCentreSinePeaksInNearestBinAndBadQueriesAreRefused) {
     EXPECT_FALSE(engine.GetSpectrum(s, 48, 0));  // not a power of two
     EXPECT_FALSE(engine.GetSpectrum(s, 64, 2));  // no third channel
     EXPECT_FALSE(engine.GetSpectrum(nullptr, 64, 0));
+}
+
+TEST(AudioSpectrum, ADelayReadsTheOutputThatManyFramesBackAndIsClamped) {
+    // A tone that stops: a second engine told to read 1,024 frames back sees, after every
+    // 256-frame render, exactly what the first saw four renders before, the stop included.
+    auto run = [](int delay) {
+        AudioEngine engine(Sync());
+        engine.SetSpectrumDelay(delay);
+        engine.Play(engine.AllocVoice(), SineClip(4 * 375.0, 0.05), 0.0, Params());
+        std::vector<std::array<float, 64>> seen;
+        for (int i = 0; i < 24; ++i) {
+            Mix(engine, 256.0 / 48000, 256.0 / 48000);
+            seen.emplace_back();
+            engine.GetSpectrum(seen.back().data(), 64, 0);
+        }
+        return seen;
+    };
+    const auto now = run(0), late = run(1024);
+    for (size_t i = 0; i < now.size(); ++i) {
+        for (int k = 0; k < 64; ++k) {
+            const float expected = i < 4 ? 0.0f : now[i - 4][static_cast<size_t>(k)];
+            ASSERT_EQ(late[i][static_cast<size_t>(k)], expected) << "render " << i << " bin " << k;
+        }
+    }
+    EXPECT_NEAR(now[3][4], 0.5f, 0.01f);   // the tone, heard at once undelayed
+    EXPECT_LT(now[12][4], 1e-6f);          // and gone 2,400 frames in
+    EXPECT_NEAR(late[7][4], 0.5f, 0.01f);  // four renders later with the delay
+    EXPECT_EQ(run(-50), now);              // no reading ahead of the output
+    EXPECT_EQ(run(1 << 30), run(AudioEngine::kMaxSpectrumDelay));
 }
 
 TEST(AudioFilter, AttenuatesAboveCutoffAsDesignedAndPassesBelow) {
