@@ -2,6 +2,7 @@
 
 #ifdef PULSEHOP_HAS_CONTENT
 #include "content/Content.h"
+#include "content/Library.h"
 #endif
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -19,6 +20,12 @@ void RegisterContent() {
 void BeginLoadingContent() {
 #ifdef PULSEHOP_HAS_CONTENT
     content::BeginLoading();
+#endif
+}
+
+void PrefetchSounds() {
+#ifdef PULSEHOP_HAS_CONTENT
+    content::Library::PrefetchSounds();
 #endif
 }
 

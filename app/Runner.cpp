@@ -71,10 +71,10 @@ double PeakRssMb() {
 }
 
 nlohmann::json Percentiles(std::vector<double> v) {
-    if (v.empty()) return {{"p50", 0.0}, {"p99", 0.0}};
+    if (v.empty()) return {{"p50", 0.0}, {"p99", 0.0}, {"max", 0.0}};
     std::sort(v.begin(), v.end());
     auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5))]; };
-    return {{"p50", at(0.50)}, {"p99", at(0.99)}};
+    return {{"p50", at(0.50)}, {"p99", at(0.99)}, {"max", v.back()}};
 }
 
 // A fingerprint of the world at the end of a run: every active object's name and placement.
@@ -367,6 +367,7 @@ int Run(const Options& options, const std::string& exePath) {
     // while the renderer starts: the driver's loading and the workers' reads would slow each
     // other down).
     if (!o.noRender) BeginLoadingContent();
+    PrefetchSounds();
 
     RegisterContent();
     Autoplay bot;

@@ -12,6 +12,7 @@
 #include "content/DataFiles.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/ClipLoader.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Debug.h"
 #include "platform/render/Material.h"
@@ -30,6 +31,7 @@ struct State {
     std::shared_ptr<AudioMixer> mixer;
     std::map<std::string, MaterialRef> materials;
     std::set<std::string> reported;
+    bool prefetched = false;
 };
 State& S() {
     static State s;
@@ -177,6 +179,24 @@ MaterialRef Library::Shared(const std::string& role, const std::string& shader) 
     return m;
 }
 
-void Library::Reset() { S() = State{}; }
+void Library::PrefetchSounds() {
+    EnsureManifest();
+    State& s = S();
+    if (s.prefetched) return;
+    s.prefetched = true;
+    std::vector<std::string> paths;
+    for (const auto& e : s.entries) {
+        const std::string kind = e.value("kind", "");
+        if (kind != "sfx" && kind != "voice") continue;
+        const std::string path = e.value("path", "");
+        if (!path.empty() && !s.clips.count(path)) paths.push_back(Assets::Path(path));
+    }
+    AudioClip::Prefetch(paths, ClipLoadMode::Auto);
+}
+
+void Library::Reset() {
+    S() = State{};
+    ClipLoader::Forget();
+}
 
 }  // namespace content

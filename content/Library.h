@@ -37,6 +37,10 @@ public:
     static std::shared_ptr<platform::AudioMixer> Mixer();
     // A material shared by every renderer of one role ("platform", "bars", ...), made once.
     static MaterialRef Shared(const std::string& role, const std::string& shader = "Sprites/Default");
+    // Starts decoding every effect and voice of the manifest on helper threads, so that the
+    // scenes that use them are built without decoding sound in their frame. Once; a clip
+    // already handed out is not loaded again.
+    static void PrefetchSounds();
     // Forgets every cached handle (tests).
     static void Reset();
 };

@@ -1,18 +1,23 @@
 #include "platform/audio/AudioClip.h"
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/ClipLoader.h"
 #include "platform/core/Debug.h"
 
 namespace platform {
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, ClipLoadMode mode) {
     std::string error;
-    auto data = ClipData::Load(path, mode, error);
+    auto data = ClipLoader::Take(path, mode, error);
     if (!data) {
         Debug::LogError("AudioClip: cannot load '" + path + "': " + error);
         return nullptr;
     }
     return std::make_shared<AudioClip>(std::move(data));
+}
+
+void AudioClip::Prefetch(const std::vector<std::string>& paths, ClipLoadMode mode) {
+    ClipLoader::Request(paths, mode);
 }
 
 void AudioClip::LoadAsync(const std::string& path,

@@ -21,8 +21,14 @@ class AudioClip {
     // empty, truncated, not audio) logs one error naming the file and the reason, and returns
     // null. A file decoded when first played that has gone bad by then plays as silence, with
     // one error.
+    // A clip prefetched (below) is taken from the loader, waiting for its decode if need be.
     static std::shared_ptr<AudioClip> Load(const std::string& path,
                                            ClipLoadMode mode = ClipLoadMode::Auto);
+    // Starts loading `paths` on helper threads, each decoded whole (also a clip that would
+    // otherwise decode when first played), for a later Load of the same path and mode to take
+    // at no cost to its frame. For the sounds a game's scenes will build with.
+    static void Prefetch(const std::vector<std::string>& paths,
+                         ClipLoadMode mode = ClipLoadMode::Auto);
     // The same, decoded on a worker thread (also a clip that would otherwise decode when first
     // played); `done` runs on the main thread during a later frame with the clip, or null after
     // a logged error. For a player's own song picked at run time, so that a large file never
