@@ -1,56 +1,72 @@
 #include "app/CustomSong.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
-#include "game/music/Music.h"
-#include "game/visual/ThemeManager.h"
-#include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioSource.h"
-#include "utility/audio/MusicPicker.h"
+#include "game/custom/CustomSongs.h"
 
 namespace app {
 
-using namespace platform;
+namespace fs = std::filesystem;
 
-void CustomSong::OnAfterLateUpdate() {
-    if (!requested_) {
-        requested_ = true;
-        std::error_code ec;
-        const std::filesystem::path abs = std::filesystem::absolute(path_, ec);
-        if (ec || !std::filesystem::is_regular_file(abs, ec)) {
-            std::fprintf(stderr, "pulsehop: no song file at %s; the game's own songs play\n",
-                         path_.c_str());
-            failed_ = true;
-            return;
-        }
-        QuokilGames::MusicPicker::LoadMusic(abs.string(), [this](std::shared_ptr<AudioClip> clip) {
-            if (!clip) {
-                std::fprintf(
-                    stderr,
-                    "pulsehop: %s could not be decoded as a song; the game's own songs play\n",
-                    path_.c_str());
-                failed_ = true;
-                return;
-            }
-            clip_ = std::move(clip);
-        });
+std::string PlayersMusicFolder() {
+    if (const char* d = std::getenv("XDG_MUSIC_DIR"); d && *d) return d;
+    const char* home = std::getenv("HOME");
+    const std::string h = home ? home : "";
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const fs::path dirs = (config && *config ? fs::path(config) : fs::path(h) / ".config") / "user-dirs.dirs";
+    std::ifstream in(dirs);
+    std::string line;
+    // XDG_MUSIC_DIR="$HOME/Music": the one form xdg-user-dirs writes.
+    while (std::getline(in, line)) {
+        const std::string key = "XDG_MUSIC_DIR=\"";
+        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+        std::string v = line.substr(key.size(), line.size() - key.size() - 1);
+        if (v.rfind("$HOME", 0) == 0) v = h + v.substr(5);
+        if (!v.empty() && v[0] == '/') return v;
+    }
+    return h.empty() ? std::string() : (fs::path(h) / "Music").string();
+}
+
+void CustomSong::Prepare(Options& o) {
+    game::CustomSongs::Reset();
+    game::CustomSongs::repeatable = o.headless;
+    if (!o.headless)
+        if (std::string mine = PlayersMusicFolder(); !mine.empty()) game::CustomSongs::folders.push_back(mine);
+    for (const std::string& d : o.musicDirs) game::CustomSongs::folders.push_back(d);
+    if (o.songPath.empty()) return;
+
+    std::error_code ec;
+    const fs::path abs = fs::absolute(o.songPath, ec);
+    if (ec || !fs::is_regular_file(abs, ec)) {
+        std::fprintf(stderr, "pulsehop: no song file at %s; the game's own songs play\n", o.songPath.c_str());
         return;
     }
-    if (!clip_) return;
-    const int64_t frame = Engine::Instance().frame();
-    if (!arrived_) {
-        if (holdUntil_ && frame < *holdUntil_) return;
-        arrived_ = frame;
+    game::CustomSongs::extraFiles.push_back(abs.string());
+    const game::CustomSongEntry entry = game::CustomSongs::DescribeFile(abs.string());
+    game::CustomSongLook look;
+    std::string error;
+    if (!game::CustomSongs::MeasureNow(entry, look, error)) {
+        std::fprintf(stderr, "pulsehop: %s could not be decoded as a song (%s); the game's own songs play\n",
+                     o.songPath.c_str(), error.c_str());
+        return;
     }
-    game::Music* music = game::Music::player;
-    AudioSource* source = music ? music->audioSoruce.get() : nullptr;
-    if (!source || source->clip() == clip_) return;
-    // A theme has just put its own song on: keep the player's instead, from the start.
-    for (game::ThemeManager* theme : FindObjectsOfType<game::ThemeManager>()) theme->music = clip_;
-    const bool playing = source->isPlaying();
-    source->SetClip(clip_);
-    if (playing) source->Play();
+    game::CustomSongs::Activate(entry, look);
+    if (o.scene.empty()) o.scene = std::to_string(look.theme);
+}
+
+void CustomSong::OnAfterLateUpdate() {
+    game::CustomSongs::FrameUpdate();
+}
+
+void CustomSong::HoldUntil(std::optional<int64_t> frame) {
+    game::CustomSongs::holdClipUntil = frame;
+}
+
+std::optional<int64_t> CustomSong::arrivedFrame() const {
+    return game::CustomSongs::clipArrivedFrame;
 }
 
 }  // namespace app

@@ -1,39 +1,31 @@
 #pragma once
-// --song FILE: the player's own song in place of the themes' music. The file is loaded once
-// through the game's song loader; while it is loaded every theme plays it (the music player's
-// source is switched to it whenever a theme sets its own song), so the spectrum, the beat and
-// the visuals follow the player's music.
+// The player's own songs, from the executable's side: which folders "My music" lists (the
+// player's music folder in a window; only --music-dir folders headless, so a headless run
+// repeats on any machine), files dropped on the window, --song FILE (a run on that file, in
+// the theme it is given), and the frame step that brings a chosen song's clip in.
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/Options.h"
 #include "platform/core/Engine.h"
-
-namespace platform {
-class AudioClip;
-}
 
 namespace app {
 
+// $XDG_MUSIC_DIR, else the one named in the user's user-dirs.dirs, else ~/Music.
+std::string PlayersMusicFolder();
+
 class CustomSong : public platform::EngineSystem {
   public:
-    explicit CustomSong(std::string path) : path_(std::move(path)) {}
+    // Sets up the folders; with --song, measures the file (or takes its kept measure) and
+    // chooses it, and a run with no --scene starts in its theme's play scene. A file that
+    // cannot be played is named in one line and the game's own songs play.
+    void Prepare(Options& o);
     void OnAfterLateUpdate() override;
-    bool failed() const { return failed_; }
-    // A replay puts the song on in the frame the recorded run did (a window run's decode took
-    // as long as it took); until then a clip that is already decoded waits.
-    void HoldUntil(std::optional<int64_t> frame) { holdUntil_ = frame; }
+    // A replay puts the song on in the frame the recorded run did.
+    void HoldUntil(std::optional<int64_t> frame);
     // The frame the song was put on, once it was.
-    std::optional<int64_t> arrivedFrame() const { return arrived_; }
-
-  private:
-    std::string path_;
-    bool requested_ = false;
-    bool failed_ = false;
-    std::shared_ptr<platform::AudioClip> clip_;
-    std::optional<int64_t> holdUntil_;
-    std::optional<int64_t> arrived_;
+    std::optional<int64_t> arrivedFrame() const;
 };
 
 }  // namespace app

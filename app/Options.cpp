@@ -51,7 +51,9 @@ const char* HelpText() {
            "  --audio-out FILE.wav   write the mixed sound of the whole run\n"
            "  --lang CODE            language of the texts (default: from the locale)\n"
            "  --autoplay             a built-in player plays through the normal input\n"
-           "  --song FILE            play your own song (MP3, Ogg, FLAC or WAV) in every theme\n";
+           "  --song FILE            start a run on your own song (MP3, Ogg, FLAC, WAV or\n"
+           "                         Opus), in the theme it is given\n"
+           "  --music-dir DIR        list this folder's songs in \"My music\" too (repeatable)\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -119,6 +121,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         else if (a == "--lang") { if (!value(o.lang)) return std::nullopt; }
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--song") { if (!value(o.songPath)) return std::nullopt; }
+        else if (a == "--music-dir") {
+            if (!value(v)) return std::nullopt;
+            o.musicDirs.push_back(v);
+        }
         else {
             error = "unknown option '" + Shown(a) + "' (see --help)";
             return std::nullopt;

@@ -27,6 +27,7 @@ struct Options {
     std::string audioOutPath;
     std::string lang;
     std::string songPath;
+    std::vector<std::string> musicDirs;  // listed in "My music" after the player's music folder
     bool autoplay = false;
 };
 

@@ -1,5 +1,7 @@
 #include "app/Replay.h"
 
+#include "platform/media/SongFile.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -111,17 +113,8 @@ bool AtEnd(std::istream& in) {
 const char* GameVersion() { return PULSEHOP_VERSION; }
 
 std::string FileHash(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    uint64_t h = 1469598103934665603ULL;
-    char buf[1 << 16];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        for (std::streamsize i = 0; i < in.gcount(); ++i) h = (h ^ static_cast<unsigned char>(buf[i])) * 1099511628211ULL;
-        if (!in) break;
-    }
-    char out[17];
-    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
-    return out;
+    // The same hash names a player's own song's records and measure.
+    return platform::media::ContentHash(path);
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {

@@ -27,6 +27,8 @@
 #include "app/BestRuns.h"
 #include "app/CustomSong.h"
 #include "app/Content.h"
+#include "game/custom/CustomSongs.h"
+#include "game/custom/MyMusicPanel.h"
 #include "game/general/RunHistory.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
@@ -319,6 +321,10 @@ int Run(const Options& options, const std::string& exePath) {
         Application::persistentDataPath = o.dataDir.empty() ? PlayerPrefs::DefaultFolder() : o.dataDir;
     }
 
+    // The player's own songs: folders to list, and --song's file chosen before the first scene.
+    CustomSong song;
+    song.Prepare(o);
+
     if (!o.lang.empty() && !Localisation::HasLanguage(o.lang)) {
         std::string known;
         for (const std::string& l : Localisation::Languages()) known += (known.empty() ? "" : ", ") + l;
@@ -384,9 +390,12 @@ int Run(const Options& options, const std::string& exePath) {
         if (o.autoplay) tour.SetBot(&bot);
         Engine::Instance().AddSystem(&tour);
     }
-    CustomSong song(o.songPath);
     if (replaying) song.HoldUntil(replay.songArrival());
-    if (!o.songPath.empty()) Engine::Instance().AddSystem(&song);
+    Engine::Instance().AddSystem(&song);
+    device.onFileDropped = [](const std::string& path) {
+        game::CustomSongs::AddFile(path);
+        if (game::MyMusicPanel* list = game::MyMusicPanel::Instance) list->Open();
+    };
     if (!StartScene(o.scene)) {
         StopServices(services);
         return 2;
@@ -491,6 +500,7 @@ int Run(const Options& options, const std::string& exePath) {
         if (!out) std::fprintf(stderr, "pulsehop: could not write %s\n", o.statsPath.c_str());
     }
     engine.Reset();
+    game::CustomSongs::Reset();
     StopServices(services);
     PlayerPrefs::Close();
     device.Shutdown();

@@ -8,6 +8,7 @@
 #include "content/TitleMenuPages.h"
 
 #include "game/boot/CreditsButton.h"
+#include "game/custom/MyMusicPanel.h"
 #include "game/gameplay/TextController.h"
 #include "game/services_ui/HighScoreButton.h"
 #include "game/services_ui/RateButton.h"
@@ -32,6 +33,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UITypeTag.h"
 #include "game/visual/GameQualitySetting.h"
+#include "game/visual/Rotate.h"
 #include "game/visual/ScreenEffects.h"
 #include "game/visual/TextOutline.h"
 #include "platform/core/GameObject.h"
@@ -153,6 +155,12 @@ void BuildPlayScreen(Transform* root) {
     MakeButton<TutorialBackButton>(pages[4], "TutorialBack", "ui/button_back", {0, -3.0f, 0}, 0.6f)->isIgnoreScreen = true;
 }
 
+// The song list's rows from the top: the nine songs, then "My music", all above its close
+// button (the title's own row of buttons shows through the panel's bottom edge).
+float SongListRowY(int row) {
+    return 2.45f - 0.52f * static_cast<float>(row - 1);
+}
+
 // The title's song list: a panel that slides up over the title with a row per song.
 void BuildSongList(Transform* page0) {
     GameObject* host = Node(page0, "SongSelec");
@@ -176,7 +184,7 @@ void BuildSongList(Transform* page0) {
     const auto& songs = Library::Songs();
     for (const SongInfo& song : songs) {
         if (song.number < 1 || song.number > 9) continue;
-        const float y = 2.35f - 0.55f * static_cast<float>(song.number - 1);
+        const float y = SongListRowY(song.number);
         GameObject* row = Node(panel->transform(), "Song" + std::to_string(song.number), {0, y, 0});
         AddTouchArea(*row);
         row->transform()->SetLocalScale({3.6f, 0.48f, 1});
@@ -193,7 +201,88 @@ void BuildSongList(Transform* page0) {
         by->alignment = TextAlignment::Left;
         by->color = Color(1, 1, 1, 0.6f);
     }
+    // After the nine: the player's own songs, with a cover of their own.
+    {
+        const float y = SongListRowY(10);
+        GameObject* row = Node(panel->transform(), "MyMusicEntry", {0, y, 0});
+        AddTouchArea(*row);
+        row->transform()->SetLocalScale({3.6f, 0.48f, 1});
+        auto* b = row->AddComponent<MyMusicButton>();
+        b->isIgnoreScreen = true;
+        b->pressedSfx = {Library::Sfx("button_press_0"), Library::Sfx("button_press_1")};
+        GameObject* icon = Node(panel->transform(), "MyMusicCover", {1.55f, y, -0.1f});
+        Picture(*icon, "ui/button_music_on", 0.4f, 12);
+        TextMesh* name = Label(panel->transform(), "MyMusicName", Localisation::Get("MyMusic.Title"), {-1.65f, y + 0.07f, -0.1f}, 0.04f);
+        name->anchor = TextAnchor::MiddleLeft;
+        name->alignment = TextAlignment::Left;
+        TextMesh* by = Label(panel->transform(), "MyMusicHint", Localisation::Get("MyMusic.Hint"), {-1.65f, y - 0.15f, -0.1f}, 0.025f);
+        by->anchor = TextAnchor::MiddleLeft;
+        by->alignment = TextAlignment::Left;
+        by->color = Color(1, 1, 1, 0.6f);
+    }
     auto* close = MakeButton<SongListCloseButton>(panel->transform(), "Close", "ui/button_cross", {0, -2.75f, -0.1f}, 0.4f);
+    close->isIgnoreScreen = true;
+}
+
+// "My music": a panel over the song list with a page of the player's own songs.
+void BuildMyMusic(Transform* page0) {
+    GameObject* host = Node(page0, "MyMusic");
+    auto* list = host->AddComponent<MyMusicPanel>();
+    const Vector3 shown{0, 0, -1.0f}, hidden{0, -9.0f, -1.0f};
+    GameObject* panel = Node(host->transform(), "MyMusicPanel", hidden);
+    auto* animator = panel->AddComponent<PanelAnimator>();
+    animator->states = {
+        PanelAnimationState{MyMusicPanel::InKey, hidden, shown, {1, 1, 1}, {1, 1, 1}, 0.35f, Ease::OutCubic, false},
+        PanelAnimationState{MyMusicPanel::OutKey, shown, hidden, {1, 1, 1}, {1, 1, 1}, 0.3f, Ease::InCubic, false},
+    };
+    list->animator = animator;
+    GameObject* back = Node(panel->transform(), "Back", {0, 0, 0.2f});
+    Cover(*back, Color(0.03f, 0.02f, 0.08f, 0.96f));
+    back->transform()->SetLocalScale({4.1f, 7.0f, 1});
+    AddTouchArea(*back);
+    back->AddComponent<ButtonBlock>()->isIgnoreScreen = true;
+    Label(panel->transform(), "Heading", Localisation::Get("MyMusic.Title"), {0, 3.0f, 0}, 0.06f);
+    list->status = Label(panel->transform(), "Status", " ", {0, 0.4f, -0.1f}, 0.035f);
+    for (int i = 0; i < MyMusicPanel::kRows; ++i) {
+        const float y = 2.35f - 0.6f * static_cast<float>(i);
+        GameObject* row = Node(panel->transform(), "MyMusicRow" + std::to_string(i), {0, y, 0});
+        AddTouchArea(*row);
+        row->transform()->SetLocalScale({3.8f, 0.54f, 1});
+        MyMusicPanel::Row r;
+        r.back = row->AddComponent<SpriteRenderer>();
+        r.back->sprite = Sprites::WhiteSquare();
+        r.back->color = Color(1, 1, 1, 0.07f);
+        r.back->sortingOrder = 8;
+        auto* b = row->AddComponent<MyMusicRowButton>();
+        b->row = i;
+        b->isIgnoreScreen = true;
+        b->pressedSfx = {Library::Sfx("button_press_0"), Library::Sfx("button_press_1")};
+        r.name = Label(panel->transform(), "Name", " ", {-1.8f, y + 0.08f, -0.1f}, 0.04f);
+        r.name->anchor = TextAnchor::MiddleLeft;
+        r.name->alignment = TextAlignment::Left;
+        r.detail = Label(panel->transform(), "Detail", " ", {-1.8f, y - 0.15f, -0.1f}, 0.024f);
+        r.detail->anchor = TextAnchor::MiddleLeft;
+        r.detail->alignment = TextAlignment::Left;
+        list->rows.push_back(r);
+    }
+    // The ring of the loading screen turns while a song is measured.
+    GameObject* ring = Node(panel->transform(), "Ring", {0, -2.3f, -0.1f});
+    Picture(*ring, Library::Art("gameplay/ring_dashed"), 0.5f, 12, Color(1, 1, 1, 0.8f));
+    ring->AddComponent<Rotate>()->v = -140.0f;
+    ring->SetActive(false);
+    list->ring = ring;
+    for (int by : {-1, 1}) {
+        GameObject* turn = Node(panel->transform(), by < 0 ? "Previous" : "Next", {by * 1.45f, -2.75f, -0.1f});
+        AddTouchArea(*turn);
+        turn->transform()->SetLocalScale({0.6f, 0.45f, 1});
+        auto* b = turn->AddComponent<MyMusicPageButton>();
+        b->by = by;
+        b->isIgnoreScreen = true;
+        list->pageArrows.emplace_back(
+            Label(panel->transform(), by < 0 ? "PreviousLabel" : "NextLabel", by < 0 ? "<" : ">", {by * 1.45f, -2.75f, -0.15f}, 0.06f));
+    }
+    list->pageText = Label(panel->transform(), "Page", " ", {0.75f, -2.75f, -0.1f}, 0.03f);
+    auto* close = MakeButton<MyMusicCloseButton>(panel->transform(), "MyMusicClose", "ui/button_cross", {0, -2.75f, -0.1f}, 0.4f);
     close->isIgnoreScreen = true;
 }
 
@@ -227,6 +316,7 @@ void BuildTitleScreen(Transform* root) {
         MakeButton<CreditsButton>(pages[0], "Credits", "ui/button_credits", {1.72f, y, 0}, size)};
     for (UIButton* b : row) b->isIgnoreScreen = true;
     BuildSongList(pages[0]);
+    BuildMyMusic(pages[0]);
     BuildTitleMenuPages(pages[0], pages[1], pages[2], pages[4]);
 
     // 5: the flash that comes before the badge page.

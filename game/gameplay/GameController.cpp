@@ -3,6 +3,7 @@
 #include "game/analytics/AnalyticsManager.h"
 #include "game/general/AdsManager.h"
 #include "game/general/AssetHolder.h"
+#include "game/custom/CustomSongs.h"
 #include "game/general/RunHistory.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/Plat.h"
@@ -209,7 +210,8 @@ void GameController::OnGameOver() {
     const int best = PlayerPrefs::GetInt("Score", 0);
     RunHistory::runs.push_back({LevelDesign::score, LevelDesign::hotspotCount, isContinuedOnce, isInterrupted,
                                 Engine::Instance().frame() - RunHistory::runStartFrame,
-                                Music::player ? Music::player->que : 0});
+                                Music::player ? Music::player->que : 0,
+                                CustomSongs::IsActive() ? CustomSongs::active->entry.hash : std::string()});
     AnalyticsManager::LogCustomEvent(
         "GameOver", {{"Score", LevelDesign::score},
                      {"TotalPlayTime", TrophyManager::GetDataValue(TrophyManager::DataType::TotalPlayTimes)},
@@ -218,8 +220,8 @@ void GameController::OnGameOver() {
                      {"IsInterrupt", std::string(isInterrupted ? "True" : "False")},
                      {"Version", std::string("4G_1A")}});
 
-    if (Music* m = Music::player; m && m->audioSoruce && m->que >= 0 && m->que < static_cast<int>(m->progress.size()))
-        m->progress[static_cast<size_t>(m->que)] = m->audioSoruce->time();
+    if (Music* m = Music::player; m && m->audioSoruce) m->StoreResumeTime(m->audioSoruce->time());
+    CustomSongs::RecordScore(LevelDesign::score);
 
     if (ThemeManager* theme = ThemeManager::script) theme->transform()->SetParent(nullptr);
     if (TextController* tc = TextController::script; tc && tc->crown) tc->crown->transform()->SetParent(nullptr);

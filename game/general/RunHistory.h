@@ -1,6 +1,7 @@
 #pragma once
 // What each finished run came to, for --stats and the tests: one record per game over.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace game {
@@ -12,6 +13,7 @@ struct RunRecord {
     bool interrupted = false;
     int64_t frames = 0;  // engine frames from the run's set-up to its game over
     int song = 0;
+    std::string custom;  // the content hash of a player's own song, empty for the nine
 };
 
 class RunHistory {

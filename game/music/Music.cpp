@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/custom/CustomSongs.h"
 #include "game/gameplay/GameController.h"
 #include "game/general/RunHistory.h"
 #include "game/gameplay/PlayerBehavior.h"
@@ -44,6 +45,8 @@ void Music::Awake() {
     progress.fill(0.0f);
     que = Random::Range(1, 9);
     PickStartSong();
+    // A song of the player's own chosen before the first scene plays in its theme.
+    if (CustomSongs::IsActive()) que = CustomSongs::active->look.theme;
     filter = GetComponent<AudioLowPassFilter>();
     filterValueCurrent = filterValue;
     RereshMuteState();
@@ -124,10 +127,20 @@ Routine Music::EnsureMusicIsPlay() {
         AudioSource* src = audioSoruce;
         if (src && !src->isPlaying() && src->clip()) {
             src->Play();
-            if (que >= 0 && que < static_cast<int>(progress.size())) src->SetTime(progress[static_cast<size_t>(que)]);
+            src->SetTime(ResumeTime());
         }
         co_await NextFrame();
     }
+}
+
+float Music::ResumeTime() const {
+    if (CustomSongs::IsActive()) return CustomSongs::ResumeTime();
+    return que >= 0 && que < static_cast<int>(progress.size()) ? progress[static_cast<size_t>(que)] : 0.0f;
+}
+
+void Music::StoreResumeTime(float seconds) {
+    if (CustomSongs::IsActive()) CustomSongs::StoreResumeTime(seconds);
+    else if (que >= 0 && que < static_cast<int>(progress.size())) progress[static_cast<size_t>(que)] = seconds;
 }
 
 float Music::SizeKeepingAvatarInView(const Camera& cam) {
@@ -179,7 +192,19 @@ void Music::SpectrumStuff() {
         if (GameQualitySetting::CurrentQuality() != GameQualitySetting::Quality::High && bloom) bloom->SetEnabled(false);
     }
     // 5. Beat: bin 0 rising by 0.2 or more switches colour C by a third of the circle.
-    if (spectrum[0] - beat >= 0.2f) {
+    bool isBeat = spectrum[0] - beat >= 0.2f;
+    if (isBeat) lastSpectrumBeat = Time::realtimeSinceStartup;
+    // A player's own song may have beats the spectrum's rule misses (soft drums, a bass below
+    // bin 0's reach): while the rule finds none, the song's analysed beats switch the colour.
+    if (AudioSource* src = audioSoruce; src && CustomSongs::IsActive() && CustomSongs::clip &&
+                                        src->clip() == CustomSongs::clip) {
+        const float now = src->time();
+        if (!isBeat && Time::realtimeSinceStartup - lastSpectrumBeat > kBeatFallbackAfter &&
+            CustomSongs::BeatBetween(lastSongTime, now))
+            isBeat = true;
+        lastSongTime = now;
+    }
+    if (isBeat) {
         colorSwitch = (colorSwitch + 1) % 3;
         ++RunHistory::beats;
         if (ColorChanger* cc = ColorChanger::instance())

@@ -37,6 +37,11 @@ public:
     std::array<float, 64> spectrum{};
     Ref<platform::Camera> mainCam;
     int colorSwitch = 0;
+    // A player's own song: the music's time at the last frame, and the real time of the
+    // spectrum's last beat; the analysed beats stand in while the spectrum finds none.
+    float lastSongTime = 0.0f;
+    float lastSpectrumBeat = -100.0f;
+    static constexpr float kBeatFallbackAfter = 1.0f;
 
     bool isMute() const;
     void SetIsMute(bool v);
@@ -55,6 +60,10 @@ public:
     static bool NoRunPlayedYet();
     void SpectrumStuff();
     platform::Routine EnsureMusicIsPlay();
+    // Where the song now selected resumes: the nine by song number, a player's own song by
+    // its content; and storing it at game over.
+    float ResumeTime() const;
+    void StoreResumeTime(float seconds);
 
     // Camera pulse target for a loudness.
     static float PulseSize(float strengh);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/general/AssetHolder.h"
+#include "game/custom/CustomSongs.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
 #include "game/progression/TrophyManager.h"
@@ -59,6 +60,7 @@ const T* At(const std::vector<T>& list, int i) {
 }  // namespace
 
 bool SongSwitcher::IsSongLocked(int song) {
+    if (CustomSongs::IsActive()) return false;  // the player's own songs are always open
     const int id = song - 1;
     const bool held = id >= 0 && id < TrophyManager::kTrophyCount &&
                       TrophyManager::trophies[static_cast<size_t>(id)] == 1;
@@ -70,6 +72,7 @@ bool SongSwitcher::IsSongLocked(int song) {
 std::string SongSwitcher::TrophyText(int song) {
     using DataType = TrophyManager::DataType;
     if (song < 1 || song > TrophyManager::kTrophyCount) return " ";
+    if (CustomSongs::IsActive()) return AssetHolder::GetTextValue(kTapToStartKey);
     const int id = song - 1;
     const auto& queue = TrophyManager::trophiesReadyToUnlock;
     const bool pending = std::find(queue.begin(), queue.end(), id) != queue.end();
@@ -173,8 +176,16 @@ void SongSwitcher::SwitchSong() {
         Sprite* const* cover = At(player->songCoverList, que);
         const std::string* name = At(player->songNameList, que);
         const std::string* creator = At(player->creatorNameList, que);
-        CoverView::Instance()->SetCover(cover ? *cover : nullptr, name ? *name : std::string(),
-                                        creator ? *creator : std::string());
+        if (const auto& own = CustomSongs::active) {
+            // The player's own song: its tags' names and its best, over its theme's cover.
+            const int best = CustomSongs::BestOf(own->entry.hash);
+            std::string by = own->entry.artist;
+            if (best > 0) by += (by.empty() ? "" : "  ") + AssetHolder::GetTextValue("MyMusic.Best") + " " + std::to_string(best);
+            CoverView::Instance()->SetCover(cover ? *cover : nullptr, own->entry.Name(), by);
+        } else {
+            CoverView::Instance()->SetCover(cover ? *cover : nullptr, name ? *name : std::string(),
+                                            creator ? *creator : std::string());
+        }
     }
     CheckUnlockFilter();
 }

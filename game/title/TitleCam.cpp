@@ -9,6 +9,7 @@
 #include "game/general/AssetHolder.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
+#include "game/custom/CustomSongs.h"
 #include "game/progression/TrophyManager.h"
 #include "game/services_ui/RateButton.h"
 #include "game/title/SongSwitcher.h"
@@ -53,7 +54,8 @@ void TitleCam::Awake() {
     }
     if (Music::player && Music::player->filter) Music::player->filter->SetEnabled(true);
     if (gameOverSfx && Sfx::player) Sfx::player->PlaySFX(gameOverSfx, 0.7f);
-    if (Music::player && !Music::player->isLoop && TrophyManager::trophiesReadyToUnlock.empty())
+    if (Music::player && !Music::player->isLoop && TrophyManager::trophiesReadyToUnlock.empty() &&
+        !CustomSongs::IsActive())
         Music::player->RandomSong();
     // A new player (or one who has just deleted their data) starts on a song that plays.
     if (Music::player) Music::player->PickStartSong();
@@ -70,8 +72,9 @@ void TitleCam::Start() {
 
 void TitleCam::Tap() {
     const int q = Music::player ? Music::player->que : 0;
-    const bool held = q >= 1 && q - 1 < TrophyManager::kTrophyCount &&
-                      TrophyManager::trophies[static_cast<size_t>(q - 1)] == 1;
+    // A song of the player's own is always open, whichever theme it plays in.
+    const bool held = CustomSongs::IsActive() || (q >= 1 && q - 1 < TrophyManager::kTrophyCount &&
+                                                  TrophyManager::trophies[static_cast<size_t>(q - 1)] == 1);
     if (!held) return;
     if (UIManager::currentLayer != 0 || UIManager::currentState != UIType::Title) return;
     Camera* cam = Camera::main();
@@ -185,6 +188,7 @@ Routine TitleCam::CheckIfTrophyUnlocked() {
 }
 
 Routine TitleCam::UnlockAnimation(int id) {
+    CustomSongs::Deactivate();
     if (Music::player) Music::player->que = id + 1;
     if (SongSwitcher* sw = SongSwitcher::instance) sw->SwitchSong();
     co_await WaitForExactTime(0.2f);

@@ -1,5 +1,6 @@
 #include "game/visual/ThemeManager.h"
 
+#include "game/custom/CustomSongs.h"
 #include "game/music/Music.h"
 #include "game/ui/TouchController.h"
 #include "game/visual/ColorChanger.h"
@@ -74,10 +75,9 @@ void ThemeManager::Initialize() {
     Music* player = Music::player.get();
     AudioSource* source = player ? player->audioSoruce.get() : nullptr;
     if (source) {
-        if (music) source->SetClip(music);
-        int que = player->que;
-        if (que >= 0 && que < static_cast<int>(player->progress.size()))
-            source->SetTime(player->progress[static_cast<size_t>(que)]);
+        // A song of the player's own plays in its theme in place of the theme's song.
+        if (Clip song = CustomSongs::MusicFor(music)) source->SetClip(song);
+        source->SetTime(player->ResumeTime());
     }
 
     if (ColorChanger* colors = ColorChanger::instance()) {
@@ -86,8 +86,10 @@ void ThemeManager::Initialize() {
         colors->v = v;
         colors->backgroundColorFrom = backgroundColorFrom;
         colors->backgroundColorTo = backgroundColorTo;
-        if (isHasStartColor) {
-            colors->colorAngleTo = colorAngle;
+        float angle = colorAngle;
+        if (player) CustomSongs::TintTheme(player->que, angle, colors->v);
+        if (isHasStartColor || angle != colorAngle) {
+            colors->colorAngleTo = angle;
             colors->SetColorC(0);
         }
     }

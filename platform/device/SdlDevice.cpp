@@ -70,6 +70,12 @@ void SdlDevice::PumpEvents() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: Application::Quit(); break;
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    if (onFileDropped) onFileDropped(e.drop.file);
+                    SDL_free(e.drop.file);
+                }
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT)
                     Input::PointerDown(ToScreen(SDL_GetWindowFromID(e.button.windowID), e.button.x, e.button.y));

@@ -2,6 +2,7 @@
 // The desktop device layer: SDL's event queue turned into engine input, focus, resize and quit,
 // and the application services that need the operating system (opening web pages, full
 // screen). An Android backend implements the same two duties on its own events.
+#include <functional>
 #include <string>
 
 #include "platform/core/Application.h"
@@ -16,6 +17,8 @@ public:
     void Shutdown();
     // Moves every pending SDL event into the engine. Call once per frame, before the step.
     void PumpEvents();
+    // A file dropped onto the window, by its path.
+    std::function<void(const std::string&)> onFileDropped;
 
     bool OpenURL(const std::string& url) override;
     void SetFullScreen(bool fullScreen) override;

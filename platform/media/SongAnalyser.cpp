@@ -1,0 +1,124 @@
+#include "platform/media/SongAnalyser.h"
+
+#include <aubio/aubio.h>
+#include <ebur128.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace platform::media {
+
+namespace {
+
+constexpr uint_t kHop = 512;
+constexpr uint_t kWindow = 1024;
+
+template <class T, void (*Free)(T*)>
+struct Owned {
+    T* p = nullptr;
+    explicit Owned(T* v) : p(v) {}
+    ~Owned() {
+        if (p) Free(p);
+    }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+};
+
+void CloseSnd(SNDFILE* f) { sf_close(f); }
+void FreeEbu(ebur128_state* s) { ebur128_destroy(&s); }
+
+}  // namespace
+
+bool AnalyseSong(const std::string& path, SongMeasure& out, std::string& error,
+                 const std::function<void(float)>& progress, const std::atomic<bool>* cancel) {
+    out = SongMeasure{};
+    SF_INFO info{};
+    Owned<SNDFILE, CloseSnd> file(sf_open(path.c_str(), SFM_READ, &info));
+    if (!file.p) {
+        error = "not a sound file the game can play";
+        return false;
+    }
+    if (info.frames <= 0 || info.samplerate <= 0 || info.channels <= 0) {
+        error = "holds no sound";
+        return false;
+    }
+    const uint_t rate = static_cast<uint_t>(info.samplerate);
+    const int channels = info.channels;
+    Owned<ebur128_state, FreeEbu> meter(ebur128_init(static_cast<unsigned>(channels), rate, EBUR128_MODE_I));
+    Owned<aubio_tempo_t, del_aubio_tempo> tempo(new_aubio_tempo("default", kWindow, kHop, rate));
+    Owned<aubio_pvoc_t, del_aubio_pvoc> pvoc(new_aubio_pvoc(kWindow, kHop));
+    Owned<fvec_t, del_fvec> hop(new_fvec(kHop));
+    Owned<fvec_t, del_fvec> beat(new_fvec(2));
+    Owned<cvec_t, del_cvec> spectrum(new_cvec(kWindow));
+    if (!meter.p || !tempo.p || !pvoc.p || !hop.p || !beat.p || !spectrum.p) {
+        error = "the song's measure could not be set up";
+        return false;
+    }
+
+    std::vector<float> block(static_cast<size_t>(kHop) * static_cast<size_t>(channels));
+    const double binHz = static_cast<double>(rate) / kWindow;
+    double bands[3] = {0, 0, 0};
+    double weighted = 0.0, total = 0.0;
+    int64_t done = 0;
+    int reports = 0;
+    for (;;) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            error = "stopped";
+            return false;
+        }
+        const sf_count_t got = sf_readf_float(file.p, block.data(), kHop);
+        if (got <= 0) break;
+        ebur128_add_frames_float(meter.p, block.data(), static_cast<size_t>(got));
+        for (uint_t i = 0; i < kHop; ++i) {
+            float m = 0.0f;
+            if (static_cast<sf_count_t>(i) < got) {
+                for (int c = 0; c < channels; ++c) m += block[static_cast<size_t>(i) * channels + c];
+                m /= static_cast<float>(channels);
+            }
+            hop.p->data[i] = m;
+        }
+        aubio_tempo_do(tempo.p, hop.p, beat.p);
+        if (beat.p->data[0] != 0.0f) out.beats.push_back(static_cast<float>(aubio_tempo_get_last_s(tempo.p)));
+        aubio_pvoc_do(pvoc.p, hop.p, spectrum.p);
+        for (uint_t k = 1; k < spectrum.p->length; ++k) {
+            const double hz = k * binHz;
+            const double e = static_cast<double>(spectrum.p->norm[k]) * spectrum.p->norm[k];
+            bands[hz < 250.0 ? 0 : hz < 2000.0 ? 1 : 2] += e;
+            weighted += hz * e;
+            total += e;
+        }
+        done += got;
+        if (progress && done * 16 / info.frames > reports) {
+            reports = static_cast<int>(done * 16 / info.frames);
+            progress(static_cast<float>(std::min<double>(1.0, static_cast<double>(done) / info.frames)));
+        }
+    }
+    if (done <= 0) {
+        error = "does not decode";
+        return false;
+    }
+    out.seconds = static_cast<double>(done) / rate;
+    double lufs = -70.0;
+    if (ebur128_loudness_global(meter.p, &lufs) == EBUR128_SUCCESS && std::isfinite(lufs)) out.loudness = std::max(lufs, -70.0);
+    if (total > 0.0) {
+        out.bass = bands[0] / total;
+        out.mid = bands[1] / total;
+        out.treble = bands[2] / total;
+        out.centroid = weighted / total;
+    }
+    // The median gap between beats, past the first few the tracker needs to lock on.
+    if (out.beats.size() >= 4) {
+        std::vector<float> gaps;
+        for (size_t i = std::min<size_t>(2, out.beats.size() - 3) + 1; i < out.beats.size(); ++i)
+            gaps.push_back(out.beats[i] - out.beats[i - 1]);
+        std::nth_element(gaps.begin(), gaps.begin() + static_cast<long>(gaps.size() / 2), gaps.end());
+        const float gap = gaps[gaps.size() / 2];
+        if (gap > 0.0f) out.tempo = 60.0 / gap;
+    }
+    if (progress) progress(1.0f);
+    return true;
+}
+
+}  // namespace platform::media
