@@ -11,6 +11,7 @@
 #include "game/music/Music.h"
 #include "game/title/SongSwitcher.h"
 #include "game/title/TitleCam.h"
+#include "game/custom/CustomSongs.h"
 #include "game/ui/ContinueButton.h"
 #include "game/ui/GamePlayPauseFilter.h"
 #include "game/ui/TutorialBackButton.h"
@@ -173,7 +174,8 @@ bool Autoplay::HandleTitle() {
     int newest = 1;
     for (int q = 1; q <= 9; ++q)
         if (!SongSwitcher::IsSongLocked(q)) newest = q;
-    if (music->que != newest && newest < static_cast<int>(SongSwitcher::dot.size())) {
+    // A song of the player's own, once chosen, is played as it is.
+    if (!game::CustomSongs::IsActive() && music->que != newest && newest < static_cast<int>(SongSwitcher::dot.size())) {
         if (SpriteRenderer* dot = SongSwitcher::dot[static_cast<size_t>(newest)]) {
             Tap(dot->transform()->position());
             return true;
