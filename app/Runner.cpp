@@ -487,10 +487,24 @@ int Run(const Options& options, const std::string& exePath) {
         j["audio_underruns"] = AudioSystem::underruns();
         j["audio_latency_ms"] = AudioSystem::latencyMs();
         nlohmann::json runs = nlohmann::json::array();
-        for (const game::RunRecord& r : game::RunHistory::runs)
+        for (const game::RunRecord& r : game::RunHistory::runs) {
             runs.push_back({{"score", r.score}, {"hot_spots", r.hotSpots}, {"continued", r.continued},
                             {"interrupted", r.interrupted}, {"frames", r.frames}, {"song", r.song}});
+            if (!r.custom.empty()) runs.back()["custom"] = r.custom;
+        }
         j["runs"] = runs;
+        // The player's own songs: the list as last read, and the chosen one with its measure.
+        nlohmann::json mine = nlohmann::json::array();
+        for (const game::CustomSongEntry& e : game::CustomSongs::entries)
+            mine.push_back({{"name", e.Name()}, {"file", e.fileName}, {"artist", e.artist}, {"playable", e.playable},
+                            {"problem", e.problem}, {"hash", e.hash}, {"best", game::CustomSongs::BestOf(e.hash)}});
+        j["my_music"] = mine;
+        j["custom_songs_measured"] = game::CustomSongs::measuredThisSession;
+        if (const auto& a = game::CustomSongs::active)
+            j["custom_song"] = {{"name", a->entry.Name()}, {"hash", a->entry.hash}, {"theme", a->look.theme},
+                                {"hue", a->look.hue}, {"tempo", a->look.tempo}, {"loudness", a->look.loudness},
+                                {"gain", a->look.gain}, {"beats", a->look.beats.size()},
+                                {"best", game::CustomSongs::BestOf(a->entry.hash)}};
         j["score_now"] = game::LevelDesign::score;
         j["best_score"] = PlayerPrefs::GetInt("Score", 0);
         j["beats"] = game::RunHistory::beats;
