@@ -49,6 +49,9 @@ const char* HelpText() {
            "                         song's best run is shown from the run's start\n"
            "  --screenshot FILE.png  save the last frame drawn (also headless)\n"
            "  --audio-out FILE.wav   write the mixed sound of the whole run\n"
+           "  --capture DIR          write every drawn frame as DIR/frame-NNNNNN.png (the\n"
+           "                         frame's number), in a window or headless\n"
+           "  --capture-every N      with --capture: only every Nth frame (default 1)\n"
            "  --lang CODE            language of the texts (default: from the locale)\n"
            "  --autoplay             a built-in player plays through the normal input\n"
            "  --song FILE            start a run on your own song (MP3, Ogg, FLAC, WAV or\n"
@@ -59,6 +62,7 @@ const char* HelpText() {
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
     std::string runSetter;
+    bool captureEveryGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -118,6 +122,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         else if (a == "--watch") { if (!value(o.watchPath)) return std::nullopt; }
         else if (a == "--screenshot") { if (!value(o.screenshotPath)) return std::nullopt; }
         else if (a == "--audio-out") { if (!value(o.audioOutPath)) return std::nullopt; }
+        else if (a == "--capture") { if (!value(o.captureDir)) return std::nullopt; }
+        else if (a == "--capture-every") {
+            if (!number(1, 1000000, n)) return std::nullopt;
+            o.captureEvery = static_cast<int>(n);
+            captureEveryGiven = true;
+        }
         else if (a == "--lang") { if (!value(o.lang)) return std::nullopt; }
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--song") { if (!value(o.songPath)) return std::nullopt; }
@@ -132,6 +142,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (!o.screenshotPath.empty() && o.noRender) {
         error = "--screenshot needs drawing: leave out --no-render";
+        return std::nullopt;
+    }
+    if (!o.captureDir.empty() && o.noRender) {
+        error = "--capture needs drawing: leave out --no-render";
+        return std::nullopt;
+    }
+    if (captureEveryGiven && o.captureDir.empty()) {
+        error = "--capture-every needs --capture DIR";
         return std::nullopt;
     }
     if (!o.watchPath.empty() && !o.replayPath.empty()) {

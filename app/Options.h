@@ -25,6 +25,8 @@ struct Options {
     std::string watchPath;  // a recording played back in a window, the player's input off
     std::string screenshotPath;
     std::string audioOutPath;
+    std::string captureDir;  // every Nth drawn frame as a PNG
+    int captureEvery = 1;
     std::string lang;
     std::string songPath;
     std::vector<std::string> musicDirs;  // listed in "My music" after the player's music folder

@@ -18,6 +18,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -38,6 +39,9 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/render/RenderSystem.h"
+#ifndef __EMSCRIPTEN__
+#include "platform/render/FrameCapture.h"
+#endif
 #include "app/Replay.h"
 #include "app/Services.h"
 #include "app/Tour.h"
@@ -259,6 +263,18 @@ int Run(const Options& options, const std::string& exePath) {
             return 2;
         }
     }
+    if (!o.captureDir.empty()) {
+#ifdef __EMSCRIPTEN__
+        std::fprintf(stderr, "pulsehop: --capture is not available in the browser\n");
+        return 2;
+#else
+        std::string why;
+        if (!FrameCapture::PrepareFolder(o.captureDir, why)) {
+            std::fprintf(stderr, "pulsehop: cannot write frames into %s (%s)\n", o.captureDir.c_str(), why.c_str());
+            return 2;
+        }
+#endif
+    }
     // An installed game without its data folder would open an empty window: say where it
     // looked, in one line, and stop.
     if (const Assets::Search found = Assets::InitFromExecutable(exePath); found.root.empty()) {
@@ -401,6 +417,14 @@ int Run(const Options& options, const std::string& exePath) {
         return 2;
     }
 
+#ifndef __EMSCRIPTEN__
+    std::unique_ptr<FrameCapture> capture;
+    if (!o.captureDir.empty()) {
+        capture = std::make_unique<FrameCapture>(o.captureDir, o.captureEvery);
+        Engine::Instance().AddSystem(capture.get());
+    }
+#endif
+
     const int frameLimit = o.frames >= 0 ? o.frames : (o.headless ? kHeadlessDefaultFrames : -1);
     std::vector<double> simMs;
     simMs.reserve(frameLimit > 0 ? static_cast<size_t>(std::min(frameLimit, 1 << 20)) : 4096);
@@ -468,7 +492,18 @@ int Run(const Options& options, const std::string& exePath) {
     WallClock::SetObserver(nullptr);
     WallClock::SetScript(nullptr);
 
-    const bool finished = FinishServices(o, services);
+    bool captured = true;
+#ifndef __EMSCRIPTEN__
+    if (capture) {
+        Engine::Instance().RemoveSystem(capture.get());
+        captured = capture->Finish();
+        if (!captured)
+            std::fprintf(stderr, "pulsehop: %lld of the run's frames could not be written into %s\n",
+                         static_cast<long long>(capture->failed()), o.captureDir.c_str());
+        capture.reset();
+    }
+#endif
+    const bool finished = FinishServices(o, services) && captured;
     Engine::Instance().RemoveSystem(&bot);
     Engine::Instance().RemoveSystem(&tour);
     if (const std::string pending = tour.Pending(); !pending.empty())

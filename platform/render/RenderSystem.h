@@ -40,6 +40,9 @@ public:
     static bool Screenshot(const std::string& path);
     // The last drawn frame, rows top first. False without one (or with the null backend).
     static bool ReadFrame(Image& out);
+    // Keeps the next frame drawn for ReadFrame even when keepLastFrame is off (a capture of
+    // every Nth frame pays for the copy only on those frames).
+    static void KeepNextFrame();
     // Draws a frame now, outside the engine's frame (tools and tests).
     static void RenderNow();
 

@@ -14,6 +14,9 @@ TEST(Options, BadValuesGiveOneLineNamingWhatIsWrong) {
         {{"--fps", "4\n0"}, "not '4?0'"},
         {{"--size", "999-ri:e99x9999\n99"}, "wants WIDTHxHEIGHT"},
         {{"--bogus\r\n--help"}, "unknown option '--bogus??--help'"},
+        {{"--capture-every", "2"}, "needs --capture DIR"},
+        {{"--capture", "f", "--capture-every", "0"}, "from 1 to 1000000"},
+        {{"--headless", "--no-render", "--capture", "f"}, "--capture needs drawing"},
     };
     for (const auto& [args, says] : cases) {
         std::string error;

@@ -64,6 +64,8 @@ TEST(Executable, EachBadLaunchSaysWhatIsWrongOnceAndFails) {
          "cannot write the screenshot file /proc/x.png"},
         {"--headless --frames 1 --screenshot " + data.string() + " --data-dir " + data.string(), "", 2,
          "it is a folder"},
+        {"--headless --frames 1 --capture /proc/frames --data-dir " + data.string(), "", 2,
+         "cannot write frames into /proc/frames"},
         {"--frames 1 --data-dir " + data.string(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", 1,
          "no display"},
     };

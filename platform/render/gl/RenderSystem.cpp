@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Application.h"
@@ -39,6 +40,7 @@ struct State {
     std::vector<float> draws;  // draw calls of each frame
     int maxDraws = 0;
     bool keepLastFrame = true;
+    bool keepNext = false;
     bool offscreen = false;
     bool skipFrames = false;
     double firstFrameMs = -1;  // exec to the first frame presented
@@ -56,7 +58,7 @@ void Frame() {
     // current since the last frame.
     if (s.context && SDL_GL_GetCurrentContext() != s.context) SDL_GL_MakeCurrent(s.window, s.context);
     auto t0 = std::chrono::steady_clock::now();
-    s.scene->RenderFrame(s.keepLastFrame);
+    s.scene->RenderFrame(s.keepLastFrame || std::exchange(s.keepNext, false));
     // Offscreen nothing is presented, so nothing paces the driver: without waiting for each
     // frame, a software driver queues frames without bound (memory grows, and the timing below
     // would only measure submission).
@@ -217,6 +219,7 @@ void RenderSystem::Finish() {
     if (S().context) glFinish();
 }
 void RenderSystem::RenderNow() { Frame(); }
+void RenderSystem::KeepNextFrame() { S().keepNext = true; }
 
 void RenderSystem::OnResize(int width, int height) {
     if (auto* n = dynamic_cast<NullDevice*>(S().device.get())) n->SetSize(width, height);
