@@ -1,4 +1,5 @@
 #include "game/music/Music.h"
+#include "game/visual/Comfort.h"
 
 #include <cmath>
 
@@ -208,7 +209,7 @@ void Music::SpectrumStuff() {
         colorSwitch = (colorSwitch + 1) % 3;
         ++RunHistory::beats;
         if (ColorChanger* cc = ColorChanger::instance())
-            cc->colorC = cc->GetColor(cc->colorMaxLength, cc->colorAngleNow + 120.0f * static_cast<float>(colorSwitch));
+            cc->SetBeatColor(cc->GetColor(cc->colorMaxLength, cc->colorAngleNow + 120.0f * static_cast<float>(colorSwitch)));
     }
     // 6-7.
     strengh = 0.0f;
@@ -227,6 +228,9 @@ void Music::SpectrumStuff() {
             size += (t - size) * k;
             cam->orthographicSize = size;
         }
+        // Reduced motion draws a quarter of the pulse; play keeps reading the full one.
+        const float f = Comfort::MotionFactor();
+        cam->drawOrthographicSize = f < 1.0f ? 4.0f + (cam->orthographicSize - 4.0f) * f : 0.0f;
     }
 }
 

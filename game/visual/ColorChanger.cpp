@@ -1,4 +1,5 @@
 #include "game/visual/ColorChanger.h"
+#include "game/visual/Comfort.h"
 
 #include <cmath>
 
@@ -76,6 +77,13 @@ Color ColorChanger::GetColor(float length, float angle) const {
 
 void ColorChanger::SetColorC(int no) {
     colorC = GetColor(colorMaxLength, colorAngleNow + 120.0f * static_cast<float>(no));
+    beatColorEasing = false;
+}
+
+void ColorChanger::SetBeatColor(Color c) {
+    beatColorEasing = Comfort::ReducedFlashing();
+    if (beatColorEasing) beatColor = c;
+    else colorC = c;
 }
 
 void ColorChanger::Awake() {
@@ -122,6 +130,7 @@ void ColorChanger::Update() {
 
     colorA = GetColor(colorMaxLength, colorAngleNow);
     colorB = GetColor(colorMaxLength, colorAngleNow - 120.0f);
+    if (beatColorEasing) colorC = visual::ApproachRgb(colorC, beatColor, Comfort::kBeatColorRate, Time::deltaTime);
 
     for (auto& m : colorMaterialsA)
         if (m) WriteColorA(*m, colorA);

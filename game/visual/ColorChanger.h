@@ -21,6 +21,11 @@ class ColorChanger : public platform::Component {
     float colorAngleNow = 0.0f;
     float colorAngleTo = 0.0f;
     platform::Color colorA, colorB, colorC;
+    // The colour a beat asked for while flashing is reduced: colour C eases to it.
+    platform::Color beatColor;
+    bool beatColorEasing = false;
+    // Colour C for a musical beat: at once, or eased with reduced flashing.
+    void SetBeatColor(platform::Color c);
     platform::Color backgroundColorFrom{0, 0, 0, 1};
     platform::Color backgroundColorTo{1, 1, 1, 1};
     float v = 7.0f;

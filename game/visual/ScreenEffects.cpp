@@ -5,10 +5,12 @@
 
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/visual/ColorChanger.h"
+#include "game/visual/Comfort.h"
 #include "game/visual/ColorMath.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
@@ -36,6 +38,7 @@ void CameraShake::Awake() {
 void CameraShake::ResetPos() {
     transform()->SetPosition(transform()->position() - last);
     last = Vector3::zero();
+    if (Camera* cam = GetComponent<Camera>()) cam->drawOffset = Vector3::zero();
 }
 
 void CameraShake::Shake(float m, float d) {
@@ -65,6 +68,9 @@ void CameraShake::Update() {
     float ny = Mathf::PerlinNoise(std::fmod(seedForY.x, 10.0f), std::fmod(seedForY.y, 10.0f));
     last = {magnitude * 2.0f * (nx - 0.5f) * a, magnitude * 2.0f * (ny - 0.5f) * a, 0.0f};
     transform()->SetPosition(transform()->position() + last);
+    // Reduced motion calms only the picture: the camera itself moves as it always does (play
+    // reads its position), and the drawn view takes back the rest of the jolt.
+    if (Camera* cam = GetComponent<Camera>()) cam->drawOffset = last * (Comfort::MotionFactor() - 1.0f);
 }
 
 // --- DistortionWave ---
@@ -106,7 +112,7 @@ Routine DistortionWave::Wave() {
         float a = std::sin(progress * Mathf::PI * 0.5f);
         transform()->SetLocalScale(Vector3::one() * (a * targetScale));
         if (distortion) {
-            float k = 1.0f - a;
+            float k = (1.0f - a) * Comfort::MotionFactor();
             distortion->SetVector(intensityId,
                                   {intense.x * k, intense.y * k, intense.z * k, intense.w * k});
         }
@@ -130,7 +136,7 @@ void Flash::Update() {
     if (!sr) return;
     Color c = sr->color;
     if (ColorChanger* colors = ColorChanger::instance()) c = colors->colorA;
-    c.a = std::fmod(progress, 1.0f) > 0.5f ? 1.0f : 0.5f;
+    c.a = Comfort::ReducedFlashing() ? Comfort::kFlashSteadyAlpha : std::fmod(progress, 1.0f) > 0.5f ? 1.0f : 0.5f;
     sr->color = c;
 }
 
@@ -140,6 +146,11 @@ void InvertController::Update() {
     if (!InvertMaterial) return;
     float r = InvertRate;
     float x = r * r * r * r * r;
+    // Reduced flashing: a faint inversion that comes and goes slowly, never the full swing
+    // from a dark screen to a bright one.
+    if (Comfort::ReducedFlashing())
+        x = Comfort::Slew(shown, std::min(x, Comfort::kInvertMax), Comfort::kInvertChangePerSecond * visual::RealDeltaTime());
+    shown = x;
     static const int colorId = Shader::PropertyToID("_Color");
     InvertMaterial->SetColor(colorId, {x, x, x, x});
 }

@@ -54,6 +54,7 @@ class InvertController : public platform::Component {
   public:
     float InvertRate = 0.0f;
     MaterialRef InvertMaterial;
+    float shown = 0.0f;  // the strength drawn in the latest frame
 
     void Update() override;
 };

@@ -1,4 +1,7 @@
 #include "game/visual/ThemeManager.h"
+#include "game/visual/Comfort.h"
+#include "game/visual/ColorMath.h"
+#include "platform/core/Time.h"
 
 #include "game/custom/CustomSongs.h"
 #include "game/music/Music.h"
@@ -135,7 +138,16 @@ void ThemeManager::Update() {
         if (PostEffectManager* pem = postEfeectController.get()) {
             Music* player = Music::player.get();
             float s1 = player ? player->spectrum[1] : 0.0f;
-            b->threshold = BloomThreshold(pem->threshold, s1, bloomRate);
+            const float target = BloomThreshold(pem->threshold, s1, bloomRate);
+            // Reduced flashing: a softer glow that follows the music smoothly rather than
+            // pulsing with every loud frame.
+            if (Comfort::ReducedFlashing()) {
+                b->threshold += (target - b->threshold) * visual::ApproachFactor(Comfort::kBloomThresholdRate, Time::deltaTime);
+                b->intensity = pem->intensity * Comfort::kBloomIntensityShare;
+            } else {
+                b->threshold = target;
+                b->intensity = pem->intensity;
+            }
         }
     }
     if (Blur* b = blur.get()) b->SetEnabled(false);

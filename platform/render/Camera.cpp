@@ -61,13 +61,14 @@ float Camera::aspect() const {
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
-    return Matrix4x4::Scale({1, 1, -1}) * CameraToWorld(*this).inverse();
+    const Transform* t = transform();
+    return Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(t->position() + drawOffset, t->rotation(), Vector3::one()).inverse();
 }
 
 Matrix4x4 Camera::projectionMatrix() const {
     float a = aspect();
     if (orthographic) {
-        float s = orthographicSize;
+        float s = drawOrthographicSize > 0.0f ? drawOrthographicSize : orthographicSize;
         return Matrix4x4::Ortho(-s * a, s * a, -s, s, nearClipPlane, farClipPlane);
     }
     return Matrix4x4::Perspective(fieldOfView, a, nearClipPlane, farClipPlane);

@@ -26,6 +26,12 @@ public:
     Rect rect{0, 0, 1, 1};          // viewport, fractions of the screen
     float depth = 0.0f;
     uint32_t cullingMask = 0xffffffffu;
+    // Only the drawn view: an offset from the camera's position and, when above 0, an
+    // orthographic size that replace the camera's own for drawing. Everything that converts
+    // points (screen to world and back) keeps the camera's own placement, so a view calmed
+    // for the player changes nothing the game computes from its camera.
+    Vector3 drawOffset;
+    float drawOrthographicSize = 0.0f;
 
     // The first enabled camera tagged "MainCamera" on an active object, or null.
     static Camera* main();
@@ -37,7 +43,7 @@ public:
     int pixelHeight() const;
     float aspect() const;
 
-    // World to camera space (right-handed, looking down -z, as GL expects).
+    // World to camera space (right-handed, looking down -z, as GL expects), as drawn.
     Matrix4x4 worldToCameraMatrix() const;
     Matrix4x4 projectionMatrix() const;
 
