@@ -86,7 +86,9 @@ struct CapturedRunResult {
 
 // A bot run of the first song from its start (stomps, a hot spot and its combo within the
 // frames), each frame captured small.
-CapturedRunResult CapturedRun(const std::string& name, const char* key) {
+// The store is one per process: the data folders are written one after the other, before the
+// runs start side by side.
+fs::path Prepare(const std::string& name, const char* key) {
     const fs::path dir = game_process::Temp(name);
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
@@ -95,6 +97,10 @@ CapturedRunResult CapturedRun(const std::string& name, const char* key) {
         platform::PlayerPrefs::SetInt(key, 1);
         platform::PlayerPrefs::Close();
     }
+    return dir;
+}
+
+CapturedRunResult CapturedRun(fs::path dir) {
     CapturedRunResult r;
     const auto result = game_process::RunGame("--headless --scene 1 --autoplay --seed 7 --frames 520 --size 270x480 --data-dir " +
                                               (dir / "data").string() + " --capture " + (dir / "frames").string() +
@@ -119,9 +125,11 @@ CapturedRunResult CapturedRun(const std::string& name, const char* key) {
 }
 
 TEST(FlashRun, ReducedFlashingKeepsEverySecondAtThreeFlashesOrFewerAndPlayUnchanged) {
-    auto plain = std::async(std::launch::async, CapturedRun, "plain", nullptr);
-    auto calm = std::async(std::launch::async, CapturedRun, "calm", game::Comfort::PP_ReducedFlashing);
-    auto still = std::async(std::launch::async, CapturedRun, "still", game::Comfort::PP_ReducedMotion);
+    const fs::path plainDir = Prepare("plain", nullptr), calmDir = Prepare("calm", game::Comfort::PP_ReducedFlashing),
+                   stillDir = Prepare("still", game::Comfort::PP_ReducedMotion);
+    auto plain = std::async(std::launch::async, CapturedRun, plainDir);
+    auto calm = std::async(std::launch::async, CapturedRun, calmDir);
+    auto still = std::async(std::launch::async, CapturedRun, stillDir);
     const CapturedRunResult off = plain.get(), on = calm.get(), motion = still.get();
     for (const CapturedRunResult* r : {&off, &on, &motion}) {
         ASSERT_EQ(r->code, 0) << r->output;
