@@ -22,6 +22,8 @@
 #include "game/menu/TitleOption.h"
 #include "game/menu/TitleUIBackButton.h"
 #include "game/menu/VoiceButton.h"
+#include "game/menu/VolumeButton.h"
+#include "game/music/SoundVolumes.h"
 #include "game/title/WatchBestRunButton.h"
 #include "game/ui/QualityButton.h"
 #include "platform/core/GameObject.h"
@@ -238,40 +240,68 @@ void BuildTitlePage(Transform* page) {
     BuildWatchBestRun(page);
 }
 
+// The options page's rows, top to bottom.
+constexpr float kRowSound = 2.25f;     // the three mute switches
+constexpr float kRowVolume = 1.12f;    // their volumes, under their captions
+constexpr float kRowMusic = 0.0f;      // the music's two modes
+constexpr float kRowPicture = -1.45f;  // quality, deleting the data, the tester's unlock
+constexpr float kStepper = 0.3f;       // the - and + buttons
+constexpr float kStepperGap = 0.44f;   // from the readout's centre to each
+
+// A volume's - and + either side of its readout, under its mute switch.
+void VolumeStepper(Transform* page, const std::string& name, SoundVolumes::Kind kind, float x) {
+    auto* readout = Node(page, name + "Volume", {x, kRowVolume, 0})->AddComponent<VolumeReadout>();
+    readout->kind = kind;
+    readout->text = Label(readout->transform(), "Readout", VolumeReadout::Format(SoundVolumes::Get(kind)), {},
+                          CharacterSize(0.17f));
+    readout->text->color = Color(1, 1, 1, 0.85f);
+    for (int sign : {-1, 1}) {
+        auto* b = MakeButton<VolumeButton>(page, name + (sign < 0 ? "Down" : "Up"),
+                                           sign < 0 ? "ui/button_minus" : "ui/button_plus",
+                                           {x + sign * kStepperGap, kRowVolume, 0}, kStepper);
+        b->isIgnoreScreen = true;
+        b->kind = kind;
+        b->step = sign * SoundVolumes::kStep;
+    }
+}
+
 void BuildOptionsPage(Transform* page) {
     Label(page, "Heading", Text("Menu.Options"), {0, 3.2f, 0}, CharacterSize(0.42f));
 
-    // Sound: music, effects, voices.
-    auto* music = GridButton<MusicButton>(page, "Music", "ui/button_music_on", {-1.4f, 2.0f, 0},
+    // Sound: music, effects, voices, each with its volume under it.
+    auto* music = GridButton<MusicButton>(page, "Music", "ui/button_music_on", {-1.4f, kRowSound, 0},
                                           "Menu.Music");
     music->muted = Library::Art("ui/button_music_off");
     music->notMuted = Library::Art("ui/button_music_on");
     auto* sfx =
-        GridButton<SfxButton>(page, "Sfx", "ui/button_sound_on", {0.0f, 2.0f, 0}, "Menu.Sound");
+        GridButton<SfxButton>(page, "Sfx", "ui/button_sound_on", {0.0f, kRowSound, 0}, "Menu.Sound");
     sfx->muted = Library::Art("ui/button_sound_off");
     sfx->notMuted = Library::Art("ui/button_sound_on");
-    auto* voice = GridButton<VoiceButton>(page, "Voice", "ui/button_voice_on", {1.4f, 2.0f, 0},
+    auto* voice = GridButton<VoiceButton>(page, "Voice", "ui/button_voice_on", {1.4f, kRowSound, 0},
                                           "Menu.Voices");
     voice->muted = Library::Art("ui/button_voice_off");
     voice->notMuted = Library::Art("ui/button_voice_on");
+    VolumeStepper(page, "Music", SoundVolumes::Kind::Music, -1.4f);
+    VolumeStepper(page, "Sfx", SoundVolumes::Kind::Effects, 0.0f);
+    VolumeStepper(page, "Voice", SoundVolumes::Kind::Voice, 1.4f);
 
     // The music's two modes.
-    GridButton<LoopButton>(page, "LoopOne", "ui/button_loop_one", {-0.75f, 0.45f, 0},
+    GridButton<LoopButton>(page, "LoopOne", "ui/button_loop_one", {-0.75f, kRowMusic, 0},
                            "Menu.LoopOne")
         ->isLoop = true;
-    GridButton<LoopButton>(page, "LoopAll", "ui/button_loop_all", {0.75f, 0.45f, 0}, "Menu.LoopAll")
+    GridButton<LoopButton>(page, "LoopAll", "ui/button_loop_all", {0.75f, kRowMusic, 0}, "Menu.LoopAll")
         ->isLoop = false;
 
     // Picture quality, erasing the saved data, the tester's unlock.
     auto* quality = GridButton<QualityButton>(page, "Quality", "ui/button_quality_low",
-                                              {-1.4f, -1.1f, 0}, "Menu.Quality");
+                                              {-1.4f, kRowPicture, 0}, "Menu.Quality");
     quality->QHigh = Library::Art("ui/button_quality_high");
     quality->QMedium = Library::Art("ui/button_quality_medium");
     quality->Qlow = Library::Art("ui/button_quality_low");
     quality->RefreshView();
-    GridButton<DeleteDataButton>(page, "DeleteData", "ui/button_delete_data", {0.0f, -1.1f, 0},
+    GridButton<DeleteDataButton>(page, "DeleteData", "ui/button_delete_data", {0.0f, kRowPicture, 0},
                                  "Menu.DeleteData");
-    GridButton<CheatButton>(page, "Cheat", "ui/button_trophies", {1.4f, -1.1f, 0}, "Menu.Cheat");
+    GridButton<CheatButton>(page, "Cheat", "ui/button_trophies", {1.4f, kRowPicture, 0}, "Menu.Cheat");
 
     MakeButton<TitleUIBackButton>(page, "Back", "ui/button_back", {0, -3.0f, 0}, 0.65f)
         ->isIgnoreScreen = true;

@@ -3,6 +3,7 @@
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/music/Music.h"
+#include "game/music/SoundVolumes.h"
 #include "game/progression/TrophyManager.h"
 #include "game/visual/GameQualitySetting.h"
 
@@ -16,6 +17,7 @@ void DeleteDataCheckButton::EraseAll() {
     // the erased store, or a muted song would stay silent under an unmuted icon and the
     // picture would keep a quality level the options page no longer shows.
     if (Music* m = Music::player) m->RereshMuteState();
+    SoundVolumes::Apply();  // the volumes back to full
     GameQualitySetting::RefreshResolution();
 }
 

@@ -1,6 +1,8 @@
 #include "game/music/Music.h"
 #include "game/visual/Comfort.h"
 
+#include "game/music/SoundVolumes.h"
+
 #include <cmath>
 
 #include "game/custom/CustomSongs.h"
@@ -51,6 +53,7 @@ void Music::Awake() {
     filter = GetComponent<AudioLowPassFilter>();
     filterValueCurrent = filterValue;
     RereshMuteState();
+    SoundVolumes::Apply();
     DontDestroyOnLoad(gameObject());
 }
 
@@ -156,6 +159,7 @@ float Music::PulseSize(float s) { return std::max(4.0f - 0.004f * (2.0f * s) * (
 
 void Music::Update() {
     const float dt = Time::deltaTime;
+    SoundVolumes::Apply();
     // 1. The low-pass filter glides at real-time speed.
     if (PlayerBehavior::instance && filter) {
         const float target = filter->IsEnabled() ? filterValue : 21000.0f;

@@ -1,5 +1,7 @@
 #include "game/music/Sfx.h"
 
+#include "game/music/SoundVolumes.h"
+
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -42,7 +44,9 @@ void Sfx::PlayVoice(const Clip& clip, float volume) {
 }
 
 void Sfx::PlayMasterVoice(const Clip& clip, float volume) {
-    if (!isMuteSFX()) Play(clip, volume, nullptr);
+    // It bypasses the groups, so the effects' volume (whose switch it answers to) is applied
+    // here.
+    if (!isMuteSFX()) Play(clip, volume * SoundVolumes::Gain(SoundVolumes::Get(SoundVolumes::Kind::Effects)), nullptr);
 }
 
 void Sfx::Play(const Clip& clip, float volume, const MixerGroupRef& mixGroup) {

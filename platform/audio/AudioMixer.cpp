@@ -47,6 +47,7 @@ AudioMixer::AudioMixer(std::string name) : name_(std::move(name)) {
     groups_.push_back(std::make_unique<AudioMixerGroup>(this, "Master", nullptr, 0));
     snapshotDb_.push_back(0.0f);
     overrideDb_.emplace_back();
+    level_.push_back(1.0f);
     AudioSystem::RegisterMixer(this);
 }
 
@@ -78,6 +79,7 @@ std::shared_ptr<AudioMixerGroup> AudioMixer::AddGroup(
     groups_.push_back(std::make_unique<AudioMixerGroup>(this, std::move(name), parent, index));
     snapshotDb_.push_back(0.0f);
     overrideDb_.emplace_back();
+    level_.push_back(1.0f);
     for (auto& s : snapshots_) s->volumesDb_.push_back(0.0f);
     if (transitioning_) {
         fromDb_.push_back(0.0f);
@@ -171,6 +173,22 @@ float AudioMixer::GroupVolumeDb(const AudioMixerGroup* group) const {
     if (!group || group->audioMixer() != this) return 0.0f;
     const auto& o = overrideDb_[group->index_];
     return o ? *o : snapshotDb_[group->index_];
+}
+
+void AudioMixer::SetGroupLevel(const AudioMixerGroup* group, float linear) {
+    if (!group || group->audioMixer() != this) return;
+    const float level = std::isfinite(linear) ? std::clamp(linear, 0.0f, 1.0f) : 1.0f;
+    if (level_[group->index_] == level) return;
+    level_[group->index_] = level;
+    Changed();
+}
+
+float AudioMixer::GroupLevel(const AudioMixerGroup* group) const {
+    return group && group->audioMixer() == this ? level_[group->index_] : 1.0f;
+}
+
+float AudioMixer::GroupGain(const AudioMixerGroup* group) const {
+    return DbToGain(GroupVolumeDb(group)) * GroupLevel(group);
 }
 
 void AudioMixer::StartTransition(const AudioMixerSnapshot& to, float seconds) {

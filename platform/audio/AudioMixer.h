@@ -65,6 +65,14 @@ class AudioMixer : public std::enable_shared_from_this<AudioMixer> {
     float GroupVolumeDb(const AudioMixerGroup* group) const;
     static float DbToGain(float dB);
 
+    // A listener's own level for a group, linear (0 silent, 1 as mixed), multiplied onto
+    // whatever the snapshots and SetFloat give it: a snapshot that silences the group still
+    // silences it, and a level never brings a silenced group back. Not part of snapshots.
+    void SetGroupLevel(const AudioMixerGroup* group, float linear);
+    float GroupLevel(const AudioMixerGroup* group) const;
+    // The gain the group plays at: its volume's gain times its level.
+    float GroupGain(const AudioMixerGroup* group) const;
+
     // Advances a running transition; called by the audio system once per frame.
     void Advance(float scaledDt, float unscaledDt);
 
@@ -89,6 +97,7 @@ class AudioMixer : public std::enable_shared_from_this<AudioMixer> {
     std::vector<Exposed> exposed_;
     std::vector<float> snapshotDb_;                 // snapshot-driven value per group
     std::vector<std::optional<float>> overrideDb_;  // set by scripts
+    std::vector<float> level_;                      // the listener's, linear
     // A running transition: from the values at its start to the target, over `duration`.
     std::vector<float> fromDb_, toDb_;
     float elapsed_ = 0.0f, duration_ = 0.0f;

@@ -319,7 +319,7 @@ int AudioSystem::ResolveGroup(AudioMixerGroup* group) {
         }
         return -1;
     }
-    s.engine->SetGroupGain(id, AudioMixer::DbToGain(group->audioMixer()->GroupVolumeDb(group)));
+    s.engine->SetGroupGain(id, group->audioMixer()->GroupGain(group));
     return id;
 }
 
@@ -415,7 +415,7 @@ void AudioSystem::StageFrame() {
     for (AudioMixer* m : changed) {
         for (auto& g : m->groups()) {
             int id = ResolveGroup(g.get());
-            if (id >= 0) engine.SetGroupGain(id, AudioMixer::DbToGain(m->GroupVolumeDb(g.get())));
+            if (id >= 0) engine.SetGroupGain(id, m->GroupGain(g.get()));
         }
     }
 

@@ -160,6 +160,15 @@ TEST_F(AudioComponents, SnapshotMutesOneGroupWhileAnotherPlays) {
     EXPECT_NEAR(Spectrum()[16], 0.125f, 0.005f);
     EXPECT_FALSE(mixer->SetFloat("NoSuchParameter", 0.0f));
     EXPECT_FALSE(mixer->GetFloat("NoSuchParameter", dB));
+
+    // A listener's level multiplies onto the group's volume and never lifts a silenced group.
+    mixer->SetGroupLevel(music->outputAudioMixerGroup.get(), 0.5f);
+    Step(2);
+    EXPECT_LT(Spectrum()[4], 1e-4f);
+    unMute->TransitionTo(0.0f);
+    Step(2);
+    EXPECT_NEAR(Spectrum()[4], 0.125f, 0.005f);
+    EXPECT_NEAR(Spectrum()[16], 0.125f, 0.005f) << "the other group keeps its own";
 }
 
 TEST_F(AudioComponents, MixersLoadByPathAndGroupsMatchByPath) {

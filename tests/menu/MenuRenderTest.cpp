@@ -146,10 +146,10 @@ TEST_F(MenuRenderTest, TheOptionsPageShowsEveryIconWithItsCaptionApart) {
         const char* name;
         float x, y;
         bool caption;
-    } icons[] = {{"Music", -1.4f, 2.0f, true},    {"Sfx", 0, 2.0f, true},
-                 {"Voice", 1.4f, 2.0f, true},     {"LoopOne", -0.75f, 0.45f, true},
-                 {"LoopAll", 0.75f, 0.45f, true}, {"Quality", -1.4f, -1.1f, true},
-                 {"DeleteData", 0, -1.1f, true},  {"Cheat", 1.4f, -1.1f, true},
+    } icons[] = {{"Music", -1.4f, 2.25f, true},    {"Sfx", 0, 2.25f, true},
+                 {"Voice", 1.4f, 2.25f, true},     {"LoopOne", -0.75f, 0.0f, true},
+                 {"LoopAll", 0.75f, 0.0f, true},   {"Quality", -1.4f, -1.45f, true},
+                 {"DeleteData", 0, -1.45f, true},  {"Cheat", 1.4f, -1.45f, true},
                  {"Back", 0, -3.0f, false}};
     for (const Icon& i : icons) {
         // (the unselected loop mode is drawn dim, but plainly there)
@@ -165,6 +165,13 @@ TEST_F(MenuRenderTest, TheOptionsPageShowsEveryIconWithItsCaptionApart) {
         }
     }
     EXPECT_GT(Marked(img, 0, 3.2f, 1.0f, 0.15f, backdrop), 150) << "the heading";
+    // Each volume: its - and + and the readout between, under its switch's caption.
+    for (float x : {-1.4f, 0.0f, 1.4f}) {
+        for (float dx : {-0.44f, 0.44f})
+            EXPECT_GT(Marked(img, x + dx, 1.12f, 0.1f, 0.1f, backdrop), 15) << x << dx;
+        EXPECT_GT(Marked(img, x, 1.12f, 0.2f, 0.08f, backdrop), 15) << x << ": the readout";
+        EXPECT_LT(Marked(img, x + 0.72f, 1.12f, 0.04f, 0.12f, backdrop), 3) << x << ": apart from the next";
+    }
     // Captions are laid out within the screen and apart from their neighbours.
     for (const char* name : {"Music", "Voice", "Quality", "Cheat", "LoopOne", "LoopAll"}) {
         auto* caption =
@@ -213,15 +220,22 @@ TEST_F(MenuRenderTest, TextsFitTheirPlacesInEveryLanguage) {
         GameObject* epic = GameObject::Create("Epic-" + lang);
         content::BuildTitleMenuPages(nullptr, options->transform(), question->transform(),
                                      epic->transform());
-        int captions = 0;
+        int captions = 0, readouts = 0;
         for (Transform* button : options->transform()->children())
             for (Transform* child : button->children())
                 if (auto* t = child->gameObject()->GetComponent<TextMesh>()) {
+                    if (child->gameObject()->name() == "Readout") {
+                        // Between a volume's - and + (0.88 apart, 0.3 wide).
+                        ++readouts;
+                        EXPECT_LT(WorldWidth(t), 0.54f) << lang << ": \"" << t->text << "\"";
+                        continue;
+                    }
                     ++captions;
                     // Icons stand 1.4 units apart (1.5 for the loop pair).
                     EXPECT_LT(WorldWidth(t), 1.3f) << lang << ": \"" << t->text << "\"";
                 }
         EXPECT_EQ(captions, 8) << lang;
+        EXPECT_EQ(readouts, 3) << lang;
         for (GameObject* page : {options, question, epic})
             for (Transform* child : page->transform()->children())
                 if (auto* t = child->gameObject()->GetComponent<TextMesh>()) {

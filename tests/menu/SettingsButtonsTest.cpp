@@ -15,6 +15,12 @@
 #include "game/menu/SfxButton.h"
 #include "game/menu/TitleOption.h"
 #include "game/menu/VoiceButton.h"
+#include "game/menu/VolumeButton.h"
+#include "game/menu/DeleteDataCheckButton.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioMixerSnapshot.h"
+#include "platform/render/TextMesh.h"
+#include "platform/text/Localisation.h"
 #include "tests/menu/MenuTestScene.h"
 
 namespace menu_test {
@@ -125,6 +131,88 @@ TEST_F(SettingsButtons, EachMuteChoiceSurvivesARestart) {
     PlayerPrefs::Close();
     fs::remove_all(dir);
     PlayerPrefs::OpenInMemory();
+}
+
+TEST_F(SettingsButtons, VolumesStepThroughTheMixerGroupsUnderTheMuteSwitchesAndDeleteDataResetsThem) {
+    Localisation::SetLanguage("en");
+    auto mixer = AudioMixer::CreateDefault();
+    auto unMute = mixer->AddSnapshot("UnMute");
+    auto mute = mixer->AddSnapshot("Mute");
+    mute->SetFloat("Music", -80.0f);
+    music->mute = mute;
+    music->unMute = unMute;
+    music->audioSoruce->outputAudioMixerGroup = mixer->FindMatchingGroups("Music").at(0);
+    sfx->sfxMixGroup = mixer->FindMatchingGroups("Sfx").at(0);
+    sfx->voiceMixGroup = mixer->FindMatchingGroups("Voice").at(0);
+    using Kind = SoundVolumes::Kind;
+    const Kind kinds[] = {Kind::Music, Kind::Effects, Kind::Voice};
+    const MixerGroupRef groups[] = {music->audioSoruce->outputAudioMixerGroup, sfx->sfxMixGroup,
+                                    sfx->voiceMixGroup};
+    VolumeButton* down[3];
+    VolumeButton* up[3];
+    TextMesh* readouts[3];
+    for (int i = 0; i < 3; ++i) {
+        const float x = -3.0f + 3.0f * static_cast<float>(i);
+        down[i] = SpriteButton<VolumeButton>(1, {x - 0.8f, 2, 0}, "Down" + std::to_string(i));
+        up[i] = SpriteButton<VolumeButton>(1, {x + 0.8f, 2, 0}, "Up" + std::to_string(i));
+        down[i]->kind = up[i]->kind = kinds[i];
+        down[i]->step = -SoundVolumes::kStep;
+        auto* r = GameObject::Create("Readout")->AddComponent<VolumeReadout>();
+        r->kind = kinds[i];
+        r->text = readouts[i] = r->gameObject()->AddComponent<TextMesh>();
+    }
+    Start(1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(readouts[i]->text, "100%") << i << ": full on a fresh install";
+        Tap(PositionOf(up[i]));  // no further than full
+        for (int n = 0; n < 3; ++n) Tap(PositionOf(down[i]));
+        Step();
+        EXPECT_EQ(PlayerPrefs::GetInt(SoundVolumes::kKeys[static_cast<size_t>(i)]), 70) << i;
+        EXPECT_EQ(readouts[i]->text, "70%") << i;
+        EXPECT_FLOAT_EQ(mixer->GroupLevel(groups[i].get()), 0.49f) << i;
+    }
+    // The effects' and voices' groups keep their own mix levels; the volume comes on top.
+    mixer->SetFloat("Sfx", -8.0f);
+    EXPECT_NEAR(mixer->GroupGain(groups[1].get()), AudioMixer::DbToGain(-8.0f) * 0.49f, 1e-6f);
+    for (int n = 0; n < 8; ++n) Tap(PositionOf(down[0]));
+    EXPECT_EQ(SoundVolumes::Get(Kind::Music), 0) << "no lower than silence";
+    EXPECT_EQ(mixer->GroupGain(groups[0].get()), 0.0f);
+    EXPECT_FALSE(music->isMute()) << "a volume of 0 is not the mute switch";
+
+    // A mute still silences at any volume, and a volume never unmutes.
+    SoundVolumes::Set(Kind::Music, 100);
+    music->SwitchMute();
+    Tap(PositionOf(up[0]));
+    EXPECT_EQ(mixer->GroupGain(groups[0].get()), 0.0f);
+    EXPECT_TRUE(music->isMute());
+    music->SwitchMute();
+    EXPECT_FLOAT_EQ(mixer->GroupGain(groups[0].get()), 1.0f);
+
+    // The hot-spot voice skips the groups: the effects' volume is applied to it directly.
+    SoundVolumes::Set(Kind::Effects, 50);
+    sfx->PlayMasterVoice(Tone("hot spot"), 0.8f);
+    ASSERT_FALSE(sfx->playingSfx.empty());
+    EXPECT_FLOAT_EQ(static_cast<AudioSource*>(sfx->playingSfx.back())->volume, 0.8f * 0.25f);
+
+    // Stored values out of range or of another type read as full.
+    for (auto bad : {-1, 101, 1000}) {
+        PlayerPrefs::SetInt("VoiceVolume", bad);
+        EXPECT_EQ(SoundVolumes::Get(Kind::Voice), 100) << bad;
+    }
+    PlayerPrefs::SetFloat("VoiceVolume", 50.0f);
+    EXPECT_EQ(SoundVolumes::Get(Kind::Voice), 100);
+    PlayerPrefs::SetString("VoiceVolume", "50");
+    EXPECT_EQ(SoundVolumes::Get(Kind::Voice), 100);
+
+    // Deleting all data brings every volume back to full, heard and shown.
+    SoundVolumes::Set(Kind::Effects, 20);
+    SoundVolumes::Set(Kind::Voice, 0);
+    DeleteDataCheckButton::EraseAll();
+    Step();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(mixer->GroupLevel(groups[i].get()), 1.0f) << i;
+        EXPECT_EQ(readouts[i]->text, "100%") << i;
+    }
 }
 
 // Where a loop button's colour settles: each frame it eases toward the selection brightness
