@@ -55,9 +55,9 @@ struct CustomSongLook {
 
 class CustomSongs {
   public:
-    // The integrated loudness the game's own nine songs are mastered to (their mean, by the
-    // same measure); a custom song is brought to it.
-    static constexpr double kGameSongLoudness = -14.3;
+    // The integrated loudness the game's own nine songs are mastered to (the asset build's
+    // setting; the music tests measure them by the same code); a custom song is brought to it.
+    static constexpr double kGameSongLoudness = -14.0;
     // The music source's volume for the game's songs (they are mastered near full scale, and
     // leave room for effects and voices); a custom song's gain scales it, up to full volume.
     static constexpr float kMusicVolume = 0.5f;
