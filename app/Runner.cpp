@@ -389,7 +389,6 @@ int Run(const Options& options, const std::string& exePath) {
     // while the renderer starts: the driver's loading and the workers' reads would slow each
     // other down).
     if (!o.noRender) BeginLoadingContent();
-    PrefetchSounds();
 
     RegisterContent();
     Autoplay bot;
@@ -456,7 +455,9 @@ int Run(const Options& options, const std::string& exePath) {
         auto t0 = Clock::now();
         engine.Step(dt);
         simMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        ++frames;
+        // Effects and voices decode on helpers from here on, behind the loading screen, rather
+        // than beside the first frame, which waits for nothing it does not draw.
+        if (++frames == 1) PrefetchSounds();
         if (!songArrivalRecorded && song.arrivedFrame()) {
             recorder.RecordSongArrival(*song.arrivedFrame());
             songArrivalRecorded = true;

@@ -721,9 +721,6 @@ void BuildCreditsScreen(Transform* uiRoot) {
 
 void BeginLoading() {
     Sprites::Preload(AtlasesToLoad());
-    // The effects and voices decode behind the loading screen too; the shared objects and the
-    // title take them ready.
-    Library::PrefetchSounds();
     // Glyphs only for a device that draws them (a run without drawing never lays text out).
     const RenderDevice* d = RenderContext::device();
     if (!d || std::string_view(d->name()) == "null") return;
