@@ -137,6 +137,9 @@ class RenderDevice {
     // Reads RGBA8 pixels of a target, rows bottom first. Returns false if unsupported.
     virtual bool ReadPixels(TargetId target, DeviceRect region, uint8_t* out) = 0;
     virtual void Present() = 0;
+    // Whether what target 0 holds is shown (false for an offscreen window, which only
+    // screenshots read).
+    virtual bool windowShown() const { return true; }
 
     virtual int drawCallsThisFrame() const = 0;
 };

@@ -479,7 +479,10 @@ void SceneRenderer::RenderFrame(bool keepLastFrame) {
         if (!p.effects.empty())
             RunEffects(p.effects, windowIsFrame ? 0 : frame_, !scaled && i == lastWithEffects);
     }
-    if (scaled) {
+    // A frame drawn below the size of a window nobody sees is scaled up only when it is read:
+    // the copy would fill the whole window every frame, and the window's target need not exist.
+    const bool scaleOnRead = scaled && !device_.windowShown();
+    if (scaled && !scaleOnRead) {
         device_.SetTarget(0, {0, 0, W_, H_});
         DeviceUniforms u;
         device_.DrawFullscreen(DeviceProgram::Copy, BlendMode::Opaque,
@@ -488,8 +491,9 @@ void SceneRenderer::RenderFrame(bool keepLastFrame) {
     lastKept_ = false;
     // An offscreen window's frame is a texture that outlasts the present: it is the kept frame
     // as it stands. A real window's is gone after the swap, so it is copied aside first.
-    lastInWindow_ = keepLastFrame && device_.TargetTexture(0) != 0;
-    if (keepLastFrame && !lastInWindow_) {
+    lastInFrame_ = keepLastFrame && scaleOnRead;
+    lastInWindow_ = keepLastFrame && !scaleOnRead && device_.TargetTexture(0) != 0;
+    if (keepLastFrame && !lastInWindow_ && !lastInFrame_) {
         device_.SetTarget(0, {0, 0, W_, H_});
         device_.CopyToTexture({0, 0, W_, H_}, EnsureTexture(last_, lastW_, lastH_, W_, H_));
     }
@@ -510,7 +514,10 @@ bool SceneRenderer::ReadLastFrame(Image& out) {
     device_.SetTarget(capture_, {0, 0, W, H});
     DeviceUniforms u;
     device_.DrawFullscreen(DeviceProgram::Copy, BlendMode::Opaque,
-                           lastInWindow_ ? device_.TargetTexture(0) : last_, 0, u);
+                           lastInFrame_    ? device_.TargetTexture(frame_)
+                           : lastInWindow_ ? device_.TargetTexture(0)
+                                           : last_,
+                           0, u);
     std::vector<uint8_t> bottomUp(static_cast<size_t>(W) * H * 4);
     if (!device_.ReadPixels(capture_, {0, 0, W, H}, bottomUp.data())) return false;
     out.width = W, out.height = H;

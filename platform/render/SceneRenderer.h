@@ -116,6 +116,7 @@ class SceneRenderer {
     int lastW_ = 0, lastH_ = 0;
     bool lastKept_ = false;
     bool lastInWindow_ = false;  // the kept frame is the offscreen window's own texture
+    bool lastInFrame_ = false;   // ... or the frame target, below the window's size
     int captureW_ = 0, captureH_ = 0;
     TextureId grab_ = 0;
     int grabW_ = 0, grabH_ = 0;

@@ -220,57 +220,88 @@ GlDevice::~GlDevice() {
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
 
-bool GlDevice::Init() {
-    std::string preamble = es_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                               : "#version 330 core\n";
-    int n = static_cast<int>(DeviceProgram::Count);
-    for (int fs = 0; fs < 2; ++fs)
-        for (int i = 0; i < n; ++i) {
-            auto p = std::make_unique<Program>();
-            std::string log;
-            GLuint v =
-                Compile(GL_VERTEX_SHADER, preamble + (fs ? kFullscreenVertex : kVertex), log);
-            GLuint f = v ? Compile(GL_FRAGMENT_SHADER,
-                                   preamble + kFragmentCommon +
-                                       FragmentBody(static_cast<DeviceProgram>(i)),
-                                   log)
-                         : 0;
-            if (!v || !f) {
-                Debug::LogError("renderer: shader " + std::to_string(i) +
-                                " does not compile: " + log);
-                return false;
-            }
-            p->id = glCreateProgram();
-            glAttachShader(p->id, v);
-            glAttachShader(p->id, f);
-            glBindAttribLocation(p->id, 0, "a_pos");
-            glBindAttribLocation(p->id, 1, "a_uv");
-            glBindAttribLocation(p->id, 2, "a_color");
-            glLinkProgram(p->id);
-            glDeleteShader(v);
-            glDeleteShader(f);
-            GLint ok = 0;
-            glGetProgramiv(p->id, GL_LINK_STATUS, &ok);
-            if (!ok) {
-                char buf[2048];
-                glGetProgramInfoLog(p->id, sizeof buf, nullptr, buf);
-                Debug::LogError(std::string("renderer: shader program does not link: ") + buf);
-                return false;
-            }
-            glUseProgram(p->id);
-            glUniform1i(glGetUniformLocation(p->id, "u_tex0"), 0);
-            glUniform1i(glGetUniformLocation(p->id, "u_tex1"), 1);
-            p->vp = glGetUniformLocation(p->id, "u_vp");
-            p->color = glGetUniformLocation(p->id, "u_color");
-            p->tint = glGetUniformLocation(p->id, "u_tint");
-            p->params = glGetUniformLocation(p->id, "u_params");
-            p->color1 = glGetUniformLocation(p->id, "u_color1");
-            p->color2 = glGetUniformLocation(p->id, "u_color2");
-            p->mainST = glGetUniformLocation(p->id, "u_mainST");
-            p->screen = glGetUniformLocation(p->id, "u_screen");
-            p->time = glGetUniformLocation(p->id, "u_time");
-            (fs ? fullscreen_ : programs_).push_back(std::move(p));
+bool GlDevice::ExpectedPairing(DeviceProgram p, bool fullscreen) {
+    return fullscreen == (static_cast<int>(p) >= static_cast<int>(DeviceProgram::Copy));
+}
+
+const GlDevice::Program* GlDevice::Build(DeviceProgram which, bool fs) {
+    std::unique_ptr<Program>& slot = (fs ? fullscreen_ : programs_)[static_cast<size_t>(which)];
+    if (slot) return slot.get();
+    slot = std::make_unique<Program>();
+    Program* p = slot.get();
+    const std::string preamble = es_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                     : "#version 330 core\n";
+    const int i = static_cast<int>(which);
+    std::string log;
+    GLuint v = Compile(GL_VERTEX_SHADER, preamble + (fs ? kFullscreenVertex : kVertex), log);
+    GLuint f = v ? Compile(GL_FRAGMENT_SHADER, preamble + kFragmentCommon + FragmentBody(which), log)
+                 : 0;
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        // Reported once: the slot stays, without a program, and draws with it are skipped.
+        Debug::LogError("renderer: shader " + std::to_string(i) + " does not compile: " + log);
+        return p;
+    }
+    GLuint id = glCreateProgram();
+    glAttachShader(id, v);
+    glAttachShader(id, f);
+    glBindAttribLocation(id, 0, "a_pos");
+    glBindAttribLocation(id, 1, "a_uv");
+    glBindAttribLocation(id, 2, "a_color");
+    glLinkProgram(id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetProgramInfoLog(id, sizeof buf, nullptr, buf);
+        Debug::LogError(std::string("renderer: shader program does not link: ") + buf);
+        glDeleteProgram(id);
+        return p;
+    }
+    p->id = id;
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    glUseProgram(id);
+    glUniform1i(glGetUniformLocation(id, "u_tex0"), 0);
+    glUniform1i(glGetUniformLocation(id, "u_tex1"), 1);
+    glUseProgram(static_cast<GLuint>(current));
+    p->vp = glGetUniformLocation(id, "u_vp");
+    p->color = glGetUniformLocation(id, "u_color");
+    p->tint = glGetUniformLocation(id, "u_tint");
+    p->params = glGetUniformLocation(id, "u_params");
+    p->color1 = glGetUniformLocation(id, "u_color1");
+    p->color2 = glGetUniformLocation(id, "u_color2");
+    p->mainST = glGetUniformLocation(id, "u_mainST");
+    p->screen = glGetUniformLocation(id, "u_screen");
+    p->time = glGetUniformLocation(id, "u_time");
+    return p;
+}
+
+void GlDevice::BuildOneExpected() {
+    for (int i = 0; i < static_cast<int>(DeviceProgram::Count); ++i) {
+        const auto p = static_cast<DeviceProgram>(i);
+        const bool fs = ExpectedPairing(p, true);
+        if (!(fs ? fullscreen_ : programs_)[static_cast<size_t>(i)]) {
+            Build(p, fs);
+            return;
         }
+    }
+    warmed_ = true;
+}
+
+// Programs are built when first drawn with, and the ones a frame is expected to use in the
+// frames after the first (one a frame): the first frame waits only for its own, and the
+// pairings nothing draws with (a geometry shader's program behind the full-screen triangle, or
+// the reverse) are never built, which on a software driver keeps a megabyte or so of compiled
+// code each out of memory.
+bool GlDevice::Init() {
+    const int n = static_cast<int>(DeviceProgram::Count);
+    programs_.resize(static_cast<size_t>(n));
+    fullscreen_.resize(static_cast<size_t>(n));
+    // One now: a context that cannot build the simplest program is unusable.
+    if (!Build(DeviceProgram::Sprite, false)->id) return false;
     glGenVertexArrays(1, &vao_);
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &vbo_);
@@ -374,7 +405,15 @@ TargetId GlDevice::CreateTarget(int w, int h) {
     return static_cast<TargetId>(targets_.size() - 1);
 }
 
+void GlDevice::EnsureWindowTarget() const {
+    if (!offscreenWindow_ || targets_[0].fbo) return;
+    // Only the targets change: making one is no change to what the device is.
+    targets_[0] = const_cast<GlDevice*>(this)->MakeTarget(std::max(1, drawableWidth()),
+                                                         std::max(1, drawableHeight()));
+}
+
 TextureId GlDevice::TargetTexture(TargetId id) const {
+    if (id == 0) EnsureWindowTarget();
     return id < targets_.size() ? targets_[id].texture : 0;
 }
 
@@ -386,17 +425,16 @@ void GlDevice::DestroyTarget(TargetId id) {
 void GlDevice::BeginFrame() {
     draws_ = 0;
     ++frames_;
+    if (!warmed_ && frames_ > 1) BuildOneExpected();
     if (offscreenWindow_) {
         int w = std::max(1, drawableWidth()), h = std::max(1, drawableHeight());
         Target& win = targets_[0];
-        if (win.width != w || win.height != h) {
-            FreeTarget(win);
-            win = MakeTarget(w, h);
-        }
+        if (win.fbo && (win.width != w || win.height != h)) FreeTarget(win);  // made again on use
     }
 }
 
 void GlDevice::SetTarget(TargetId target, DeviceRect vp) {
+    if (target == 0) EnsureWindowTarget();
     target_ = target;
     glBindFramebuffer(GL_FRAMEBUFFER, target < targets_.size() ? targets_[target].fbo : 0);
     glViewport(vp.x, vp.y, vp.width, vp.height);
@@ -468,9 +506,10 @@ void GlDevice::ApplyBlend(BlendMode b) {
     glBlendEquation(GL_FUNC_ADD);
 }
 
-void GlDevice::Use(DeviceProgram p, bool fs, BlendMode b, TextureId t0, TextureId t1,
+bool GlDevice::Use(DeviceProgram p, bool fs, BlendMode b, TextureId t0, TextureId t1,
                    const DeviceUniforms& u) {
-    const Program& prog = *(fs ? fullscreen_ : programs_)[static_cast<size_t>(p)];
+    const Program& prog = *Build(p, fs);
+    if (!prog.id) return false;
     glUseProgram(prog.id);
     if (prog.vp >= 0) glUniformMatrix4fv(prog.vp, 1, GL_FALSE, u.viewProjection.m);
     auto set = [](GLint loc, const Vector4& v) {
@@ -489,10 +528,11 @@ void GlDevice::Use(DeviceProgram p, bool fs, BlendMode b, TextureId t0, TextureI
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, t0);
     ApplyBlend(b);
+    return true;
 }
 
 void GlDevice::Draw(const DrawCommand& c) {
-    Use(c.program, false, c.blend, c.textures[0], c.textures[1], *c.uniforms);
+    if (!Use(c.program, false, c.blend, c.textures[0], c.textures[1], *c.uniforms)) return;
     glBindVertexArray(vao_);
     PassBegin();
     glDrawElements(
@@ -504,7 +544,7 @@ void GlDevice::Draw(const DrawCommand& c) {
 
 void GlDevice::DrawFullscreen(DeviceProgram p, BlendMode b, TextureId t0, TextureId t1,
                               const DeviceUniforms& u) {
-    Use(p, true, b, t0, t1, u);
+    if (!Use(p, true, b, t0, t1, u)) return;
     glBindVertexArray(emptyVao_);
     PassBegin();
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -513,6 +553,7 @@ void GlDevice::DrawFullscreen(DeviceProgram p, BlendMode b, TextureId t0, Textur
 }
 
 bool GlDevice::ReadPixels(TargetId target, DeviceRect r, uint8_t* out) {
+    if (target == 0) EnsureWindowTarget();
     glBindFramebuffer(GL_FRAMEBUFFER, target < targets_.size() ? targets_[target].fbo : 0);
     glReadPixels(r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, out);
     return glGetError() == GL_NO_ERROR;

@@ -47,6 +47,7 @@ class GlDevice : public RenderDevice {
                         const DeviceUniforms& u) override;
     bool ReadPixels(TargetId target, DeviceRect region, uint8_t* out) override;
     void Present() override;
+    bool windowShown() const override { return !offscreenWindow_; }
     int drawCallsThisFrame() const override { return draws_; }
 
   private:
@@ -56,10 +57,20 @@ class GlDevice : public RenderDevice {
         TextureId texture = 0;
         int width = 0, height = 0;
     };
-    void Use(DeviceProgram p, bool fullscreen, BlendMode b, TextureId t0, TextureId t1,
+    // False when the program cannot be built: the draw is skipped.
+    bool Use(DeviceProgram p, bool fullscreen, BlendMode b, TextureId t0, TextureId t1,
              const DeviceUniforms& u);
+    // The program, built now if it was not (on failure one without an id, reported once).
+    const Program* Build(DeviceProgram p, bool fullscreen);
+    // Whether frames draw with `p` behind the full-screen triangle (or with geometry).
+    static bool ExpectedPairing(DeviceProgram p, bool fullscreen);
+    // Builds the next expected program not built yet; with none left, stops being called.
+    void BuildOneExpected();
     void ApplyBlend(BlendMode b);
     Target MakeTarget(int w, int h);
+    // An offscreen window's target is made when first used, at the drawable's size (a frame
+    // drawn below that size may never need it).
+    void EnsureWindowTarget() const;
     void FreeTarget(Target& t);
 
     bool es_;
@@ -68,12 +79,13 @@ class GlDevice : public RenderDevice {
     int offscreenWidth_ = 0, offscreenHeight_ = 0;
     std::vector<std::unique_ptr<Program>> programs_;    // geometry programs, by DeviceProgram
     std::vector<std::unique_ptr<Program>> fullscreen_;  // full-screen variants
-    std::vector<Target> targets_{Target{}};             // index = TargetId; 0 = window
+    mutable std::vector<Target> targets_{Target{}};     // index = TargetId; 0 = window
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, emptyVao_ = 0;
     size_t vboSize_ = 0, iboSize_ = 0;
     std::unordered_map<TextureId, TextureFormat> formats_;
     int draws_ = 0;
     int blend_ = -1;
+    bool warmed_ = false;
 
     // PULSEHOP_GL_PASS_TIMES=1: every clear, copy and draw waits for the one before and for
     // itself (glFinish), and the mean time per frame of each kind of pass, by target and
