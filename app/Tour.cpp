@@ -25,6 +25,16 @@ using namespace platform;
 using namespace game;
 
 namespace {
+
+KeyCode TourKey(const std::string& name) {
+    static const std::pair<const char*, KeyCode> keys[] = {
+        {"escape", KeyCode::Escape}, {"space", KeyCode::Space}, {"return", KeyCode::Return}, {"up", KeyCode::Up},
+        {"down", KeyCode::Down},     {"left", KeyCode::Left},   {"right", KeyCode::Right}};
+    for (const auto& [n, k] : keys)
+        if (name == n) return k;
+    return KeyCode::None;
+}
+
 bool NeedsArg(const std::string& w) {
     return w == "tap" || w == "tapat" || w == "song" || w == "key" || w == "wait" || w == "layer" || w == "scene" || w == "score" ||
            w == "continue";
@@ -48,8 +58,8 @@ bool Tour::Parse(const std::string& script, std::string& error) {
             error = "PULSEHOP_TOUR: cannot read the step '" + item + "'";
             return false;
         }
-        if (s.what == "key" && s.arg != "escape" && s.arg != "space") {
-            error = "PULSEHOP_TOUR: the key '" + s.arg + "' is not escape or space";
+        if (s.what == "key" && TourKey(s.arg) == KeyCode::None) {
+            error = "PULSEHOP_TOUR: the key '" + s.arg + "' is not escape, space, return, up, down, left or right";
             return false;
         }
         if (s.what == "tapat") {
@@ -142,7 +152,7 @@ void Tour::OnAfterLateUpdate() {
         tapUp_ = false;
     }
     if (keyUp_) {
-        Input::KeyUp(key_ ? KeyCode::Escape : KeyCode::Space);
+        Input::KeyUp(static_cast<KeyCode>(key_));
         keyUp_ = false;
     }
     if (waitFrames_ > 0) {
@@ -165,8 +175,8 @@ void Tour::OnAfterLateUpdate() {
                 TapWorld(SongSwitcher::dot[i]->transform()->position(), true);
             waitFrames_ = 12;
         } else if (s.what == "key") {
-            key_ = s.arg == "escape";
-            Input::KeyDown(key_ ? KeyCode::Escape : KeyCode::Space);
+            key_ = static_cast<int>(TourKey(s.arg));
+            Input::KeyDown(static_cast<KeyCode>(key_));
             keyUp_ = true;
             waitFrames_ = 12;
         } else if (s.what == "wait") {

@@ -9,7 +9,7 @@
 //   tap:NAME         tap the active object called NAME (a button), then let 12 frames pass
 //   tapat:FX/FY      tap at that share of the window's width and height (screen points: from the bottom left)
 //   song:N           tap the title's dot of song N
-//   key:escape|space press and release a key
+//   key:NAME         press and release a key: escape, space, return, up, down, left, right
 //   wait:N           let N frames pass
 //   layer:N          the current UI page is N
 //   scene:NAME       the active scene is NAME

@@ -30,6 +30,7 @@
 #include "game/ui/TutorialBackButton.h"
 #include "game/ui/TutorialButton.h"
 #include "game/ui/UILayerTag.h"
+#include "game/ui/ButtonFocus.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UITypeTag.h"
 #include "game/visual/GameQualitySetting.h"
@@ -368,6 +369,7 @@ void BuildUICamera(GameObject& root) {
     // objects, whichever camera or query looks.
     root.transform()->SetPosition({1000, 0, -10});
     auto* manager = root.AddComponent<UIManager>();
+    root.AddComponent<ButtonFocus>();
     GameObject* fade = Node(root.transform(), "FadeToAlpha", {0, 0, 5});
     auto* ps = fade->AddComponent<ParticleSystem>();
     ps->main.loop = false;

@@ -157,6 +157,12 @@ void GameController::Update() {
     if (player && player->transform()->position().y <= 0.25f && !combo && PlayerController::Playable)
         StartCoroutine("ContinueCheck", ContinueCheck());
 
+    // Pause (a gamepad's Start) pauses and, on the pause page, resumes.
+    if (Input::GetKeyDown(KeyCode::Pause)) {
+        if (PlayerController::Playable) GamePlayPauseFilter::PauseGame();
+        else if (UIManager::currentState == UIType::Play && UIManager::currentLayer == GamePlayPauseFilter::kPausePage)
+            GamePlayPauseFilter::ResumeGame();
+    }
     if (Input::GetKeyDown(KeyCode::Escape)) {
         if (PlayerController::Playable) {
             GamePlayPauseFilter::PauseGame();

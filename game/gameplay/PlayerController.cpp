@@ -33,8 +33,12 @@ void PlayerController::Release() {
 void PlayerController::Update() {
     if (Input::GetMouseButtonDown(0) && !UIManager::CheckButtonHit()) Press();
     if (Input::GetMouseButtonUp(0)) Release();
-    if (Input::GetKeyDown(KeyCode::Space)) Press();
-    if (Input::GetKeyUp(KeyCode::Space)) Release();
+    // Space, Return and a gamepad's A and right trigger (which arrive as those keys) are all
+    // the one button.
+    for (KeyCode k : {KeyCode::Space, KeyCode::Return}) {
+        if (Input::GetKeyDown(k)) Press();
+        if (Input::GetKeyUp(k)) Release();
+    }
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "game/general/AdsManager.h"
 #include "game/general/AssetHolder.h"
 #include "game/music/Music.h"
+#include "game/ui/ButtonFocus.h"
 #include "game/music/Sfx.h"
 #include "game/custom/CustomSongs.h"
 #include "game/progression/TrophyManager.h"
@@ -217,8 +218,12 @@ void TitleCam::Update() {
         if (textPar)
             textPar->main.startColor = Color(cc->colorA.r, cc->colorA.g, cc->colorA.b, 0.15f);
     }
+    // Return taps like Space while no button holds the focus (a focused one takes it).
+    const bool focus = ButtonFocus::HasFocus();
     if (Input::GetKeyDown(KeyCode::Escape)) {
-        if (UIManager::currentLayer != 0) {
+        if (focus && UIManager::currentLayer == 0) {
+            ButtonFocus::Clear();  // back from the buttons to the song card
+        } else if (UIManager::currentLayer != 0) {
             UIManager::SwitchUI(0);
         } else if (leaveAppCD > 0.0f) {
             Application::Quit();
@@ -228,7 +233,7 @@ void TitleCam::Update() {
             leaveAppCD = leaveAppCDMax;
         }
     }
-    if (Input::GetKeyDown(KeyCode::Space)) Tap();
+    if (Input::GetKeyDown(KeyCode::Space) || (Input::GetKeyDown(KeyCode::Return) && !focus)) Tap();
     if (Input::GetKeyDown(KeyCode::Z)) TrophyManager::UnlockAll();
 }
 

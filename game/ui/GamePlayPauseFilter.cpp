@@ -15,8 +15,6 @@ namespace game {
 using namespace platform;
 
 namespace {
-// The pause page of the play screen.
-constexpr int kPausePage = 1;
 constexpr float kFilterAlpha = 0.8f;
 
 Color ColourC() {

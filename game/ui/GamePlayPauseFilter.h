@@ -10,6 +10,7 @@ namespace game {
 class GamePlayPauseFilter : public UIButton {
   public:
     static inline Ref<GamePlayPauseFilter> instance;
+    static constexpr int kPausePage = 1;  // the play screen's page that shows the pause
 
     Ref<platform::SpriteRenderer> filter;
     std::vector<Ref<platform::SpriteRenderer>> sprites;

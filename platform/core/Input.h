@@ -12,7 +12,10 @@
 
 namespace platform {
 
-enum class KeyCode { None, Escape, Space, Z, Return, Backspace, Left, Right, Up, Down, Count };
+// Gamepads arrive as these keys too (see platform/device/SdlDevice.h): A is Return, the right
+// trigger Space, B Escape, Start Pause and the d-pad the arrows. New keys go last: recordings
+// store keys by number.
+enum class KeyCode { None, Escape, Space, Z, Return, Backspace, Left, Right, Up, Down, Pause, Count };
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {

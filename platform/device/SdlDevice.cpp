@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -25,7 +27,9 @@ KeyCode MapKey(SDL_Keycode k) {
         case SDLK_AC_BACK: return KeyCode::Escape;
         case SDLK_SPACE: return KeyCode::Space;
         case SDLK_z: return KeyCode::Z;
-        case SDLK_RETURN: return KeyCode::Return;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::Return;
+        case SDLK_PAUSE: return KeyCode::Pause;
         case SDLK_BACKSPACE: return KeyCode::Backspace;
         case SDLK_LEFT: return KeyCode::Left;
         case SDLK_RIGHT: return KeyCode::Right;
@@ -51,6 +55,12 @@ bool SdlDevice::Init(bool video) {
     // Touches arrive as the primary mouse button (SDL's default on phones); the mouse must
     // not produce extra touch events on the desktop.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Pads report while the window is in the background too: a pad's button does not steal
+    // the game from a player who switched away, but its release must still arrive.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // Without pads (no joystick support on this machine) the game plays on as before.
+    pads_on_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!pads_on_) Debug::LogWarning(std::string("Gamepads are off: ") + SDL_GetError());
     initialised_ = true;
     video_ = video;
     Application::SetBackend(this);
@@ -60,6 +70,9 @@ bool SdlDevice::Init(bool video) {
 void SdlDevice::Shutdown() {
     if (!initialised_) return;
     if (Application::backend() == this) Application::SetBackend(nullptr);
+    while (!pads_.empty()) ClosePad(pads_.begin()->first);
+    if (pads_on_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    pads_on_ = false;
     SDL_QuitSubSystem(SDL_INIT_EVENTS | (video_ ? SDL_INIT_VIDEO : 0));
     initialised_ = false;
 }
@@ -88,8 +101,31 @@ void SdlDevice::PumpEvents() {
                 Input::PointerMove(ToScreen(SDL_GetWindowFromID(e.motion.windowID), e.motion.x, e.motion.y));
                 break;
             case SDL_KEYDOWN:
-                if (!e.key.repeat)
-                    if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) Input::KeyDown(k);
+                if (e.key.repeat) break;
+                // F11 and Alt+Enter switch full screen; that Enter is no key of the game's.
+                if (e.key.keysym.sym == SDLK_F11 ||
+                    ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+                    ToggleFullScreen();
+                    break;
+                }
+                if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) Input::KeyDown(k);
+                break;
+            case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: ClosePad(e.cdevice.which); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (auto it = pads_.find(e.cbutton.which); it != pads_.end())
+                    if (KeyCode k = GamepadButtonKey(e.cbutton.button); k != KeyCode::None)
+                        PadKey(it->second, k, e.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (e.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT) break;
+                if (auto it = pads_.find(e.caxis.which); it != pads_.end()) {
+                    // Two thresholds, so a trigger resting near one does not chatter.
+                    Pad& pad = it->second;
+                    if (!pad.triggerHeld && e.caxis.value > 16000) pad.triggerHeld = true, PadKey(pad, KeyCode::Space, true);
+                    else if (pad.triggerHeld && e.caxis.value < 8000) pad.triggerHeld = false, PadKey(pad, KeyCode::Space, false);
+                }
                 break;
             case SDL_KEYUP:
                 if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) Input::KeyUp(k);
@@ -119,7 +155,15 @@ void SdlDevice::PumpEvents() {
                         }
                         break;
                     }
-                    case SDL_WINDOWEVENT_MINIMIZED: Engine::Instance().SetPause(true); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        // A minimised window is out of play whether or not the window system
+                        // also takes the focus away: the run pauses as on a focus loss.
+                        if (Application::isFocused) {
+                            Application::isFocused = false;
+                            Engine::Instance().SetFocus(false);
+                        }
+                        Engine::Instance().SetPause(true);
+                        break;
                     case SDL_WINDOWEVENT_RESTORED: Engine::Instance().SetPause(false); break;
                     default: break;
                 }
@@ -129,12 +173,67 @@ void SdlDevice::PumpEvents() {
     }
 }
 
+KeyCode SdlDevice::GamepadButtonKey(int b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return KeyCode::Return;
+        case SDL_CONTROLLER_BUTTON_B: return KeyCode::Escape;
+        case SDL_CONTROLLER_BUTTON_START: return KeyCode::Pause;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyCode::Up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyCode::Down;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::Left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::Right;
+        default: return KeyCode::None;
+    }
+}
+
+void SdlDevice::PadKey(Pad& pad, KeyCode key, bool down) {
+    auto it = std::find(pad.held.begin(), pad.held.end(), key);
+    if (down == (it != pad.held.end())) return;
+    if (down) pad.held.push_back(key);
+    else pad.held.erase(it);
+    // Another pad (or the keyboard's own key) may hold the same key; the engine's key state
+    // ignores a second press of a held key and a release of a free one.
+    if (down) Input::KeyDown(key);
+    else Input::KeyUp(key);
+}
+
+void SdlDevice::OpenPad(int deviceIndex) {
+    if (!pads_on_ || !SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) {
+        Debug::LogWarning(std::string("Could not open a gamepad: ") + SDL_GetError());
+        return;
+    }
+    const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    if (pads_.count(id)) {
+        SDL_GameControllerClose(c);  // SDL reports pads present at start twice
+        return;
+    }
+    pads_[id].controller = c;
+}
+
+void SdlDevice::ClosePad(int instanceId) {
+    auto it = pads_.find(instanceId);
+    if (it == pads_.end()) return;
+    Pad& pad = it->second;
+    while (!pad.held.empty()) PadKey(pad, pad.held.back(), false);
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.controller));
+    pads_.erase(it);
+}
+
 bool SdlDevice::OpenURL(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) {
         Debug::LogWarning("Could not open " + url + ": " + SDL_GetError());
         return false;
     }
     return true;
+}
+
+void SdlDevice::ToggleFullScreen() {
+    SDL_Window* w = CurrentWindow();
+    if (!w) return;
+    const bool on = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
+    SetFullScreen(!on);
 }
 
 void SdlDevice::SetFullScreen(bool fullScreen) {

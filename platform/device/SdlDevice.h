@@ -3,9 +3,12 @@
 // and the application services that need the operating system (opening web pages, full
 // screen). An Android backend implements the same two duties on its own events.
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/core/Application.h"
+#include "platform/core/Input.h"
 
 namespace platform {
 
@@ -23,9 +26,29 @@ public:
     bool OpenURL(const std::string& url) override;
     void SetFullScreen(bool fullScreen) override;
 
+    // Gamepads, through SDL's game controller API and hot-plugged, feed the same keys as the
+    // keyboard: A is Return (press a focused button, or the one touch), the right trigger
+    // Space (the one touch), B Escape (back), Start Pause, the d-pad the arrows. A pad
+    // removed with a button held lets the button go, so a stomp never stays stuck.
+    static KeyCode GamepadButtonKey(int sdlButton);
+    // F11 and Alt+Enter: borderless full screen on the window's display, or back.
+    void ToggleFullScreen();
+    int gamepadCount() const { return static_cast<int>(pads_.size()); }
+
 private:
+    struct Pad {
+        void* controller = nullptr;  // SDL_GameController*
+        std::vector<KeyCode> held;
+        bool triggerHeld = false;
+    };
+    void PadKey(Pad& pad, KeyCode key, bool down);
+    void OpenPad(int deviceIndex);
+    void ClosePad(int instanceId);
+
     bool initialised_ = false;
     bool video_ = false;
+    bool pads_on_ = false;
+    std::map<int, Pad> pads_;  // by joystick instance id
 };
 
 }  // namespace platform
