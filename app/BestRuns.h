@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Replay.h"
+#include "game/general/RunHistory.h"
 
 namespace app {
 
@@ -16,16 +17,18 @@ public:
     // `dataFolder` empty: nothing is kept (a replay, a session without a data folder).
     explicit BestRuns(std::string dataFolder) : folder_(std::move(dataFolder)) {}
     static std::string PathFor(const std::string& dataFolder, int song);
+    // A run on a song of the player's own is kept by the song's content hash.
+    static std::string PathFor(const std::string& dataFolder, const game::RunRecord& run);
     // Call after each frame: a run that has just ended and beaten its song's best is saved
     // from what `session` has recorded so far.
     void AfterFrame(const ReplayRecorder& session, int64_t frame);
     int saved() const { return saved_; }
 
 private:
-    int BestOf(int song);
+    int BestOf(const game::RunRecord& run);
     std::string folder_;
     size_t seenRuns_ = 0;
-    std::map<int, int> best_;  // by song, once read
+    std::map<std::string, int> best_;  // by recording's path, once read
     int saved_ = 0;
 };
 

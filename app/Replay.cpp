@@ -197,6 +197,10 @@ void ReplayRecorder::RecordSongArrival(int64_t frame) {
     Each([&](std::ostream& o) { o << "song-arrives " << frame << '\n'; });
 }
 
+void ReplayRecorder::RecordChoice(int64_t frame, const std::string& hash, const std::string& path) {
+    Each([&](std::ostream& o) { o << "choose " << frame << ' ' << Escape(hash) << ' ' << Escape(path) << '\n'; });
+}
+
 void ReplayRecorder::OnReading(int64_t frame, double utcSeconds) {
     Each([&](std::ostream& o) { o << "wall " << frame << ' ' << Exact(utcSeconds) << '\n'; });
 }
@@ -337,7 +341,18 @@ bool ReplayPlayer::Parse(std::istream& in, const std::string& name, std::string&
             at = n;
         } else if (first == "song-arrives") {
             if (!ReadInt(ls, 0, kMaxFrames, n) || !AtEnd(ls)) return fail("bad song arrival");
-            songArrival_ = n;
+            if (!songArrivals_.empty() && n < songArrivals_.back()) return fail("song arrivals out of order");
+            songArrivals_.push_back(n);
+            at = n;
+        } else if (first == "choose") {
+            Choice c;
+            std::string hash, path;
+            if (!ReadInt(ls, 0, kMaxFrames, c.frame) || !(ls >> hash >> path) || !AtEnd(ls) || !Unescape(hash, c.hash) ||
+                !Unescape(path, c.path) || c.path.empty())
+                return fail("bad song choice");
+            if (!choices_.empty() && c.frame < choices_.back().frame) return fail("song choices out of order");
+            n = c.frame;
+            choices_.push_back(std::move(c));
             at = n;
         } else if (first == "best") {
             int64_t song = 0, score = 0;

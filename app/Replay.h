@@ -19,7 +19,10 @@
 //   dt <frame> <seconds>              a window run's real frame time (headless runs use 1/fps)
 //   wall <frame> <utc seconds>        the wall clock as frame <frame> read it
 //   net <frame> <0|1|2>               reachability from frame <frame> on
-//   song-arrives <frame>              the custom song was put on in this frame
+//   song-arrives <frame>              a custom song was put on in this frame (one line for each
+//                                     song put on, in order)
+//   choose <frame> <hash> <path>      the player chose their own song <path> (its content
+//                                     hashing to <hash>) from the title's list in this frame
 //   best <song> <score> <frame>       a best run: its song, score and first frame
 //   frames <n>                        the length of the recorded run, last
 #include <cstdint>
@@ -70,6 +73,7 @@ public:
     void Record(int64_t frame, const std::vector<platform::InputEvent>& events);
     void RecordFrameTime(int64_t frame, double dt);
     void RecordSongArrival(int64_t frame);
+    void RecordChoice(int64_t frame, const std::string& hash, const std::string& path);
     void OnReading(int64_t frame, double utcSeconds) override;
     void OnReachability(int64_t frame, platform::NetworkReachability r) override;
     void Close(int64_t frames);
@@ -102,7 +106,17 @@ public:
     bool finished() const { return next_ >= events_.size(); }
     // Frames the recorded run lasted (0 when the recording was cut short).
     int64_t frames() const { return frames_; }
-    std::optional<int64_t> songArrival() const { return songArrival_; }
+    std::optional<int64_t> songArrival() const {
+        return songArrivals_.empty() ? std::nullopt : std::optional<int64_t>(songArrivals_.front());
+    }
+    // Every frame a custom song was put on in, in order.
+    const std::vector<int64_t>& songArrivals() const { return songArrivals_; }
+    struct Choice {
+        int64_t frame = 0;
+        std::string hash, path;
+    };
+    // The songs of the player's own chosen from the title's list, in order.
+    const std::vector<Choice>& choices() const { return choices_; }
     struct Best {
         int song = 0;
         int score = 0;
@@ -125,7 +139,8 @@ private:
     std::map<int64_t, double> dts_;  // by frame; empty for headless recordings
     std::map<int64_t, double> readings_;
     std::map<int64_t, platform::NetworkReachability> reachability_;
-    std::optional<int64_t> songArrival_;
+    std::vector<int64_t> songArrivals_;
+    std::vector<Choice> choices_;
     std::optional<Best> best_;
     size_t next_ = 0;
     int64_t frames_ = 0;

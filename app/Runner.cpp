@@ -246,6 +246,18 @@ bool ApplyRecording(const RecordingHeader& h, Options& o, bool window) {
     return true;
 }
 
+// The songs of the player's own a recording chose from the title's list must still be there,
+// the same files.
+bool ChoicesPlayable(const ReplayPlayer& replay) {
+    for (const ReplayPlayer::Choice& c : replay.choices())
+        if (FileHash(c.path) != c.hash) {
+            std::fprintf(stderr, "pulsehop: the song %s is %s the one the run was recorded with\n", c.path.c_str(),
+                         std::filesystem::exists(c.path) ? "not" : "missing, not");
+            return false;
+        }
+    return true;
+}
+
 }  // namespace
 
 int Run(const Options& options, const std::string& exePath) {
@@ -295,7 +307,7 @@ int Run(const Options& options, const std::string& exePath) {
             std::fprintf(stderr, "pulsehop: %s\n", error.c_str());
             return 2;
         }
-        if (!ApplyRecording(replay.header(), o, watching && !o.headless)) return 2;
+        if (!ApplyRecording(replay.header(), o, watching && !o.headless) || !ChoicesPlayable(replay)) return 2;
         if (o.frames < 0 && replay.frames() > 0) o.frames = static_cast<int>(replay.frames());
     }
     // After the recording is read: a replay runs headless too.
@@ -340,6 +352,7 @@ int Run(const Options& options, const std::string& exePath) {
     // The player's own songs: folders to list, and --song's file chosen before the first scene.
     CustomSong song;
     song.Prepare(o);
+    game::CustomSongs::scriptedChoices = replaying;
 
     if (!o.lang.empty() && !Localisation::HasLanguage(o.lang)) {
         std::string known;
@@ -405,8 +418,12 @@ int Run(const Options& options, const std::string& exePath) {
         if (o.autoplay) tour.SetBot(&bot);
         Engine::Instance().AddSystem(&tour);
     }
-    if (replaying) song.HoldUntil(replay.songArrival());
     Engine::Instance().AddSystem(&song);
+    // A song chosen from the list is kept in the recording, so its best run plays back.
+    if (recorder.isOpen())
+        game::CustomSongs::onChosen = [&recorder](const game::CustomSongs::Active& a) {
+            recorder.RecordChoice(Engine::Instance().frame(), a.entry.hash, a.entry.path);
+        };
     device.onFileDropped = [](const std::string& path) {
         game::CustomSongs::AddFile(path);
         if (game::MyMusicPanel* list = game::MyMusicPanel::Instance) list->Open();
@@ -430,7 +447,7 @@ int Run(const Options& options, const std::string& exePath) {
     Engine& engine = Engine::Instance();
     WallClock::RestartFrameTimer();
     int frames = 0;
-    bool songArrivalRecorded = false;
+    int songArrivalsRecorded = 0;
     // A best run is watched from its own first frame: what led up to it runs undrawn and unheard.
     const int64_t watchFrom = watching && replay.best() ? replay.best()->fromFrame : 0;
     const float listenerVolume = AudioListener::volume;
@@ -449,7 +466,20 @@ int Run(const Options& options, const std::string& exePath) {
         } else if (windowed) {
             device.PumpEvents();
         }
-        if (replaying) replay.Feed(engine.frame() + 1);
+        if (replaying) {
+            replay.Feed(engine.frame() + 1);
+            // The recorded choices of the player's own songs, and the frames their clips came on.
+            for (const ReplayPlayer::Choice& c : replay.choices()) {
+                if (c.frame != engine.frame() + 1) continue;
+                const game::CustomSongEntry entry = game::CustomSongs::DescribeFile(c.path);
+                game::CustomSongLook look;
+                std::string error;
+                if (game::CustomSongs::MeasureNow(entry, look, error)) game::MyMusicPanel::Choose(entry, look);
+            }
+            const auto& arrivals = replay.songArrivals();
+            const auto k = static_cast<size_t>(game::CustomSongs::clipArrivals);
+            song.HoldUntil(k < arrivals.size() ? std::optional<int64_t>(arrivals[k]) : std::nullopt);
+        }
         const double dt = WallClock::FrameTime(engine.frame() + 1);
         if (windowed) recorder.RecordFrameTime(engine.frame() + 1, dt);
         auto t0 = Clock::now();
@@ -458,9 +488,9 @@ int Run(const Options& options, const std::string& exePath) {
         // Effects and voices decode on helpers from here on, behind the loading screen, rather
         // than beside the first frame, which waits for nothing it does not draw.
         if (++frames == 1) PrefetchSounds();
-        if (!songArrivalRecorded && song.arrivedFrame()) {
+        if (game::CustomSongs::clipArrivals > songArrivalsRecorded && song.arrivedFrame()) {
             recorder.RecordSongArrival(*song.arrivedFrame());
-            songArrivalRecorded = true;
+            songArrivalsRecorded = game::CustomSongs::clipArrivals;
         }
         bestRuns.AfterFrame(recorder, engine.frame());
         FrameDone(services, dt);
@@ -478,7 +508,9 @@ int Run(const Options& options, const std::string& exePath) {
             int target = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
             std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
                                                            std::chrono::duration<double>(1.0 / target)));
-            if (game::WatchBestRunButton::requested) {
+            if (!game::WatchBestRunButton::requestedPath.empty()) {
+                WatchInOwnProcess(std::exchange(game::WatchBestRunButton::requestedPath, std::string()));
+            } else if (game::WatchBestRunButton::requested) {
                 const int songToWatch = std::exchange(game::WatchBestRunButton::requested, 0);
                 WatchInOwnProcess(game::WatchBestRunButton::PathFor(Application::persistentDataPath, songToWatch));
             }

@@ -40,7 +40,7 @@ bool NeedsArg(const std::string& w) {
            w == "continue";
 }
 bool Known(const std::string& w) {
-    return NeedsArg(w) || w == "title" || w == "idle" || w == "stomp" || w == "landing" ||
+    return NeedsArg(w) || w == "title" || w == "idle" || w == "play" || w == "stomp" || w == "landing" ||
            w == "hotspot" || w == "combo";
 }
 }  // namespace
@@ -183,6 +183,8 @@ void Tour::OnAfterLateUpdate() {
             waitFrames_ = static_cast<int>(s.number);
         } else if (s.what == "idle") {
             if (bot_) bot_->suspended = true;
+        } else if (s.what == "play") {
+            if (bot_) bot_->suspended = false;
         } else if (!Reached(s)) {
             return;
         }

@@ -15,6 +15,7 @@
 //   scene:NAME       the active scene is NAME
 //   score:N          the run's score is N or more
 //   idle             the built-in player stops playing (so the run is lost)
+//   play             the built-in player plays again
 //   stomp            time has slowed in a held stomp
 //   landing          a dive has just landed on a platform
 //   hotspot          a hot spot is waiting on screen

@@ -421,6 +421,7 @@ void CustomSongs::Activate(const CustomSongEntry& entry, const CustomSongLook& l
     const bool same = active && active->entry.hash == entry.hash && clip;
     active = Active{entry, look};
     if (Music* m = Music::player) m->que = look.theme;
+    if (onChosen) onChosen(*active);
     if (same) return;
     clip = nullptr;
     pending_ = nullptr;
@@ -499,6 +500,7 @@ void CustomSongs::FrameUpdate() {
         clip = std::move(pending_);
         pending_ = nullptr;
         clipArrivedFrame = frame;
+        ++clipArrivals;
     }
     if (!clip) return;
     Music* music = Music::player;
@@ -527,6 +529,9 @@ void CustomSongs::Reset() {
     clipArrivedFrame.reset();
     resume_.clear();
     measuredThisSession = 0;
+    clipArrivals = 0;
+    scriptedChoices = false;
+    onChosen = {};
     ++generation_;
 }
 

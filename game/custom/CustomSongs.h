@@ -8,6 +8,7 @@
 // A headless run takes the result at a fixed frame after the ask, waiting for it if need be,
 // so a seeded run repeats; a window takes it when it is ready.
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -105,6 +106,12 @@ class CustomSongs {
     // through the song loader (it arrives a few frames later).
     static void Activate(const CustomSongEntry& entry, const CustomSongLook& look);
     static void Deactivate();
+    // Told of every song chosen (a recording keeps the choice).
+    static inline std::function<void(const Active&)> onChosen;
+    // A replay makes the recorded choices itself: the list's picks then choose nothing.
+    static inline bool scriptedChoices = false;
+    // How many clips have been put on so far.
+    static inline int clipArrivals = 0;
     static bool IsActive() { return active.has_value(); }
     // The clip, once it has arrived; null before (the theme's own song plays meanwhile).
     static inline Clip clip;

@@ -80,7 +80,7 @@ void MyMusicPanel::TurnPage(int by) {
 
 void MyMusicPanel::Pick(int row) {
     const int i = EntryAt(row);
-    if (i < 0 || scanning_ || measuring_ >= 0) return;
+    if (i < 0 || scanning_ || measuring_ >= 0 || CustomSongs::scriptedChoices) return;
     CustomSongEntry& e = CustomSongs::entries[static_cast<size_t>(i)];
     if (!e.playable) return;
     std::error_code ec;
@@ -113,9 +113,7 @@ void MyMusicPanel::Update() {
             if (i < static_cast<int>(CustomSongs::entries.size())) {
                 CustomSongEntry& e = CustomSongs::entries[static_cast<size_t>(i)];
                 if (look) {
-                    CustomSongs::Activate(e, *look);
-                    if (SongSwitcher* sw = SongSwitcher::instance) sw->SwitchSong();
-                    Close();
+                    Choose(e, *look);
                 } else {
                     // The body did not decode where the header did: damaged past its start.
                     e.playable = false;
@@ -175,6 +173,12 @@ void MyMusicPanel::Refresh() {
             b->color = chosen ? Color(1, 1, 1, 0.18f) : Color(1, 1, 1, e.playable ? 0.07f : 0.03f);
         }
     }
+}
+
+void MyMusicPanel::Choose(const CustomSongEntry& entry, const CustomSongLook& look) {
+    CustomSongs::Activate(entry, look);
+    if (SongSwitcher* sw = SongSwitcher::instance) sw->SwitchSong();
+    if (MyMusicPanel* panel = Instance) panel->Close();
 }
 
 void MyMusicButton::Released() {

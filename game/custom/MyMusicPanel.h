@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/PlatformTypes.h"
+#include "game/custom/CustomSongs.h"
 #include "game/ui/UIButton.h"
 #include "platform/core/Component.h"
 
@@ -36,6 +37,8 @@ class MyMusicPanel : public platform::Component {
     void Open();
     void Close();
     void Pick(int row);
+    // Makes the song the selected one, in its theme, and closes the lists.
+    static void Choose(const CustomSongEntry& entry, const CustomSongLook& look);
     void TurnPage(int by);
     bool isOpen() const { return open_; }
     // The row's entry index on the current page, or -1.

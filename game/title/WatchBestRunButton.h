@@ -13,8 +13,12 @@ class WatchBestRunButton : public UIButton {
   public:
     // Where the best run of `song` is kept: <data folder>/best-runs/song<N>.rec.
     static std::string PathFor(const std::string& dataFolder, int song);
-    // The song whose best run was asked for, 0 for none.
+    // A song of the player's own, by its content hash: <data folder>/best-runs/custom-<hash>.rec.
+    static std::string PathForCustom(const std::string& dataFolder, const std::string& hash);
+    // The song whose best run was asked for, 0 for none; for a song of the player's own, its
+    // recording's path instead.
     static inline int requested = 0;
+    static inline std::string requestedPath;
 
     Ref<platform::TextMesh> label;
 
@@ -24,6 +28,8 @@ class WatchBestRunButton : public UIButton {
 
   private:
     int checkedSong_ = -1;
+    std::string checkedCustom_;
+    std::string path_;
     bool available_ = false;
 };
 

@@ -261,4 +261,30 @@ TEST_F(MyMusicRuns, TheBestScoreOfASongSurvivesARestartAndARename) {
     EXPECT_EQ(later["custom_songs_measured"], 0);
 }
 
+TEST_F(MyMusicRuns, ABestRunOnASongChosenFromTheListIsKeptAndPlaysBack) {
+    const fs::path data = data_ / "d", stats = data_ / "live.json", again = data_ / "replay.json";
+    Quiet(data);
+    fs::create_directories(data_ / "mine");
+    fs::copy_file(Scratch() / "music" / "fast.wav", data_ / "mine" / "fast.wav");
+    // The built-in player waits while the list is used, then plays a short run.
+    Result r = RunGame("--headless --no-render --autoplay --frames 3000 --data-dir " + data.string() + " --music-dir " +
+                           (data_ / "mine").string() + " --stats " + stats.string(),
+                       "PULSEHOP_TOUR=idle,title,tap:SongList,wait:20,tap:MyMusicEntry,wait:10,tap:MyMusicRow0,wait:30,"
+                       "play,score:3,idle,scene:Title");
+    ASSERT_EQ(r.code, 0) << r.output;
+    const json live = Stats(stats);
+    ASSERT_EQ(live["runs"].size(), 1u) << live.dump();
+    const std::string hash = live["runs"][0]["custom"];
+    const fs::path kept = data / "best-runs" / ("custom-" + hash + ".rec");
+    ASSERT_TRUE(fs::exists(kept));
+    r = RunGame("--replay " + kept.string() + " --no-render --stats " + again.string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(Stats(again)["runs"], live["runs"]);
+    // Another file under the song's name: the recording is refused, not played wrong.
+    fs::copy_file(Scratch() / "music" / "slow.flac", data_ / "mine" / "fast.wav", fs::copy_options::overwrite_existing);
+    r = RunGame("--replay " + kept.string() + " --no-render");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.output.find("not the one the run was recorded with"), std::string::npos) << r.output;
+}
+
 }  // namespace
