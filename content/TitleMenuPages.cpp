@@ -10,6 +10,7 @@
 #include "content/Library.h"
 #include "content/Parts.h"
 #include "game/menu/AdsButton.h"
+#include "game/menu/AudioCalibration.h"
 #include "game/menu/CheatButton.h"
 #include "game/menu/DeleteDataButton.h"
 #include "game/menu/DeleteDataCheckButton.h"
@@ -285,12 +286,15 @@ void BuildOptionsPage(Transform* page) {
     VolumeStepper(page, "Sfx", SoundVolumes::Kind::Effects, 0.0f);
     VolumeStepper(page, "Voice", SoundVolumes::Kind::Voice, 1.4f);
 
-    // The music's two modes.
-    GridButton<LoopButton>(page, "LoopOne", "ui/button_loop_one", {-0.75f, kRowMusic, 0},
+    // The music's two modes, and the sound's sync.
+    GridButton<LoopButton>(page, "LoopOne", "ui/button_loop_one", {-1.4f, kRowMusic, 0},
                            "Menu.LoopOne")
         ->isLoop = true;
-    GridButton<LoopButton>(page, "LoopAll", "ui/button_loop_all", {0.75f, kRowMusic, 0}, "Menu.LoopAll")
+    GridButton<LoopButton>(page, "LoopAll", "ui/button_loop_all", {0.0f, kRowMusic, 0}, "Menu.LoopAll")
         ->isLoop = false;
+    // Lining the sound up with the taps, on a page of its own.
+    GridButton<CalibrationOpenButton>(page, "Calibrate", "ui/button_calibrate", {1.4f, kRowMusic, 0},
+                                      "Menu.Calibrate");
 
     // Picture quality, erasing the saved data, the tester's unlock.
     auto* quality = GridButton<QualityButton>(page, "Quality", "ui/button_quality_low",
@@ -348,6 +352,45 @@ void BuildEpicPage(Transform* page) {
     back->awesome = Library::Voice("awesome", "announcer");
 }
 
+// The sound-sync page (title page 3): the click's ring in the middle, which is also where the
+// taps go, the take's progress and verdict under it, and the way back and "Save" at the
+// bottom.
+void BuildCalibrationPageInto(Transform* page) {
+    if (!page) return;
+    Label(page, "Heading", Text("Calib.Heading"), {0, 3.2f, 0}, CharacterSize(0.36f));
+    TextMesh* hint = Label(page, "Hint", Text("Calib.Hint"), {0, 2.55f, 0}, CharacterSize(0.2f));
+    hint->color = Color(1, 1, 1, 0.85f);
+
+    GameObject* holder = Node(page, "Calibration");
+    auto* calibration = holder->AddComponent<AudioCalibration>();
+    GameObject* ring = Node(page, "Ring", {0, 0.55f, 0});
+    Picture(*ring, "gameplay/ring", 1.0f, 10, Color(1.0f, 0.9f, 0.6f, 0.9f));
+    calibration->ring = ring;
+    calibration->ringScale = 1.7f;
+
+    // The pad: the whole band between the hint and the texts under the ring.
+    GameObject* pad = Node(page, "CalibrationPad", {0, 0.55f, 0});
+    AddTouchArea(*pad);
+    pad->GetComponent<BoxCollider2D>()->size = {4.4f, 3.4f};
+    pad->AddComponent<CalibrationPad>()->isIgnoreScreen = true;
+
+    calibration->progress = Label(page, "Progress", "", {0, -1.55f, 0}, CharacterSize(0.22f));
+    calibration->result = Label(page, "Result", "", {0, -2.05f, 0}, CharacterSize(0.2f));
+    calibration->result->color = Color(1, 1, 1, 0.85f);
+
+    auto* back = MakeButton<CalibrationOpenButton>(page, "CalibrationBack", "ui/button_back",
+                                                   {-0.9f, -3.05f, 0}, 0.65f);
+    back->isIgnoreScreen = true;
+    back->toLayer = 1;
+    auto* save =
+        MakeButton<CalibrationSaveButton>(page, "CalibrationSave", "ui/button_check", {0.9f, -3.05f, 0}, 0.65f);
+    save->isIgnoreScreen = true;
+    TextMesh* saveLabel = Label(save->transform(), "Caption", Text("Calib.Save"), {0, -0.5f / 0.65f, 0},
+                                CharacterSize(kCaptionEm, 0.65f));
+    saveLabel->color = Color(1, 1, 1, 0.85f);
+    calibration->saveIcon = save->GetComponent<SpriteRenderer>();
+}
+
 }  // namespace
 
 void BuildTitleMenuPages(Transform* page0, Transform* page1, Transform* page2, Transform* page4) {
@@ -355,6 +398,10 @@ void BuildTitleMenuPages(Transform* page0, Transform* page1, Transform* page2, T
     if (page1) BuildOptionsPage(page1);
     if (page2) BuildDeleteDataPage(page2);
     if (page4) BuildEpicPage(page4);
+}
+
+void BuildCalibrationPage(Transform* page3) {
+    BuildCalibrationPageInto(page3);
 }
 
 }  // namespace content

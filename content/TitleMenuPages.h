@@ -11,5 +11,7 @@ namespace content {
 
 void BuildTitleMenuPages(platform::Transform* page0, platform::Transform* page1,
                          platform::Transform* page2, platform::Transform* page4);
+// The sound-sync page (3), opened from the options page.
+void BuildCalibrationPage(platform::Transform* page3);
 
 }  // namespace content

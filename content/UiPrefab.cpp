@@ -293,7 +293,7 @@ void BuildTitleScreen(Transform* root) {
     // scaled frame instead.
     GameObject* title = Node(root, "Title", {0, 0, 10});
     title->AddComponent<UITypeTag>()->state = UIType::Title;
-    // 0 title, 1 options, 2 delete-data confirmation, 3 unused, 4 EPIC badge, 5 the flash
+    // 0 title, 1 options, 2 delete-data confirmation, 3 sound sync, 4 EPIC badge, 5 the flash
     // before the badge, 6 unused, 7 a game-services screen.
     std::vector<Transform*> pages;
     for (int i = 0; i <= 7; ++i) {
@@ -319,6 +319,7 @@ void BuildTitleScreen(Transform* root) {
     BuildSongList(pages[0]);
     BuildMyMusic(pages[0]);
     BuildTitleMenuPages(pages[0], pages[1], pages[2], pages[4]);
+    BuildCalibrationPage(pages[3]);
 
     // 5: the flash that comes before the badge page.
     GameObject* flash = Node(pages[5], "Flash", {0, 0, 1});

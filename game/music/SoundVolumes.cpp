@@ -6,6 +6,7 @@
 #include "game/music/Sfx.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/store/PlayerPrefs.h"
 
 namespace game {
@@ -36,7 +37,18 @@ float SoundVolumes::Gain(int percent) {
     return f * f;
 }
 
+int SoundVolumes::AudioOffsetMs() {
+    const int v = PlayerPrefs::GetInt(kOffsetKey, 0);
+    return v >= -kMaxOffsetMs && v <= kMaxOffsetMs ? v : 0;
+}
+
+void SoundVolumes::SetAudioOffsetMs(int ms) {
+    PlayerPrefs::SetInt(kOffsetKey, std::clamp(ms, -kMaxOffsetMs, kMaxOffsetMs));
+    Apply();
+}
+
 void SoundVolumes::Apply() {
+    AudioSystem::SetVisualOffsetMs(AudioOffsetMs());
     if (Music* m = Music::player; m && m->audioSoruce) Level(m->audioSoruce->outputAudioMixerGroup.get(), Get(Kind::Music));
     if (Sfx* s = Sfx::player) {
         Level(s->sfxMixGroup.get(), Get(Kind::Effects));

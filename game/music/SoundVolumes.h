@@ -20,7 +20,18 @@ class SoundVolumes {
     // The gain a percent plays at: the square of the fraction, so that the steps sound even
     // (50 % is -12 dB, 10 % is -40 dB) and 0 is silence.
     static float Gain(int percent);
-    // Puts the stored volumes on the music player's and the sound player's groups. Cheap
+    // The player's audio offset from the calibration page, in ms (stored under AudioOffsetMs,
+    // 0 on a fresh install): how much later than the engine's estimate the sound reaches
+    // them. A stored value out of -250..250 or not an int reads as 0. It moves only where the
+    // visuals read the spectrum.
+    static constexpr const char* kOffsetKey = "AudioOffsetMs";
+    static constexpr int kMaxOffsetMs = 250;
+    static int AudioOffsetMs();
+    // Stores `ms` clamped to -250..250 and applies it at once.
+    static void SetAudioOffsetMs(int ms);
+
+    // Puts the stored volumes on the music player's and the sound player's groups, and the
+    // offset on the mixer's spectrum. Cheap
     // when nothing changed; the music player calls it every frame, so a store that changed
     // under it (deleting all data) is heard within a frame.
     static void Apply();

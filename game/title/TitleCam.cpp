@@ -1,5 +1,7 @@
 #include "game/title/TitleCam.h"
 
+#include "game/menu/AudioCalibration.h"
+
 #include "game/boot/CreditsPageController.h"
 #include "game/boot/Loading.h"
 #include "game/gameplay/GameController.h"
@@ -223,6 +225,8 @@ void TitleCam::Update() {
     if (Input::GetKeyDown(KeyCode::Escape)) {
         if (focus && UIManager::currentLayer == 0) {
             ButtonFocus::Clear();  // back from the buttons to the song card
+        } else if (UIManager::currentLayer == AudioCalibration::kLayer) {
+            UIManager::SwitchUI(1);  // back to the options it was opened from
         } else if (UIManager::currentLayer != 0) {
             UIManager::SwitchUI(0);
         } else if (leaveAppCD > 0.0f) {

@@ -147,8 +147,9 @@ TEST_F(MenuRenderTest, TheOptionsPageShowsEveryIconWithItsCaptionApart) {
         float x, y;
         bool caption;
     } icons[] = {{"Music", -1.4f, 2.25f, true},    {"Sfx", 0, 2.25f, true},
-                 {"Voice", 1.4f, 2.25f, true},     {"LoopOne", -0.75f, 0.0f, true},
-                 {"LoopAll", 0.75f, 0.0f, true},   {"Quality", -1.4f, -1.45f, true},
+                 {"Voice", 1.4f, 2.25f, true},     {"LoopOne", -1.4f, 0.0f, true},
+                 {"LoopAll", 0.0f, 0.0f, true},    {"Calibrate", 1.4f, 0.0f, true},
+                 {"Quality", -1.4f, -1.45f, true},
                  {"DeleteData", 0, -1.45f, true},  {"Cheat", 1.4f, -1.45f, true},
                  {"Back", 0, -3.0f, false}};
     for (const Icon& i : icons) {
@@ -173,7 +174,7 @@ TEST_F(MenuRenderTest, TheOptionsPageShowsEveryIconWithItsCaptionApart) {
         EXPECT_LT(Marked(img, x + 0.72f, 1.12f, 0.04f, 0.12f, backdrop), 3) << x << ": apart from the next";
     }
     // Captions are laid out within the screen and apart from their neighbours.
-    for (const char* name : {"Music", "Voice", "Quality", "Cheat", "LoopOne", "LoopAll"}) {
+    for (const char* name : {"Music", "Voice", "Quality", "Cheat", "LoopOne", "LoopAll", "Calibrate"}) {
         auto* caption =
             Find(name)->transform()->children().front()->gameObject()->GetComponent<TextMesh>();
         ASSERT_TRUE(caption) << name;
@@ -231,10 +232,10 @@ TEST_F(MenuRenderTest, TextsFitTheirPlacesInEveryLanguage) {
                         continue;
                     }
                     ++captions;
-                    // Icons stand 1.4 units apart (1.5 for the loop pair).
+                    // Icons stand 1.4 units apart.
                     EXPECT_LT(WorldWidth(t), 1.3f) << lang << ": \"" << t->text << "\"";
                 }
-        EXPECT_EQ(captions, 8) << lang;
+        EXPECT_EQ(captions, 9) << lang;
         EXPECT_EQ(readouts, 3) << lang;
         for (GameObject* page : {options, question, epic})
             for (Transform* child : page->transform()->children())
@@ -242,9 +243,35 @@ TEST_F(MenuRenderTest, TextsFitTheirPlacesInEveryLanguage) {
                     EXPECT_LT(WorldWidth(t), 4.2f)
                         << lang << ": \"" << t->text << "\" leaves the screen";
                 }
+        // The sound-sync page, with the longest texts its take can show.
+        GameObject* sync = GameObject::Create("Sync-" + lang);
+        content::BuildCalibrationPage(sync->transform());
+        auto fill = [](const char* key) {
+            std::string text = Localisation::Get(key);
+            for (auto [mark, value] : {std::pair{"{0}", "-250"}, std::pair{"{1}", "120"}})
+                if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, 3, value);
+            return text;
+        };
+        int shown = 0;
+        for (Transform* child : sync->transform()->children()) {
+            auto* t = child->gameObject()->GetComponent<TextMesh>();
+            if (!t) continue;
+            std::vector<std::string> texts{t->text};
+            if (child->gameObject()->name() == "Progress" || child->gameObject()->name() == "Result")
+                for (const char* key : {"Calib.Progress", "Calib.Even", "Calib.TooUneven", "Calib.Result",
+                                        "Calib.Current", "Calib.Saved"})
+                    texts.push_back(fill(key));
+            for (const std::string& text : texts) {
+                t->text = text;
+                ++shown;
+                EXPECT_LT(WorldWidth(t), 4.2f) << lang << ": \"" << t->text << "\" leaves the screen";
+            }
+        }
+        EXPECT_GE(shown, 14) << lang;
         Destroy(options);
         Destroy(question);
         Destroy(epic);
+        Destroy(sync);
         Step();
     }
 }
