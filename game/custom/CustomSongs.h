@@ -69,7 +69,7 @@ class CustomSongs {
     static inline std::vector<std::string> extraFiles;
     // Whether results are taken at a fixed frame (headless) or when ready (a window).
     static inline bool repeatable = true;
-    static constexpr int kRepeatableFrames = 12;
+    static constexpr int kRepeatableFrames = 30;
 
     // --- the list
     static void BeginScan();
