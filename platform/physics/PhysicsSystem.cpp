@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Stats.h"
@@ -15,8 +18,26 @@ namespace {
 
 // Box2D's user data holds the component's handle, never a pointer: a component destroyed
 // while Box2D still refers to it simply stops resolving.
+#if UINTPTR_MAX >= 0xFFFFFFFFFFFFFFFFu
 uintptr_t Pack(Handle h) { return (static_cast<uintptr_t>(h.index) << 32) | h.generation; }
 Handle Unpack(uintptr_t v) { return {static_cast<uint32_t>(v >> 32), static_cast<uint32_t>(v & 0xFFFFFFFFu)}; }
+#else
+// Where the user data is 32 bits (WebAssembly) a handle does not fit: it holds the number of
+// the handle in a table instead, one entry for each handle ever stored (a pooled collider keeps
+// its handle, so the table stays as small as the number of physics components made).
+std::vector<Handle>& StoredHandles() {
+    static std::vector<Handle> handles(1);  // 0: none
+    return handles;
+}
+uintptr_t Pack(Handle h) {
+    static std::unordered_map<uint64_t, uintptr_t> numbers;
+    auto [it, fresh] = numbers.try_emplace((static_cast<uint64_t>(h.index) << 32) | h.generation,
+                                           StoredHandles().size());
+    if (fresh) StoredHandles().push_back(h);
+    return it->second;
+}
+Handle Unpack(uintptr_t v) { return v < StoredHandles().size() ? StoredHandles()[v] : Handle{}; }
+#endif
 
 // The transform's angle in the xy plane, degrees.
 float Angle2D(const Transform* t) {
