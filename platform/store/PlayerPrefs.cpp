@@ -147,8 +147,16 @@ bool OpenDatabase(const std::string& path, int flags, std::string& error) {
     sqlite3_busy_timeout(db, 2000);
     // WAL keeps every committed change through a crash of the process; NORMAL sync trades the
     // last commit on power loss for writes that do not wait for the disk.
+#ifdef __EMSCRIPTEN__
+    // In the browser the files live in memory and are copied whole to the browser's storage
+    // after each change: with a rollback journal only the small database file has changed by
+    // then, where a write-ahead log would be copied again, growing, after every write.
+    const char* journal = "PRAGMA journal_mode=DELETE";
+#else
+    const char* journal = "PRAGMA journal_mode=WAL";
+#endif
     if (path != ":memory:") {
-        if (!Exec(db, "PRAGMA journal_mode=WAL") || !Exec(db, "PRAGMA synchronous=NORMAL")) return fail();
+        if (!Exec(db, journal) || !Exec(db, "PRAGMA synchronous=NORMAL")) return fail();
     }
     if (!Exec(db, kSchema)) return fail();
     s.db = db;
