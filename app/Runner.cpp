@@ -364,10 +364,6 @@ int Run(const Options& options, const std::string& exePath) {
     }
     if (!o.lang.empty()) Localisation::SetLanguage(o.lang);
 
-#ifdef __EMSCRIPTEN__
-    web::ShowTapToStart(Localisation::Get("Tap to start"), Localisation::Get("Progress will not be kept"));
-#endif
-
     // Every session is recorded in memory, so that a song's best run can be kept to watch;
     // --record writes the same to a file as the run goes.
     ReplayRecorder recorder;
@@ -398,6 +394,10 @@ int Run(const Options& options, const std::string& exePath) {
 
     Services services;
     if (!StartServices(o, services)) return 1;
+#ifdef __EMSCRIPTEN__
+    // The sound card is open (suspended until a gesture): the page may ask for the first tap.
+    web::ShowTapToStart(Localisation::Get("Tap to start"), Localisation::Get("Progress will not be kept"));
+#endif
     // Art and glyphs start loading on workers while the first scene is made and drawn (not
     // while the renderer starts: the driver's loading and the workers' reads would slow each
     // other down).

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <utility>
 
 namespace platform::web {
 
@@ -19,6 +20,10 @@ EM_JS(void, pulsehop_sync, (), {
     if (Module.pulsehopSync) Module.pulsehopSync();
 });
 
+EM_JS(void, pulsehop_first_frame, (), {
+    if (Module.pulsehopFirstFrame) Module.pulsehopFirstFrame();
+});
+
 }  // namespace
 
 void RunFrames(const std::function<bool()>& frame) {
@@ -27,7 +32,10 @@ void RunFrames(const std::function<bool()>& frame) {
     // Driven by requestAnimationFrame (0 frames a second asks for it); simulating an endless
     // loop keeps this call's stack, and so the caller's state, in place for the frames.
     emscripten_set_main_loop([] {
+        static bool first = true;
         if (!(*current)()) emscripten_cancel_main_loop();
+        // The frame is on the page once this callback returns; the page times its start by it.
+        if (std::exchange(first, false)) pulsehop_first_frame();
     }, 0, 1);
 }
 
@@ -36,12 +44,13 @@ void ShowTapToStart(const std::string& text, const std::string& storageBlockedTe
 }
 
 void SyncSavedProgress(const std::string& folder) {
-    // SQLite writes the database and its journal in place; a change of size or time on any file
-    // of the folder is a write to keep. Looking costs a few stat calls on the in-memory files.
+    // SQLite writes the database and its journal in place, and a best run's recording goes to a
+    // folder inside: a change of size or time on any file under the folder is a write to keep.
+    // Looking costs a few stat calls on the in-memory files.
     static std::map<std::string, std::pair<long long, long long>> seen;
     bool changed = false;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
         struct stat st {};
         if (stat(entry.path().c_str(), &st) != 0) continue;
         std::pair<long long, long long> now{static_cast<long long>(st.st_size),
