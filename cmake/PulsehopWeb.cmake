@@ -12,7 +12,7 @@ target_link_options(pulsehop PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','UTF8ToString','addRunDependency','removeRunDependency']"
   -sENVIRONMENT=web -sMINIFY_HTML=0
   # (the sockets layer's JS asks for these two from the C library)
-  "-sEXPORTED_FUNCTIONS=['_main','_htons','_ntohs']"
+  "-sEXPORTED_FUNCTIONS=['_main','_htons','_ntohs','_pulsehop_page_state']"
   # (SDL's Web Audio code resumes the context through a helper of emscripten's; the names start
   # with a $, which the build's shell would expand, so they come from a file)
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/library-funcs.json
