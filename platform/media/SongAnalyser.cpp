@@ -1,12 +1,14 @@
 #include "platform/media/SongAnalyser.h"
 
 #include <aubio/aubio.h>
+#include <dlfcn.h>
 #include <ebur128.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace platform::media {
 
@@ -24,6 +26,66 @@ struct Owned {
     }
     Owned(const Owned&) = delete;
     Owned& operator=(const Owned&) = delete;
+};
+
+// aubio is opened when a song is first measured, not linked: it brings in FFmpeg's libraries
+// (over a hundred of them), and every program start, and every symbol the GL driver binds as
+// it loads, would pay for searching them.
+struct Aubio {
+    decltype(&new_aubio_tempo) newTempo = nullptr;
+    decltype(&del_aubio_tempo) delTempo = nullptr;
+    decltype(&aubio_tempo_do) tempoDo = nullptr;
+    decltype(&aubio_tempo_get_last_s) tempoLastS = nullptr;
+    decltype(&new_aubio_pvoc) newPvoc = nullptr;
+    decltype(&del_aubio_pvoc) delPvoc = nullptr;
+    decltype(&aubio_pvoc_do) pvocDo = nullptr;
+    decltype(&new_fvec) newFvec = nullptr;
+    decltype(&del_fvec) delFvec = nullptr;
+    decltype(&new_cvec) newCvec = nullptr;
+    decltype(&del_cvec) delCvec = nullptr;
+    std::string error;  // why it could not be opened; empty when it was
+};
+
+template <class F>
+bool Resolve(void* lib, const char* name, F& f) {
+    f = reinterpret_cast<F>(dlsym(lib, name));
+    return f != nullptr;
+}
+
+const Aubio& AubioLibrary() {
+    static const Aubio a = [] {
+        Aubio l;
+        void* lib = dlopen("libaubio.so.5", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = dlerror();
+            l.error = std::string("the beat tracker (aubio) is missing: ") + (why ? why : "");
+            return l;
+        }
+        // Kept open for the rest of the run: the measures in flight hold its functions.
+        if (!Resolve(lib, "new_aubio_tempo", l.newTempo) || !Resolve(lib, "del_aubio_tempo", l.delTempo) ||
+            !Resolve(lib, "aubio_tempo_do", l.tempoDo) ||
+            !Resolve(lib, "aubio_tempo_get_last_s", l.tempoLastS) ||
+            !Resolve(lib, "new_aubio_pvoc", l.newPvoc) || !Resolve(lib, "del_aubio_pvoc", l.delPvoc) ||
+            !Resolve(lib, "aubio_pvoc_do", l.pvocDo) || !Resolve(lib, "new_fvec", l.newFvec) ||
+            !Resolve(lib, "del_fvec", l.delFvec) || !Resolve(lib, "new_cvec", l.newCvec) ||
+            !Resolve(lib, "del_cvec", l.delCvec)) {
+            l.error = "the beat tracker (aubio) lacks a function the game needs";
+        }
+        return l;
+    }();
+    return a;
+}
+
+template <class T>
+struct Freed {
+    T* p = nullptr;
+    void (*free)(T*) = nullptr;
+    Freed(T* v, void (*f)(T*)) : p(v), free(f) {}
+    ~Freed() {
+        if (p) free(p);
+    }
+    Freed(const Freed&) = delete;
+    Freed& operator=(const Freed&) = delete;
 };
 
 void CloseSnd(SNDFILE* f) { sf_close(f); }
@@ -47,11 +109,16 @@ bool AnalyseSong(const std::string& path, SongMeasure& out, std::string& error,
     const uint_t rate = static_cast<uint_t>(info.samplerate);
     const int channels = info.channels;
     Owned<ebur128_state, FreeEbu> meter(ebur128_init(static_cast<unsigned>(channels), rate, EBUR128_MODE_I));
-    Owned<aubio_tempo_t, del_aubio_tempo> tempo(new_aubio_tempo("default", kWindow, kHop, rate));
-    Owned<aubio_pvoc_t, del_aubio_pvoc> pvoc(new_aubio_pvoc(kWindow, kHop));
-    Owned<fvec_t, del_fvec> hop(new_fvec(kHop));
-    Owned<fvec_t, del_fvec> beat(new_fvec(2));
-    Owned<cvec_t, del_cvec> spectrum(new_cvec(kWindow));
+    const Aubio& au = AubioLibrary();
+    if (!au.error.empty()) {
+        error = au.error;
+        return false;
+    }
+    Freed<aubio_tempo_t> tempo(au.newTempo("default", kWindow, kHop, rate), au.delTempo);
+    Freed<aubio_pvoc_t> pvoc(au.newPvoc(kWindow, kHop), au.delPvoc);
+    Freed<fvec_t> hop(au.newFvec(kHop), au.delFvec);
+    Freed<fvec_t> beat(au.newFvec(2), au.delFvec);
+    Freed<cvec_t> spectrum(au.newCvec(kWindow), au.delCvec);
     if (!meter.p || !tempo.p || !pvoc.p || !hop.p || !beat.p || !spectrum.p) {
         error = "the song's measure could not be set up";
         return false;
@@ -79,9 +146,9 @@ bool AnalyseSong(const std::string& path, SongMeasure& out, std::string& error,
             }
             hop.p->data[i] = m;
         }
-        aubio_tempo_do(tempo.p, hop.p, beat.p);
-        if (beat.p->data[0] != 0.0f) out.beats.push_back(static_cast<float>(aubio_tempo_get_last_s(tempo.p)));
-        aubio_pvoc_do(pvoc.p, hop.p, spectrum.p);
+        au.tempoDo(tempo.p, hop.p, beat.p);
+        if (beat.p->data[0] != 0.0f) out.beats.push_back(static_cast<float>(au.tempoLastS(tempo.p)));
+        au.pvocDo(pvoc.p, hop.p, spectrum.p);
         for (uint_t k = 1; k < spectrum.p->length; ++k) {
             const double hz = k * binHz;
             const double e = static_cast<double>(spectrum.p->norm[k]) * spectrum.p->norm[k];
