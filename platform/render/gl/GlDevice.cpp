@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -456,18 +457,55 @@ void GlDevice::CopyToTexture(DeviceRect r, TextureId texture, int dstX, int dstY
     PassEnd("copy", -1);
 }
 
+namespace {
+// Writes `bytes` at `offset` of the bound buffer, a stretch no pending draw reads.
+void WriteStretch(GLenum target, size_t offset, size_t bytes, const void* data) {
+    if (bytes == 0) return;
+    void* p = glMapBufferRange(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
+                               GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (p) {
+        std::memcpy(p, data, bytes);
+        glUnmapBuffer(target);
+    } else {
+        glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+    }
+}
+}  // namespace
+
+// The geometry of each pass goes into the next free stretch of one pair of buffers, written
+// without waiting for the draws before it (they read earlier stretches); only when a pass no
+// longer fits are the buffers orphaned and filled from the start again. Orphaning for every
+// pass, as before, made the driver allocate (and fault in) a fresh store several times a frame.
 void GlDevice::UploadGeometry(const Vertex* v, size_t nv, const uint32_t* idx, size_t ni) {
     glBindVertexArray(vao_);
-    size_t vb = nv * sizeof(Vertex), ib = ni * sizeof(uint32_t);
-    // Orphan the buffers each pass so the driver never waits for the previous draw.
-    if (vb > vboSize_) vboSize_ = vb * 3 / 2;
-    if (ib > iboSize_) iboSize_ = ib * 3 / 2;
+    const size_t vb = nv * sizeof(Vertex), ib = ni * sizeof(uint32_t);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboSize_), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), v);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboSize_), nullptr,
-                 GL_STREAM_DRAW);
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), idx);
+    // Room for several passes of the largest seen, so that orphaning is rare.
+    constexpr size_t kPasses = 8;
+    if (vb > vboSize_ / kPasses || ib > iboSize_ / kPasses) {
+        vboSize_ = std::max(vboSize_, vb * kPasses);
+        iboSize_ = std::max(iboSize_, ib * kPasses);
+        vboAt_ = vboSize_, iboAt_ = iboSize_;  // full: orphaned below
+    }
+    if (vboAt_ + vb > vboSize_ || iboAt_ + ib > iboSize_) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboSize_), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboSize_), nullptr,
+                     GL_STREAM_DRAW);
+        vboAt_ = iboAt_ = 0;
+    }
+    WriteStretch(GL_ARRAY_BUFFER, vboAt_, vb, v);
+    WriteStretch(GL_ELEMENT_ARRAY_BUFFER, iboAt_, ib, idx);
+    // Indices count from the pass's first vertex: the attributes start there.
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(vboAt_ + offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(vboAt_ + offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(vboAt_ + offsetof(Vertex, r)));
+    indexBase_ = iboAt_;
+    // Both stay aligned for any attribute or index read.
+    vboAt_ += (vb + 15) & ~size_t{15};
+    iboAt_ += (ib + 15) & ~size_t{15};
 }
 
 void GlDevice::ApplyBlend(BlendMode b) {
@@ -537,7 +575,7 @@ void GlDevice::Draw(const DrawCommand& c) {
     PassBegin();
     glDrawElements(
         GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
-        reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
+        reinterpret_cast<void*>(indexBase_ + static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
     PassEnd("draw", static_cast<int>(c.program));
     ++draws_;
 }

@@ -82,6 +82,8 @@ class GlDevice : public RenderDevice {
     mutable std::vector<Target> targets_{Target{}};     // index = TargetId; 0 = window
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, emptyVao_ = 0;
     size_t vboSize_ = 0, iboSize_ = 0;
+    size_t vboAt_ = 0, iboAt_ = 0;  // where the next pass's geometry goes
+    size_t indexBase_ = 0;          // byte offset of the current pass's indices
     std::unordered_map<TextureId, TextureFormat> formats_;
     int draws_ = 0;
     int blend_ = -1;
