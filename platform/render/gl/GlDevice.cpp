@@ -215,8 +215,12 @@ GlDevice::~GlDevice() {
     FreeTarget(targets_[0]);
     programs_.clear();
     fullscreen_.clear();
-    if (vbo_) glDeleteBuffers(1, &vbo_);
-    if (ibo_) glDeleteBuffers(1, &ibo_);
+    for (void* f : fence_)
+        if (f) glDeleteSync(static_cast<GLsync>(f));
+    for (unsigned& b : vbo_)
+        if (b) glDeleteBuffers(1, &b);
+    for (unsigned& b : ibo_)
+        if (b) glDeleteBuffers(1, &b);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
@@ -305,11 +309,11 @@ bool GlDevice::Init() {
     if (!Build(DeviceProgram::Sprite, false)->id) return false;
     glGenVertexArrays(1, &vao_);
     glGenVertexArrays(1, &emptyVao_);
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &ibo_);
+    glGenBuffers(2, vbo_);
+    glGenBuffers(2, ibo_);
     glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_[0]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_[0]);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
@@ -458,7 +462,7 @@ void GlDevice::CopyToTexture(DeviceRect r, TextureId texture, int dstX, int dstY
 }
 
 namespace {
-// Writes `bytes` at `offset` of the bound buffer, a stretch no pending draw reads.
+// Writes `bytes` at `offset` of the bound buffer, a stretch no pending draw reads, at once.
 void WriteStretch(GLenum target, size_t offset, size_t bytes, const void* data) {
     if (bytes == 0) return;
     void* p = glMapBufferRange(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
@@ -472,27 +476,43 @@ void WriteStretch(GLenum target, size_t offset, size_t bytes, const void* data) 
 }
 }  // namespace
 
-// The geometry of each pass goes into the next free stretch of one pair of buffers, written
-// without waiting for the draws before it (they read earlier stretches); only when a pass no
-// longer fits are the buffers orphaned and filled from the start again. Orphaning for every
-// pass, as before, made the driver allocate (and fault in) a fresh store several times a frame.
+// The geometry of each pass goes into the next free stretch of a pair of buffers, written
+// without waiting for the draws before it (they read earlier stretches). When a pass no longer
+// fits, the other pair takes over from its start once the draws that read it have ended (a
+// fence set when it was left; several passes ago, so in practice it has long passed), and no
+// store is allocated. Orphaning the buffers
+// for every pass, as before, made the driver allocate (and fault in) a fresh store several
+// times a frame.
 void GlDevice::UploadGeometry(const Vertex* v, size_t nv, const uint32_t* idx, size_t ni) {
     glBindVertexArray(vao_);
     const size_t vb = nv * sizeof(Vertex), ib = ni * sizeof(uint32_t);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    // Room for several passes of the largest seen, so that orphaning is rare.
+    // Room for several passes of the largest seen.
     constexpr size_t kPasses = 8;
     if (vb > vboSize_ / kPasses || ib > iboSize_ / kPasses) {
         vboSize_ = std::max(vboSize_, vb * kPasses);
         iboSize_ = std::max(iboSize_, ib * kPasses);
-        vboAt_ = vboSize_, iboAt_ = iboSize_;  // full: orphaned below
-    }
-    if (vboAt_ + vb > vboSize_ || iboAt_ + ib > iboSize_) {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboSize_), nullptr, GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboSize_), nullptr,
-                     GL_STREAM_DRAW);
+        for (int i = 0; i < 2; ++i) {
+            glBindBuffer(GL_ARRAY_BUFFER, vbo_[i]);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboSize_), nullptr, GL_STREAM_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_[i]);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboSize_), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        vboAt_ = iboAt_ = 0;
+    } else if (vboAt_ + vb > vboSize_ || iboAt_ + ib > iboSize_) {
+        if (fence_[buffer_]) glDeleteSync(static_cast<GLsync>(fence_[buffer_]));
+        fence_[buffer_] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        buffer_ ^= 1;
+        if (fence_[buffer_]) {
+            glClientWaitSync(static_cast<GLsync>(fence_[buffer_]), GL_SYNC_FLUSH_COMMANDS_BIT,
+                             GLuint64{1000000000});
+            glDeleteSync(static_cast<GLsync>(fence_[buffer_]));
+            fence_[buffer_] = nullptr;
+        }
         vboAt_ = iboAt_ = 0;
     }
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_[buffer_]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_[buffer_]);
     WriteStretch(GL_ARRAY_BUFFER, vboAt_, vb, v);
     WriteStretch(GL_ELEMENT_ARRAY_BUFFER, iboAt_, ib, idx);
     // Indices count from the pass's first vertex: the attributes start there.

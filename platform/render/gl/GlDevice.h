@@ -80,7 +80,10 @@ class GlDevice : public RenderDevice {
     std::vector<std::unique_ptr<Program>> programs_;    // geometry programs, by DeviceProgram
     std::vector<std::unique_ptr<Program>> fullscreen_;  // full-screen variants
     mutable std::vector<Target> targets_{Target{}};     // index = TargetId; 0 = window
-    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, emptyVao_ = 0;
+    unsigned vao_ = 0, emptyVao_ = 0;
+    unsigned vbo_[2] = {0, 0}, ibo_[2] = {0, 0};  // two pairs, filled in turn
+    int buffer_ = 0;                              // the pair being filled
+    void* fence_[2] = {nullptr, nullptr};         // passed when the draws of a pair left end
     size_t vboSize_ = 0, iboSize_ = 0;
     size_t vboAt_ = 0, iboAt_ = 0;  // where the next pass's geometry goes
     size_t indexBase_ = 0;          // byte offset of the current pass's indices
