@@ -114,6 +114,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+            o.sizeGiven = true;
         } else if (a == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
         else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
         else if (a == "--stats") { if (!value(o.statsPath)) return std::nullopt; }

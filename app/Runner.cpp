@@ -56,6 +56,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/WallClock.h"
 #include "platform/device/SdlDevice.h"
+#include "platform/device/WindowPlacement.h"
 #include "platform/device/WebPage.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/text/Localisation.h"
@@ -364,6 +365,37 @@ int Run(const Options& options, const std::string& exePath) {
     }
     if (!o.lang.empty()) Localisation::SetLanguage(o.lang);
 
+    SdlDevice device;
+    const bool windowed = !o.headless;
+    if (windowed && !device.Init(true)) return 1;
+    // The window opens as the player last left it (unless the command line says otherwise),
+    // and its size, place and mode are kept as they change.
+    const bool keepWindow = windowed && !replaying;
+    if (keepWindow) {
+        WindowPlacement stored;
+        stored.width = PlayerPrefs::GetInt(kWindowWidth, 0);
+        stored.height = PlayerPrefs::GetInt(kWindowHeight, 0);
+        if (PlayerPrefs::HasKey(kWindowX) && PlayerPrefs::HasKey(kWindowY))
+            stored.x = PlayerPrefs::GetInt(kWindowX, 0), stored.y = PlayerPrefs::GetInt(kWindowY, 0);
+        stored.fullScreen = PlayerPrefs::GetInt(kWindowFullScreen, 0) == 1;
+        const WindowPlacement placed = PlaceWindow(stored, o.width, o.height, device.Displays());
+        if (!o.sizeGiven) {
+            o.width = placed.width, o.height = placed.height;
+            o.windowX = placed.x, o.windowY = placed.y;
+        }
+        o.fullscreen = o.fullscreen || placed.fullScreen;
+        device.onWindowChanged = [&device] {
+            const std::optional<WindowPlacement> p = device.CurrentPlacement();
+            if (!p) return;
+            if (p->width > 0 && p->height > 0) {
+                PlayerPrefs::SetInt(kWindowWidth, p->width);
+                PlayerPrefs::SetInt(kWindowHeight, p->height);
+            }
+            if (p->x && p->y) PlayerPrefs::SetInt(kWindowX, *p->x), PlayerPrefs::SetInt(kWindowY, *p->y);
+            PlayerPrefs::SetInt(kWindowFullScreen, p->fullScreen ? 1 : 0);
+        };
+    }
+
     // Every session is recorded in memory, so that a song's best run can be kept to watch;
     // --record writes the same to a file as the run goes.
     ReplayRecorder recorder;
@@ -387,10 +419,6 @@ int Run(const Options& options, const std::string& exePath) {
 
     Screen::width = o.width;
     Screen::height = o.height;
-
-    SdlDevice device;
-    const bool windowed = !o.headless;
-    if (windowed && !device.Init(true)) return 1;
 
     Services services;
     if (!StartServices(o, services)) return 1;
@@ -581,6 +609,7 @@ int Run(const Options& options, const std::string& exePath) {
         out << j.dump(2) << "\n";
         if (!out) std::fprintf(stderr, "pulsehop: could not write %s\n", o.statsPath.c_str());
     }
+    if (keepWindow) device.NoteWindow();
     engine.Reset();
     game::CustomSongs::Reset();
     StopServices(services);

@@ -23,6 +23,8 @@ bool StartServices(const Options& o, Services& s) {
     rc.width = o.width;
     rc.height = o.height;
     rc.fullscreen = o.fullscreen;
+    rc.x = o.windowX;
+    rc.y = o.windowY;
     rc.vsync = 0;  // the loop paces itself to the game's frame rate
     rc.keepLastFrame = !o.screenshotPath.empty();  // a copy of every frame costs time
     if (!RenderSystem::Start(rc)) return false;

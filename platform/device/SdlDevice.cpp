@@ -145,6 +145,9 @@ void SdlDevice::PumpEvents() {
                         Application::isFocused = false;
                         Engine::Instance().SetFocus(false);
                         break;
+                    case SDL_WINDOWEVENT_MOVED:
+                        NoteWindow();
+                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
                         SDL_Window* w = SDL_GetWindowFromID(e.window.windowID);
                         int pw = e.window.data1, ph = e.window.data2;
@@ -153,6 +156,7 @@ void SdlDevice::PumpEvents() {
                             Screen::width = pw;
                             Screen::height = ph;
                         }
+                        NoteWindow();
                         break;
                     }
                     case SDL_WINDOWEVENT_MINIMIZED:
@@ -229,11 +233,49 @@ bool SdlDevice::OpenURL(const std::string& url) {
     return true;
 }
 
+std::vector<DisplayArea> SdlDevice::Displays() const {
+    std::vector<DisplayArea> out;
+    if (!video_) return out;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0) out.push_back({r.x, r.y, r.w, r.h});
+    }
+    return out;
+}
+
+std::optional<WindowPlacement> SdlDevice::CurrentPlacement() const {
+    SDL_Window* w = CurrentWindow();
+    if (!w) return std::nullopt;
+    WindowPlacement p;
+    p.fullScreen = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
+    // A window that opened in full screen has no size of its own yet: none is reported.
+    if (windowed_) p = *windowed_, p.fullScreen = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
+    else if (!p.fullScreen) SDL_GetWindowSize(w, &p.width, &p.height);
+    return p;
+}
+
+void SdlDevice::NoteWindow() {
+    SDL_Window* w = CurrentWindow();
+    if (!w) return;
+    // Full screen's size and place are the display's: what is kept is the window's own.
+    if (!(SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) {
+        WindowPlacement p;
+        SDL_GetWindowSize(w, &p.width, &p.height);
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(w, &x, &y);
+        p.x = x, p.y = y;
+        windowed_ = p;
+    }
+    if (onWindowChanged) onWindowChanged();
+}
+
 void SdlDevice::ToggleFullScreen() {
     SDL_Window* w = CurrentWindow();
     if (!w) return;
     const bool on = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!on) NoteWindow();  // the size and place to come back to
     SetFullScreen(!on);
+    NoteWindow();
 }
 
 void SdlDevice::SetFullScreen(bool fullScreen) {

@@ -3,12 +3,15 @@
 // and the application services that need the operating system (opening web pages, full
 // screen). An Android backend implements the same two duties on its own events.
 #include <functional>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Application.h"
 #include "platform/core/Input.h"
+#include "platform/device/WindowPlacement.h"
 
 namespace platform {
 
@@ -35,6 +38,17 @@ public:
     void ToggleFullScreen();
     int gamepadCount() const { return static_cast<int>(pads_.size()); }
 
+    // The displays' usable areas (empty without video).
+    std::vector<DisplayArea> Displays() const;
+    // The game window's size and place as it last was out of full screen, and whether it is
+    // in full screen now; none without a window.
+    std::optional<WindowPlacement> CurrentPlacement() const;
+    // Called after the window moved, was resized or changed mode.
+    std::function<void()> onWindowChanged;
+    // Takes the window's size and place as they are now and reports them (the app also
+    // calls it as it closes: a window system may never report the first place).
+    void NoteWindow();
+
 private:
     struct Pad {
         void* controller = nullptr;  // SDL_GameController*
@@ -48,6 +62,7 @@ private:
     bool initialised_ = false;
     bool video_ = false;
     bool pads_on_ = false;
+    std::optional<WindowPlacement> windowed_;  // the latest size and place out of full screen
     std::map<int, Pad> pads_;  // by joystick instance id
 };
 

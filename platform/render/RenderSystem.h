@@ -5,6 +5,7 @@
 // ("draw_calls_max", "render_ms_per_frame" {"p50","p99"}).
 //
 // Implemented in platform_render_gl, which only the app and the tests link.
+#include <optional>
 #include <string>
 
 #include "platform/render/Image.h"
@@ -22,6 +23,8 @@ struct RenderConfig {
     int width = 540;
     int height = 960;
     bool fullscreen = false;
+    // The window's place on the desktop; none: centred.
+    std::optional<int> x, y;
     int vsync = 1;            // 0 off, 1 on, -1 adaptive where supported
     // Keep a copy of each frame for Screenshot/ReadFrame (a cheap copy; off saves it).
     bool keepLastFrame = true;

@@ -10,6 +10,7 @@
 
 #include "content/Content.h"
 #include "game/general/AssetHolder.h"
+#include "game/general/RunHistory.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/Plat.h"
@@ -135,7 +136,7 @@ Plat* Below() {
     return best;
 }
 
-TEST_F(Gamepad, ARunPlayedWithAAloneScores) {
+TEST_F(Gamepad, ARunPlayedWithAAloneScoresAndEnds) {
     StartRun();
     // Jump with A; at the top of the jump stomp with A and hold it; let go over a platform.
     bool holding = false;
@@ -161,6 +162,11 @@ TEST_F(Gamepad, ARunPlayedWithAAloneScores) {
         }
     }
     EXPECT_GE(LevelDesign::score, 2);
+    // Hands off: the avatar falls, the run ends and the title comes back with it counted.
+    if (holding) Button(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_TRUE(FrameUntil([] { return SceneManager::GetActiveScene().name == "Title"; }, 3000));
+    ASSERT_EQ(RunHistory::runs.size(), 1u);
+    EXPECT_GE(RunHistory::runs.back().score, 2);
 }
 
 TEST_F(Gamepad, StartPausesAndResumesAndBLeavesFromThePause) {

@@ -99,7 +99,9 @@ bool MakeContext(const RenderConfig& c, bool es) {
     // the context, and a window of the frame's size would hold a second full-size surface
     // (8 MB at 1080x1920) that nothing ever draws into.
     const int ww = c.headless ? 1 : c.width, wh = c.headless ? 1 : c.height;
-    s.window = SDL_CreateWindow(c.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
+    const int x = !c.headless && c.x ? *c.x : SDL_WINDOWPOS_CENTERED;
+    const int y = !c.headless && c.y ? *c.y : SDL_WINDOWPOS_CENTERED;
+    s.window = SDL_CreateWindow(c.title.c_str(), x, y, ww, wh, flags);
     if (!s.window) return false;
     s.context = SDL_GL_CreateContext(s.window);
     if (!s.context) {
