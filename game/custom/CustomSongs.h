@@ -36,7 +36,7 @@ struct CustomSongEntry {
 
 // What a song looks and sounds like in the game, worked out once from its measure.
 struct CustomSongLook {
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;  // 2: beats without onsets under them are dropped
     double seconds = 0.0;
     double loudness = -70.0;  // LUFS
     double tempo = 0.0;       // BPM, 0 when none was found

@@ -43,6 +43,9 @@ struct Aubio {
     decltype(&del_fvec) delFvec = nullptr;
     decltype(&new_cvec) newCvec = nullptr;
     decltype(&del_cvec) delCvec = nullptr;
+    decltype(&new_aubio_onset) newOnset = nullptr;
+    decltype(&del_aubio_onset) delOnset = nullptr;
+    decltype(&aubio_onset_do) onsetDo = nullptr;
     std::string error;  // why it could not be opened; empty when it was
 };
 
@@ -68,7 +71,8 @@ const Aubio& AubioLibrary() {
             !Resolve(lib, "new_aubio_pvoc", l.newPvoc) || !Resolve(lib, "del_aubio_pvoc", l.delPvoc) ||
             !Resolve(lib, "aubio_pvoc_do", l.pvocDo) || !Resolve(lib, "new_fvec", l.newFvec) ||
             !Resolve(lib, "del_fvec", l.delFvec) || !Resolve(lib, "new_cvec", l.newCvec) ||
-            !Resolve(lib, "del_cvec", l.delCvec)) {
+            !Resolve(lib, "del_cvec", l.delCvec) || !Resolve(lib, "new_aubio_onset", l.newOnset) ||
+            !Resolve(lib, "del_aubio_onset", l.delOnset) || !Resolve(lib, "aubio_onset_do", l.onsetDo)) {
             l.error = "the beat tracker (aubio) lacks a function the game needs";
         }
         return l;
@@ -119,7 +123,9 @@ bool AnalyseSong(const std::string& path, SongMeasure& out, std::string& error,
     Freed<fvec_t> hop(au.newFvec(kHop), au.delFvec);
     Freed<fvec_t> beat(au.newFvec(2), au.delFvec);
     Freed<cvec_t> spectrum(au.newCvec(kWindow), au.delCvec);
-    if (!meter.p || !tempo.p || !pvoc.p || !hop.p || !beat.p || !spectrum.p) {
+    Freed<aubio_onset_t> onset(au.newOnset("energy", kWindow, kHop, rate), au.delOnset);
+    Freed<fvec_t> onsetOut(au.newFvec(1), au.delFvec);
+    if (!meter.p || !tempo.p || !pvoc.p || !hop.p || !beat.p || !spectrum.p || !onset.p || !onsetOut.p) {
         error = "the song's measure could not be set up";
         return false;
     }
@@ -148,6 +154,8 @@ bool AnalyseSong(const std::string& path, SongMeasure& out, std::string& error,
         }
         au.tempoDo(tempo.p, hop.p, beat.p);
         if (beat.p->data[0] != 0.0f) out.beats.push_back(static_cast<float>(au.tempoLastS(tempo.p)));
+        au.onsetDo(onset.p, hop.p, onsetOut.p);
+        if (onsetOut.p->data[0] != 0.0f) ++out.onsets;
         au.pvocDo(pvoc.p, hop.p, spectrum.p);
         for (uint_t k = 1; k < spectrum.p->length; ++k) {
             const double hz = k * binHz;
@@ -167,6 +175,9 @@ bool AnalyseSong(const std::string& path, SongMeasure& out, std::string& error,
         return false;
     }
     out.seconds = static_cast<double>(done) / rate;
+    // The beat tracker goes on predicting beats through a song that has none (a held tone, a
+    // drone): beats that are not matched by onsets are not the song's.
+    if (out.onsets * 4 < static_cast<int>(out.beats.size())) out.beats.clear();
     double lufs = -70.0;
     if (ebur128_loudness_global(meter.p, &lufs) == EBUR128_SUCCESS && std::isfinite(lufs)) out.loudness = std::max(lufs, -70.0);
     if (total > 0.0) {

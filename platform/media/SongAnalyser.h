@@ -17,6 +17,8 @@ struct SongMeasure {
     double tempo = 0.0;
     // Beat times in seconds from the song's start.
     std::vector<float> beats;
+    // Onsets found (note starts, hits): a song with beats has some near most of them.
+    int onsets = 0;
     // Shares of the spectrum's energy below 250 Hz, from 250 Hz to 2 kHz and above (they add
     // up to 1), and the spectral centroid in Hz.
     double bass = 0.0, mid = 0.0, treble = 0.0;

@@ -176,7 +176,10 @@ TEST_F(MyMusic, AKeptMeasureThatIsDamagedIsMeasuredAgain) {
     ASSERT_TRUE(Measure(entry));
     const fs::path kept = fs::path(CustomSongs::CacheFolder()) / (entry.hash + ".measure");
     ASSERT_TRUE(fs::exists(kept));
-    for (const char* text : {"", "pulsehop-song-measure 1\nloudness nan\n", "pulsehop-song-measure 1\nbeats 99999999\n"}) {
+    std::string older = game::CustomSongLook{}.Serialise();
+    older.replace(older.find(" 2\n"), 3, " 1\n");  // a measure of an older kind: measured again
+    for (const std::string& text : {std::string(), std::string("pulsehop-song-measure 2\nloudness nan\n"),
+                                    std::string("pulsehop-song-measure 2\nbeats 99999999\n"), older}) {
         std::ofstream(kept) << text;
         EXPECT_FALSE(CustomSongs::Kept(entry.hash)) << text;
     }
@@ -230,6 +233,28 @@ TEST_F(MyMusicRuns, TwoSongsOfDifferentLoudnessPlayAtTheSameLevel) {
     }
     // The songs themselves are 5 dB apart.
     EXPECT_NEAR(level[0], level[1], 1.5);
+}
+
+TEST_F(MyMusicRuns, TheBeatColourFollowsTheSongsBeatsWhereTheSpectrumFindsNone) {
+    // Clicks at 3 kHz over a tone: nothing in the spectrum's lowest bin ever rises, but the
+    // song has a beat; a plain tone has none at all.
+    const fs::path hat = data_ / "hat.wav", tone = data_ / "tone.wav";
+    Sh(std::string(SOX) + " -q -n -r 44100 -c 2 " + (data_ / "k.wav").string() +
+       " synth 0.03 sine 3000 fade q 0.001 0.03 0.02 pad 0 0.47 repeat 23");
+    Sh(std::string(SOX) + " -q -n -r 44100 -c 2 " + tone.string() + " synth 12 sine 1500 gain -12");
+    Sh(std::string(SOX) + " -q -m " + (data_ / "k.wav").string() + " " + tone.string() + " " + hat.string());
+    int beats[2];
+    int i = 0;
+    for (const fs::path& song : {hat, tone}) {
+        const fs::path data = data_ / ("d" + std::to_string(i)), stats = data_ / "s.json";
+        Quiet(data);
+        Result r = RunGame("--headless --no-render --autoplay --seed 5 --frames 400 --data-dir " + data.string() + " --song " + song.string() +
+                           " --stats " + stats.string());
+        ASSERT_EQ(r.code, 0) << r.output;
+        beats[i++] = Stats(stats)["beats"];
+    }
+    EXPECT_GE(beats[0], 14) << "about 20 beats in 10 s at 120 BPM";
+    EXPECT_LE(beats[1], 2) << "a song without a beat is given none";
 }
 
 TEST_F(MyMusicRuns, TheBestScoreOfASongSurvivesARestartAndARename) {
