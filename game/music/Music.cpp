@@ -13,6 +13,7 @@
 #include "game/progression/TrophyManager.h"
 #include "game/visual/ColorChanger.h"
 #include "game/visual/GameQualitySetting.h"
+#include "game/visual/ScreenEffects.h"
 #include "game/visual/ThemeManager.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioLowPassFilter.h"
@@ -150,9 +151,30 @@ void Music::StoreResumeTime(float seconds) {
 float Music::SizeKeepingAvatarInView(const Camera& cam) {
     PlayerBehavior* p = PlayerBehavior::instance;
     if (!p || !p->gameObject()->activeInHierarchy()) return 0.0f;
-    // The avatar's ring reaches about 0.6 above its centre; never wider than the resting view.
-    const float top = p->transform()->position().y + 0.6f - cam.transform()->position().y;
-    return std::min(top, 4.0f);
+    // The avatar's ring reaches about 0.6 above its centre, and a little air above it keeps
+    // it off the edge. A combo lifts it above the resting view's top (its climb overshoots
+    // the spot it is lifted to): then the view widens to hold it, as far as kWidestView.
+    // Measured from where the camera stands, without the shake's jolt: a view that widened and
+    // narrowed with every jolt would pump the whole playfield.
+    float camY = cam.transform()->position().y;
+    if (const auto* shake = cam.GetComponent<CameraShake>()) camY -= shake->last.y;
+    const float top = p->transform()->position().y + 0.6f + 0.15f - camY;
+    return std::min(top, kWidestView);
+}
+
+float Music::NextViewSize(float size, float pulse, float keepInView, float k) {
+    // Never narrower than what keeps the avatar in view: the view follows its climb as
+    // smoothly as the avatar moves.
+    if (size <= keepInView) return keepInView;
+    const float t = std::max(pulse, keepInView);
+    // Wider than at rest (the avatar was high): ease back in at the pulse's own rate, without
+    // the beat's snap, which would jump the whole playfield.
+    if (size > kRestingView) return size + (t - size) * k;
+    // At rest: a beat snaps the view in; between beats it swells back out.
+    if (size > t) return t;
+    size += (kRestingView - size) * k;
+    size += (t - size) * k;
+    return size;
 }
 
 float Music::PulseSize(float s) { return std::max(4.0f - 0.004f * (2.0f * s) * (2.0f * s), 3.6363635f); }
@@ -222,19 +244,13 @@ void Music::SpectrumStuff() {
     // 8. The camera pulse.
     mainCam = Camera::main();
     if (Camera* cam = mainCam; cam && cam->orthographic) {
-        const float t = std::max(PulseSize(strengh), SizeKeepingAvatarInView(*cam));
         const float k = Mathf::Clamp01(1.0f - std::pow(0.95f, 60.0f * dt));
-        if (cam->orthographicSize > t) {
-            cam->orthographicSize = t;
-        } else {
-            float size = cam->orthographicSize;
-            size += (4.0f - size) * k;
-            size += (t - size) * k;
-            cam->orthographicSize = size;
-        }
-        // Reduced motion draws a quarter of the pulse; play keeps reading the full one.
+        cam->orthographicSize = NextViewSize(cam->orthographicSize, PulseSize(strengh), SizeKeepingAvatarInView(*cam), k);
+        // Reduced motion draws a quarter of the pulse; play keeps reading the full one. A view
+        // widened to hold the avatar is drawn whole: it is no effect, it keeps the avatar seen.
         const float f = Comfort::MotionFactor();
-        cam->drawOrthographicSize = f < 1.0f ? 4.0f + (cam->orthographicSize - 4.0f) * f : 0.0f;
+        const float size = cam->orthographicSize;
+        cam->drawOrthographicSize = f < 1.0f && size <= kRestingView ? kRestingView + (size - kRestingView) * f : 0.0f;
     }
 }
 

@@ -65,11 +65,17 @@ public:
     float ResumeTime() const;
     void StoreResumeTime(float seconds);
 
+    // The playfield's view (orthographic size) at rest, and the widest it gets to keep the
+    // avatar in sight.
+    static constexpr float kRestingView = 4.0f;
+    static constexpr float kWidestView = 5.5f;
     // Camera pulse target for a loudness.
     static float PulseSize(float strengh);
-    // The smallest view (orthographic size) that keeps the avatar's top in sight: the pulse
-    // zooms in no further than that, and never out past the resting size.
+    // The smallest view that keeps the avatar's top in sight (0 without an avatar in play).
     static float SizeKeepingAvatarInView(const platform::Camera& cam);
+    // One frame of the camera pulse: the view's size after `size`, for the loudness's target
+    // `pulse`, the size the avatar needs and the frame's approach factor k.
+    static float NextViewSize(float size, float pulse, float keepInView, float k);
 
     void Awake() override;
     void Update() override;

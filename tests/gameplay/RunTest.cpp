@@ -12,6 +12,7 @@
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/music/Music.h"
 #include "game/progression/ServiceHelper.h"
 #include "game/progression/TrophyManager.h"
 #include "game/ui/GamePlayPauseButton.h"
@@ -173,6 +174,48 @@ TEST_F(PlayScene, ACaughtHotSpotRunsTheComboAndItsPlatformsPay) {
     EXPECT_GE(paid, 19);
     EXPECT_LE(paid, 23) << "about twenty platforms race past and each pays";
     EXPECT_EQ(LevelDesign::hotspotCount, 1);
+}
+
+TEST_F(PlayScene, TheViewHoldsTheAvatarTheComboLiftsAndEasesBackAfter) {
+    ASSERT_TRUE(StepUntil([&] { return Resting(); }, 200));
+    Camera* cam = Camera::main();
+    ASSERT_TRUE(cam);
+    Player()->OnHotSpot(LevelDesign::ThisPlat);
+    ASSERT_TRUE(StepUntil([&] { return LevelDesign::script->comboEffectPlaying; }, 10));
+    float widest = 0.0f, before = cam->orthographicSize;
+    int frames = 0;
+    // Through the climax and the hover that follows, until the avatar is back down.
+    while (frames++ < 400 && (LevelDesign::script->comboEffectPlaying || Player()->transform()->position().y > 4.0f)) {
+        Step();
+        const float ring = Player()->transform()->position().y + 0.6f;
+        // The shake jolts the whole view; the view's size holds the avatar from where the
+        // camera stands.
+        const float top = cam->transform()->position().y - cam->GetComponent<CameraShake>()->last.y + cam->orthographicSize;
+        ASSERT_LE(ring, top) << "frame " << frames << ": the avatar's ring is cut by the top of the view";
+        if (cam->orthographicSize > Music::kRestingView)
+            EXPECT_LT(std::fabs(cam->orthographicSize - before), 0.12f) << "frame " << frames << ": the widened view jumps";
+        widest = std::max(widest, cam->orthographicSize);
+        before = cam->orthographicSize;
+    }
+    EXPECT_GT(widest, Music::kRestingView) << "the combo lifts the avatar above the resting view";
+    EXPECT_LE(widest, Music::kWidestView);
+    Step(60);
+    EXPECT_LE(cam->orthographicSize, Music::kRestingView) << "back to the resting view once the avatar is low";
+}
+
+TEST(CameraPulse, TheViewFollowsTheAvatarOutAndEasesBackWithoutTheBeatsSnap) {
+    const float k = 0.1f;
+    // Narrower than the avatar needs: exactly as wide as it needs, at once.
+    EXPECT_FLOAT_EQ(Music::NextViewSize(3.8f, 3.7f, 4.6f, k), 4.6f);
+    EXPECT_FLOAT_EQ(Music::NextViewSize(3.7f, 3.7f, 3.9f, k), 3.9f);
+    // Widened, with the avatar back down and a beat: eases in by k, no snap.
+    EXPECT_FLOAT_EQ(Music::NextViewSize(5.0f, 3.7f, 2.0f, k), 5.0f + (3.7f - 5.0f) * k);
+    EXPECT_FLOAT_EQ(Music::NextViewSize(4.5f, 3.7f, 4.4f, k), 4.49f) << "never narrower than the avatar needs";
+    // At rest: a beat snaps in; between beats the view swells back towards rest.
+    EXPECT_FLOAT_EQ(Music::NextViewSize(4.0f, 3.7f, 2.0f, k), 3.7f);
+    const float swell = Music::NextViewSize(3.7f, 4.0f, 2.0f, k);
+    EXPECT_GT(swell, 3.7f);
+    EXPECT_LT(swell, 4.0f);
 }
 
 TEST_F(PlayScene, EscapePausesThenEndsTheRunAsInterrupted) {
