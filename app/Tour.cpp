@@ -1,11 +1,13 @@
 #include "app/Tour.h"
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
 #include "app/Autoplay.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/Plat.h"
+#include "game/gameplay/TextController.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/general/AssetHolder.h"
 #include "game/title/SongSwitcher.h"
@@ -41,7 +43,7 @@ bool NeedsArg(const std::string& w) {
 }
 bool Known(const std::string& w) {
     return NeedsArg(w) || w == "title" || w == "idle" || w == "play" || w == "stomp" || w == "landing" ||
-           w == "hotspot" || w == "combo";
+           w == "hotspot" || w == "combo" || w == "lit";
 }
 }  // namespace
 
@@ -139,6 +141,12 @@ bool Tour::Reached(const Step& s) {
             if (hs && hs->available() && y > 2.5f && y < 6.5f) return true;
         }
         return false;
+    }
+    if (s.what == "lit") {
+        // The blink's lit half: a blinking text is taken as the player reads it.
+        for (TextFlash* flash : FindObjectsOfType<TextFlash>())
+            if (std::fmod(flash->progress, flash->duration) < flash->duration * 0.5f) return false;
+        return true;
     }
     if (s.what == "continue")
         return UIManager::currentState == UIType::Play && UIManager::currentLayer == 2 &&

@@ -21,6 +21,7 @@
 //   hotspot          a hot spot is waiting on screen
 //   combo            a combo is racing
 //   continue:S       the continue offer counts down with S seconds or less left
+//   lit              every blinking text shows its lit half
 // A step that is never reached leaves the run to its frame limit and prints which step it was.
 #include <string>
 #include <vector>

@@ -85,8 +85,12 @@ void TextFlash::Update() {
     progress += Time::realDeltaTime();
     const float f = std::fmod(progress, duration);
     if (!text) return;
-    text->color = f < duration * 0.5f ? Color(0, 0, 0, 0)
-                                      : Color(Random::Range(0.0f, 1.0f), Random::Range(0.0f, 1.0f), Random::Range(0.0f, 1.0f), 1.0f);
+    if (f < duration * 0.5f) {
+        text->color = Color(lit.r, lit.g, lit.b, dimAlpha);
+    } else {
+        lit = Color(Random::Range(0.0f, 1.0f), Random::Range(0.0f, 1.0f), Random::Range(0.0f, 1.0f), 1.0f);
+        text->color = lit;
+    }
 }
 
 }  // namespace game

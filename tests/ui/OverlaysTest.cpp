@@ -6,6 +6,7 @@
 
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/gameplay/TextController.h"
 #include "game/music/Sfx.h"
 #include "game/ui/PlayOverlays.h"
 #include "platform/audio/AudioClip.h"
@@ -148,6 +149,29 @@ TEST_F(ContinueOffer, TheFreeContinueShowsItsPicture) {
     b->isVipSprite = Sprites::WhiteSquare();
     go->SetActive(true);
     EXPECT_EQ(r->sprite, Sprites::WhiteSquare());
+}
+
+TEST_F(ContinueOffer, TheHeadingBlinksInRealTimeBetweenItsColoursAndADimmedCopyNeverVanishing) {
+    auto* flash = text->gameObject()->AddComponent<TextFlash>();
+    Time::timeScale = 0.001f;  // as while the offer waits: the blink runs on real time
+    Step();
+    // 0.3 s cycles at 40 frames a second: six frames dim, six lit, in turn.
+    Color lastLit(1, 1, 1, 1);
+    int dim = 0, lit = 0;
+    for (int frame = 0; frame < 48; ++frame) {
+        Step();
+        const Color c = text->color;
+        if (c.a == 1.0f) {
+            ++lit;
+            lastLit = c;
+        } else {
+            ++dim;
+            EXPECT_FLOAT_EQ(c.a, flash->dimAlpha) << "frame " << frame << ": dimmed, not gone";
+            EXPECT_EQ(Color(c.r, c.g, c.b, 1), lastLit) << "frame " << frame << ": the dim half keeps the last colour";
+        }
+    }
+    EXPECT_NEAR(dim, lit, 2) << "half a cycle each";
+    EXPECT_GE(lit, 20);
 }
 
 class PauseScreen : public UIScene {
