@@ -1,6 +1,5 @@
 #include "game/general/AssetHolder.h"
 
-#include <optional>
 
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerBehavior.h"
@@ -24,17 +23,13 @@ namespace game {
 
 using namespace platform;
 
-namespace {
-std::optional<Vector2> gScreenSize;
-}
-
-void AssetHolder::ResetScreenSize() { gScreenSize.reset(); }
-
 float AssetHolder::screenRatioAdjust() {
-    if (!gScreenSize) gScreenSize = Vector2(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+    // The window's size now, not the one first seen: a desktop window can be resized, and its
+    // cameras' box (CameraRectFixedByBanner) follows at once; a factor taken from the first
+    // size against the new box would squeeze or spread everything placed by it.
     const Rect& r = CameraRectFixedByBanner::rect;
-    const float h = gScreenSize->y * r.height;
-    return h > 0 ? gScreenSize->x * r.width / h * 1.7777778f : 1.0f;
+    const float h = static_cast<float>(Screen::height) * r.height;
+    return h > 0 ? static_cast<float>(Screen::width) * r.width / h * 1.7777778f : 1.0f;
 }
 
 std::string AssetHolder::GetTextValue(const std::string& id) { return Localisation::Get(id); }

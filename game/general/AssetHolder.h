@@ -31,9 +31,6 @@ public:
     void Pack(platform::Transform* packedTransform);
 
     void Awake() override;
-
-    // Tests: forget the cached screen size.
-    static void ResetScreenSize();
 };
 
 }  // namespace game

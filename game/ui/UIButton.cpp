@@ -56,6 +56,17 @@ Routine UIButton::ButtonState() {
 
 Routine UIButton::CheckIsPressible() {
     while (isPressible) {
+        if (!isIgnoreScreen) {
+            // A window resized to another shape: the button moves to its place for that shape,
+            // keeping whatever offset its animation gives it.
+            const float x = CorrectedX(initPosition.x, AssetHolder::screenRatioAdjust());
+            if (x != _initPosition.x) {
+                Vector3 p = transform()->localPosition();
+                p.x += x - _initPosition.x;
+                _initPosition.x = x;
+                transform()->SetLocalPosition(p);
+            }
+        }
         if (isAutoCorrectPosition) transform()->SetLocalPosition(_initPosition);
         co_await NextFrame();
     }

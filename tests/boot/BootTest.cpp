@@ -217,12 +217,10 @@ TEST_F(BootTest, LogoPictureScalesWithTheScreenShapeUpToACap) {
     // In the scene: a 3:4 screen is wide, the picture takes its cap.
     Screen::width = 720;
     Screen::height = 960;
-    AssetHolder::ResetScreenSize();
     SceneManager::LoadSceneNow("Logo");
     Step();
     EXPECT_NEAR(lomo->transform()->localScale().x, 0.2f, 1e-4f);
     EXPECT_NEAR(lomo->transform()->localScale().y, 0.2f, 1e-4f);
-    AssetHolder::ResetScreenSize();
 }
 
 TEST_F(BootTest, LoadingTextIsLocalisedAndNeverPassesAHundred) {

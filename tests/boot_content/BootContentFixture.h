@@ -32,7 +32,6 @@ class BootContentFixture : public testing_support::EngineTest {
         PlayerPrefs::OpenInMemory();
         SceneManager::ClearRegistry();
         AssetHolder::isInitialized = false;
-        AssetHolder::ResetScreenSize();
         CameraRectFixedByBanner::rect = {0, 0, 1, 1};
         UIManager::ResetState();
         ServiceHelper::ResetState();

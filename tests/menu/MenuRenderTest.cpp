@@ -45,7 +45,6 @@ class MenuRenderTest : public testing_support::EngineTest {
         Localisation::SetLanguage("en");
         Screen::width = kW;
         Screen::height = kH;
-        AssetHolder::ResetScreenSize();
         UIManager::ResetState();
         AssetHolder::isInitialized = true;
         RenderSettings::resolutionScale = 1.0f;

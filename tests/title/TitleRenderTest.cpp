@@ -26,7 +26,6 @@ class TitleRenderTest : public TitleScene {
         ASSERT_TRUE(started_) << "no offscreen GL context";
         Screen::width = kW;
         Screen::height = kH;
-        AssetHolder::ResetScreenSize();
         RenderSettings::resolutionScale = 1.0f;
         auto* go = GameObject::Create("Main Camera");
         go->tag = "MainCamera";

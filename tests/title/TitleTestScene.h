@@ -56,7 +56,6 @@ class TitleScene : public testing_support::EngineTest {
         PlayerPrefs::OpenInMemory();
         Screen::width = 540;
         Screen::height = 960;
-        AssetHolder::ResetScreenSize();
         TrophyManager::ResetState();
         ASSERT_EQ(Localisation::LoadTableFromText(kTable), "");
         LevelDesign::score = 0;

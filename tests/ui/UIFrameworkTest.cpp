@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/music/Sfx.h"
+#include "game/visual/GameQualitySetting.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "tests/ui/UITestScene.h"
@@ -281,7 +282,6 @@ TEST_F(UIFramework, AButtonWithoutAnAuthoredPlacementKeepsTheOneItsObjectWasGive
 
 TEST_F(UIFramework, InitPlacesButtonsForTheScreenShape) {
     Screen::width = 720;  // 3:4
-    AssetHolder::ResetScreenSize();
     MakeStandard();
     auto* right = Button(pages[{UIType::Play, 0}], {2, 1, 0}, "Right");
     right->isIgnoreScreen = false;
@@ -292,6 +292,31 @@ TEST_F(UIFramework, InitPlacesButtonsForTheScreenShape) {
     EXPECT_NEAR(right->transform()->localPosition().x, 2.0f + 2.5f * (4.0f / 3.0f - 1.0f), 1e-4f);
     EXPECT_EQ(right->transform()->localPosition().y, 1.0f);
     EXPECT_EQ(ignoring->transform()->localPosition(), Vector3(2, -1, 0));
+}
+
+TEST_F(UIFramework, AWindowResizedToAnotherShapeMovesTheShownButtonsToTheirPlaceForIt) {
+    CameraRectFixedByBanner::rect = {0, 0, 1, 1};
+    MakeStandard();
+    auto* right = Button(pages[{UIType::Play, 0}], {2, 1, 0}, "Right");
+    right->isIgnoreScreen = false;
+    InitManager();
+    UIManager::SwitchUI(UIType::Play, 0);
+    Step(2);
+    EXPECT_NEAR(right->transform()->localPosition().x, 2.0f, 1e-4f) << "9:16";
+    // To a landscape window, boxed at 3:4: the shape factor is the box's, from the new size.
+    Screen::width = 1280;
+    Screen::height = 720;
+    CameraRectFixedByBanner::rect = CameraRectFixedByBanner::FittedRect(1280, 720);
+    EXPECT_NEAR(AssetHolder::screenRatioAdjust(), 4.0f / 3.0f, 1e-4f);
+    Step(2);
+    EXPECT_NEAR(right->transform()->localPosition().x, 2.0f + 2.5f * (4.0f / 3.0f - 1.0f), 1e-4f);
+    // And back.
+    Screen::width = 540;
+    Screen::height = 960;
+    CameraRectFixedByBanner::rect = CameraRectFixedByBanner::FittedRect(540, 960);
+    Step(2);
+    EXPECT_NEAR(right->transform()->localPosition().x, 2.0f, 1e-4f);
+    CameraRectFixedByBanner::rect = {0, 0, 1, 1};
 }
 
 }  // namespace

@@ -41,7 +41,6 @@ class UIScene : public testing_support::EngineTest {
         PlayerPrefs::OpenInMemory();
         Screen::width = 540;
         Screen::height = 960;
-        AssetHolder::ResetScreenSize();
         UIManager::ResetState();
         AssetHolder::isInitialized = true;
         Time::timeScale = 1.0f;

@@ -24,14 +24,6 @@ using namespace platform;
 
 class DecorationTest : public visual_test::VisualTest {
   protected:
-    void SetUp() override {
-        VisualTest::SetUp();
-        game::AssetHolder::ResetScreenSize();
-    }
-    static void SetScreen(int w, int h) {
-        VisualTest::SetScreen(w, h);
-        game::AssetHolder::ResetScreenSize();
-    }
     void TearDown() override {
         game::GameController::SetScrollRoot(nullptr);
         VisualTest::TearDown();
