@@ -109,8 +109,9 @@ void BuildPlayScreen(Transform* root) {
     // How to play, from the pause: the tutorial page and its back button resume play.
     auto* tutorial = MakeButton<TutorialButton>(pages[1], "Tutorial", "ui/button_tutorial", {0, -0.9f, -0.1f}, 0.5f);
     tutorial->isIgnoreScreen = true;
-    MakeButton<GamePlayBackButton>(pages[1], "Back", "ui/button_back", {0, -1.9f, -0.1f}, 0.6f)->isIgnoreScreen = true;
-    Label(pages[1], "BackLabel", Localisation::Get("Play.ToTitle"), {0, -2.5f, -0.1f}, 0.045f);
+    Label(pages[1], "TutorialLabel", Localisation::Get("Play.HowToPlay"), {0, -1.4f, -0.1f}, 0.035f);
+    MakeButton<GamePlayBackButton>(pages[1], "Back", "ui/button_back", {0, -2.15f, -0.1f}, 0.6f)->isIgnoreScreen = true;
+    Label(pages[1], "BackLabel", Localisation::Get("Play.ToTitle"), {0, -2.75f, -0.1f}, 0.045f);
 
     // 2: the continue offer: a countdown and two buttons, on a backdrop that keeps them
     // readable over any playfield (inverted, flashing, bloomed). Laid out from the heading
@@ -140,6 +141,8 @@ void BuildPlayScreen(Transform* root) {
     skip->isIgnoreScreen = true;
     skip->spriteRenderer = skip->GetComponent<SpriteRenderer>();
     skip->isVipSprite = Library::Art("ui/button_play");
+    // Without a word the play sign reads as "go on": it only takes a second off the count.
+    Label(panel->transform(), "SkipLabel", Localisation::Get("Play.Faster"), {0, -2.75f, 0}, 0.035f);
 
     // 4: the tutorial page: the animation of a tapping finger and the way back.
     Backdrop(pages[4]);
