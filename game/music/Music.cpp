@@ -169,7 +169,11 @@ float Music::NextViewSize(float size, float pulse, float keepInView, float k) {
     const float t = std::max(pulse, keepInView);
     // Wider than at rest (the avatar was high): ease back in at the pulse's own rate, without
     // the beat's snap, which would jump the whole playfield.
-    if (size > kRestingView) return size + (t - size) * k;
+    // It settles at rest when the pulse stands there too (silence).
+    if (size > kRestingView) {
+        const float next = size + (t - size) * k;
+        return next < kRestingView + 0.001f ? std::min(next, kRestingView) : next;
+    }
     // At rest: a beat snaps the view in; between beats it swells back out.
     if (size > t) return t;
     size += (kRestingView - size) * k;

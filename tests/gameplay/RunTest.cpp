@@ -199,8 +199,16 @@ TEST_F(PlayScene, TheViewHoldsTheAvatarTheComboLiftsAndEasesBackAfter) {
     }
     EXPECT_GT(widest, Music::kRestingView) << "the combo lifts the avatar above the resting view";
     EXPECT_LE(widest, Music::kWidestView);
-    Step(60);
-    EXPECT_LE(cam->orthographicSize, Music::kRestingView) << "back to the resting view once the avatar is low";
+    // Back down: the view eases in, narrower every frame (the avatar falls on to the end of
+    // the run here, no one playing).
+    float last = cam->orthographicSize;
+    for (int i = 0; i < 15; ++i) {
+        Step();
+        if (Camera::main() != cam) break;
+        EXPECT_LE(cam->orthographicSize, last) << "frame " << i << " after the combo";
+        last = cam->orthographicSize;
+    }
+    EXPECT_LT(last, widest - 0.5f);
 }
 
 TEST(CameraPulse, TheViewFollowsTheAvatarOutAndEasesBackWithoutTheBeatsSnap) {
@@ -211,6 +219,7 @@ TEST(CameraPulse, TheViewFollowsTheAvatarOutAndEasesBackWithoutTheBeatsSnap) {
     // Widened, with the avatar back down and a beat: eases in by k, no snap.
     EXPECT_FLOAT_EQ(Music::NextViewSize(5.0f, 3.7f, 2.0f, k), 5.0f + (3.7f - 5.0f) * k);
     EXPECT_FLOAT_EQ(Music::NextViewSize(4.5f, 3.7f, 4.4f, k), 4.49f) << "never narrower than the avatar needs";
+    EXPECT_FLOAT_EQ(Music::NextViewSize(4.0005f, 4.0f, 2.0f, k), 4.0f) << "in silence it settles at rest";
     // At rest: a beat snaps in; between beats the view swells back towards rest.
     EXPECT_FLOAT_EQ(Music::NextViewSize(4.0f, 3.7f, 2.0f, k), 3.7f);
     const float swell = Music::NextViewSize(3.7f, 4.0f, 2.0f, k);
