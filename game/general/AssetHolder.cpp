@@ -112,6 +112,8 @@ void AssetHolder::Awake() {
             if (auto* button = go->GetComponent<SongSlideButton>()) {
                 button->songID = i;
                 button->isAutoCorrectPosition = false;
+                // The switcher spreads the row for the screen's shape itself.
+                button->isIgnoreScreen = true;
                 UIManager::AddButton(button, UIType::Title, 0);
             }
         }

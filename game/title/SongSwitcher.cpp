@@ -7,6 +7,7 @@
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
 #include "game/progression/TrophyManager.h"
+#include "game/title/SongSlideButton.h"
 #include "game/title/TitleCam.h"
 #include "game/title/TitleScore.h"
 #include "game/ui/TouchController.h"
@@ -313,7 +314,11 @@ void SongSwitcher::Update() {
             if (!r) continue;
             r->color = Smooth(r->color,
                               i == player->que ? Color(1, 1, 1, 1) : Color(0.3f, 0.3f, 0.3f, 0.3f));
-            r->transform()->SetLocalPosition({DotX(i, songCount, ratio), -4.65f, 0.9f});
+            const Vector3 place{DotX(i, songCount, ratio), -4.65f, 0.9f};
+            r->transform()->SetLocalPosition(place);
+            // The dot's animations end on its designed place: keep that here too, or a dot
+            // jumps back to where it was first put (wide windows spread the row) for a frame.
+            if (auto* button = r->GetComponent<SongSlideButton>()) button->SetPlace(place);
         }
     }
 

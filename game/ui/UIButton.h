@@ -62,6 +62,9 @@ class UIButton : public platform::Component {
 
     // The corrected local position held while the button is pressible.
     platform::Vector3 correctedPosition() const { return _initPosition; }
+    // For a button that a layout places itself (one that already follows the screen's shape):
+    // its designed place, where its animations leave it.
+    void SetPlace(platform::Vector3 local) { initPosition = _initPosition = local; }
     // x of a designed position after moving it outward for a screen of shape factor `ratio`.
     static float CorrectedX(float x0, float ratio);
 

@@ -281,6 +281,27 @@ TEST_F(TitleScene, CoverDotsSpreadAroundTheMiddleAndLightTheSelectedSong) {
     }
 }
 
+TEST_F(TitleScene, OnAWideScreenADotStaysWhereTheRowSpreadsItThroughItsAnimations) {
+    Screen::width = 720;  // 3:4: the row spreads to its widest
+    Hold({0, 1, 2});
+    MakeTitle(1);
+    GameObject* d = SongSwitcher::dot[2]->gameObject();
+    d->transform()->SetLocalPosition({-1.875f, -4.65f, 0.6f});  // where the holder first puts it
+    auto* button = d->AddComponent<SongSlideButton>();
+    button->isIgnoreScreen = true;
+    button->GetInitInfo();
+    button->Init();
+    const float spread = SongSwitcher::DotX(2, 9, AssetHolder::screenRatioAdjust());
+    ASSERT_LT(spread, -2.3f);
+    // Every frame drawn, through its appear, press and release animations.
+    for (int frame = 0; frame < 40; ++frame) {
+        if (frame == 10) button->SetAnimationState(AnimationState::PRESSED);
+        if (frame == 20) button->SetAnimationState(AnimationState::RELEASED);
+        Step();
+        EXPECT_NEAR(d->transform()->localPosition().x, spread, 1e-5f) << "frame " << frame;
+    }
+}
+
 TEST_F(TitleScene, ACoverDotSelectsItsSongOnlyOnceTheTitleTakesInput) {
     Hold({0, 1, 2});
     MakeTitle(1);
