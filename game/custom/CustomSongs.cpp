@@ -107,26 +107,34 @@ struct HashIndex {
     }
 };
 
+// A problem as the worker notes it ("key" or "key\nthe system's words") in the player's language.
+void Word(CustomSongEntry& e) {
+    if (e.problem.rfind("MyMusic.", 0) != 0) return;
+    const size_t nl = e.problem.find('\n');
+    std::string text = AssetHolder::GetTextValue(e.problem.substr(0, nl));
+    if (nl != std::string::npos) text += " (" + e.problem.substr(nl + 1) + ")";
+    e.problem = text;
+}
+
 CustomSongEntry Describe(const std::string& path, HashIndex& index) {
     CustomSongEntry e;
     e.path = path;
     e.fileName = fs::path(path).filename().string();
     const media::SongFileInfo info = media::ReadSongFile(path);
     e.playable = info.playable;
+    // Worded later, on the main thread, where the texts are read.
     switch (info.problem) {
         case media::SongFileInfo::Problem::None: break;
-        case media::SongFileInfo::Problem::Unreadable:
-            e.problem = AssetHolder::GetTextValue("MyMusic.Unreadable") + " (" + info.systemReason + ")";
-            break;
-        case media::SongFileInfo::Problem::NotSound: e.problem = AssetHolder::GetTextValue("MyMusic.NotSound"); break;
-        case media::SongFileInfo::Problem::Silent: e.problem = AssetHolder::GetTextValue("MyMusic.Silent"); break;
+        case media::SongFileInfo::Problem::Unreadable: e.problem = "MyMusic.Unreadable\n" + info.systemReason; break;
+        case media::SongFileInfo::Problem::NotSound: e.problem = "MyMusic.NotSound"; break;
+        case media::SongFileInfo::Problem::Silent: e.problem = "MyMusic.Silent"; break;
     }
     e.title = info.title;
     e.artist = info.artist;
     if (e.playable) e.hash = index.HashOf(path);
     if (e.playable && e.hash.empty()) {
         e.playable = false;
-        e.problem = AssetHolder::GetTextValue("MyMusic.Unreadable");
+        e.problem = "MyMusic.Unreadable";
     }
     return e;
 }
@@ -280,6 +288,7 @@ bool CustomSongs::ScanReady() {
     }
     if (scan_->worker.joinable()) scan_->worker.join();
     entries = std::move(scan_->result);
+    for (CustomSongEntry& e : entries) Word(e);
     scan_.reset();
     return true;
 }
@@ -289,6 +298,7 @@ CustomSongEntry CustomSongs::DescribeFile(const std::string& path) {
     index.Load(CacheFolder());
     CustomSongEntry e = Describe(path, index);
     index.Save(CacheFolder());
+    Word(e);
     return e;
 }
 
