@@ -66,7 +66,7 @@ void BuildMusicPlayer(GameObject& root) {
     auto* src = root.AddComponent<AudioSource>();
     src->loop = true;
     src->playOnAwake = false;
-    src->volume = 0.5f;  // the songs are mastered near full scale: leave room for effects and voices
+    src->volume = Music::kSourceVolume;
     auto mixer = Library::Mixer();
     if (auto g = mixer->FindMatchingGroups("Music"); !g.empty()) src->outputAudioMixerGroup = g.front();
     auto* filter = root.AddComponent<AudioLowPassFilter>();

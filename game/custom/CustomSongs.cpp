@@ -185,7 +185,7 @@ void CustomSongLook::DeriveFromMeasure() {
     const double db = CustomSongs::kGameSongLoudness - loudness;
     gain = loudness <= -69.0 ? 1.0f : static_cast<float>(std::pow(10.0, db / 20.0));
     // Never past the source's full volume: the limiter guards the output, not the music.
-    gain = std::clamp(gain, 0.05f, 1.0f / CustomSongs::kMusicVolume);
+    gain = std::clamp(gain, 0.05f, 1.0f / Music::kSourceVolume);
 }
 
 std::string CustomSongLook::Serialise() const {
@@ -448,7 +448,7 @@ void CustomSongs::Deactivate() {
     loading_ = false;
     ++generation_;
     if (Music* m = Music::player)
-        if (AudioSource* s = m->audioSoruce) s->volume = kMusicVolume;
+        if (AudioSource* s = m->audioSoruce) s->volume = Music::kSourceVolume;
 }
 
 Clip CustomSongs::MusicFor(const Clip& themeMusic) {
@@ -516,7 +516,7 @@ void CustomSongs::FrameUpdate() {
     Music* music = Music::player;
     AudioSource* source = music ? music->audioSoruce.get() : nullptr;
     if (!source) return;
-    source->volume = kMusicVolume * active->look.gain;
+    source->volume = Music::kSourceVolume * active->look.gain;
     if (source->clip() == clip) return;
     const bool playing = source->isPlaying();
     source->SetClip(clip);

@@ -59,9 +59,6 @@ class CustomSongs {
     // The integrated loudness the game's own nine songs are mastered to (the asset build's
     // setting; the music tests measure them by the same code); a custom song is brought to it.
     static constexpr double kGameSongLoudness = -14.0;
-    // The music source's volume for the game's songs (they are mastered near full scale, and
-    // leave room for effects and voices); a custom song's gain scales it, up to full volume.
-    static constexpr float kMusicVolume = 0.5f;
 
     // Folders to list, in order (the player's music folder first, then --music-dir ones).
     static inline std::vector<std::string> folders;

@@ -19,6 +19,9 @@ class Music : public platform::Component {
 public:
     static inline Ref<Music> player;
     static constexpr const char* PP_MuteKey = "MuteMusic";
+    // The music source's volume: the game's songs are mastered near full scale and leave room
+    // for effects and voices. A song of the player's own scales it by its gain, up to 1.
+    static constexpr float kSourceVolume = 0.5f;
 
     std::vector<std::string> songNameList;
     std::vector<std::string> creatorNameList;

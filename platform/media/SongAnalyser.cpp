@@ -174,6 +174,12 @@ bool AnalyseSong(const std::string& path, SongMeasure& out, std::string& error,
         error = "does not decode";
         return false;
     }
+    // A body that ends well before the length its header gives would play a part of the song
+    // and loop: a damaged file (or one the decoder reads only in part) is said to be one.
+    if (static_cast<double>(done) < 0.95 * static_cast<double>(info.frames)) {
+        error = "stops at " + std::to_string(done / rate) + " s of " + std::to_string(info.frames / rate) + " s";
+        return false;
+    }
     out.seconds = static_cast<double>(done) / rate;
     // The beat tracker goes on predicting beats through a song that has none (a held tone, a
     // drone): beats that are not matched by onsets are not the song's.
