@@ -12,6 +12,7 @@
 #include "game/menu/AdsButton.h"
 #include "game/menu/AudioCalibration.h"
 #include "game/menu/CheatButton.h"
+#include "game/menu/ComfortButton.h"
 #include "game/menu/DeleteDataButton.h"
 #include "game/menu/DeleteDataCheckButton.h"
 #include "game/menu/DeleteDataNotCheckButton.h"
@@ -246,6 +247,7 @@ constexpr float kRowSound = 2.25f;     // the three mute switches
 constexpr float kRowVolume = 1.12f;    // their volumes, under their captions
 constexpr float kRowMusic = 0.0f;      // the music's two modes
 constexpr float kRowPicture = -1.45f;  // quality, deleting the data, the tester's unlock
+constexpr float kRowComfort = -2.7f;   // reduced flashing and reduced motion, beside the back button
 constexpr float kStepper = 0.3f;       // the - and + buttons
 constexpr float kStepperGap = 0.44f;   // from the readout's centre to each
 
@@ -306,6 +308,14 @@ void BuildOptionsPage(Transform* page) {
     GridButton<DeleteDataButton>(page, "DeleteData", "ui/button_delete_data", {0.0f, kRowPicture, 0},
                                  "Menu.DeleteData");
     GridButton<CheatButton>(page, "Cheat", "ui/button_trophies", {1.4f, kRowPicture, 0}, "Menu.Cheat");
+
+    // Comfort: calmer light and calmer motion, either side of the back button.
+    GridButton<ComfortButton>(page, "ReducedFlashing", "ui/button_reduced_flashing", {-1.4f, kRowComfort, 0},
+                              "Menu.ReducedFlashing")
+        ->setting = ComfortButton::Setting::ReducedFlashing;
+    GridButton<ComfortButton>(page, "ReducedMotion", "ui/button_reduced_motion", {1.4f, kRowComfort, 0},
+                              "Menu.ReducedMotion")
+        ->setting = ComfortButton::Setting::ReducedMotion;
 
     MakeButton<TitleUIBackButton>(page, "Back", "ui/button_back", {0, -3.0f, 0}, 0.65f)
         ->isIgnoreScreen = true;

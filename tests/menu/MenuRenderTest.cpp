@@ -234,7 +234,7 @@ TEST_F(MenuRenderTest, TextsFitTheirPlacesInEveryLanguage) {
                     // Icons stand 1.4 units apart.
                     EXPECT_LT(WorldWidth(t), 1.3f) << lang << ": \"" << t->text << "\"";
                 }
-        EXPECT_EQ(captions, 9) << lang;
+        EXPECT_EQ(captions, 11) << lang;
         EXPECT_EQ(readouts, 3) << lang;
         for (GameObject* page : {options, question, epic})
             for (Transform* child : page->transform()->children())
