@@ -178,9 +178,10 @@ void BuildSongList(Transform* page0) {
     };
     selec->animator = animator;
 
-    // The panel swallows touches that miss its rows, so they never start a run.
+    // The panel swallows touches that miss its rows, so they never start a run. It is opaque:
+    // the title's texts behind it showed through as ghosts between the rows.
     GameObject* back = Node(panel->transform(), "Back", {0, 0, 0.2f});
-    Cover(*back, Color(0.02f, 0.02f, 0.06f, 0.92f));
+    Cover(*back, Color(0.02f, 0.02f, 0.06f, 1.0f));
     back->transform()->SetLocalScale({4.1f, 7.0f, 1});
     AddTouchArea(*back);
     back->AddComponent<ButtonBlock>()->isIgnoreScreen = true;
@@ -241,7 +242,7 @@ void BuildMyMusic(Transform* page0) {
     };
     list->animator = animator;
     GameObject* back = Node(panel->transform(), "Back", {0, 0, 0.2f});
-    Cover(*back, Color(0.03f, 0.02f, 0.08f, 0.96f));
+    Cover(*back, Color(0.03f, 0.02f, 0.08f, 1.0f));  // opaque, as the song list
     back->transform()->SetLocalScale({4.1f, 7.0f, 1});
     AddTouchArea(*back);
     back->AddComponent<ButtonBlock>()->isIgnoreScreen = true;
