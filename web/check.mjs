@@ -163,6 +163,9 @@ try {
 
   // 1. The loading screen asks for the first tap, with no sound yet.
   figures.firstFrameMs = await load(page);
+  // Where the time went: each file's arrival (ms from the start of the load).
+  figures.arrivedMs = await js(page, `Object.fromEntries(performance.getEntriesByType('resource')
+    .map(e => [e.name.replace(/.*\\//, ''), Math.round(e.responseEnd)]))`);
   await askedForTap(page);
   check(/tap/i.test(await tapText(page)), `the loading screen does not ask for a tap ("${await tapText(page)}")`);
   await shot(page, '1-loading');
@@ -293,7 +296,9 @@ try {
 const kb = n => (n / 1024).toFixed(0) + ' KB';
 const total = Object.values(served).reduce((a, b) => a + b, 0);
 say(`served (compressed as sent): ${Object.entries(served).map(([f, n]) => `${f} ${kb(n)}`).join(', ')}; ${(total / 1048576).toFixed(1)} MB in all`);
-if (figures.firstFrameMs !== undefined) say(`first frame ${figures.firstFrameMs.toFixed(0)} ms after the page load began`);
+if (figures.firstFrameMs !== undefined)
+  say(`first frame ${figures.firstFrameMs.toFixed(0)} ms after the page load began (arrived by then, ms: ` +
+      `${Object.entries(figures.arrivedMs || {}).map(([f, t]) => `${f} ${t}`).join(', ')})`);
 fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify({...figures, served}, null, 1) + '\n');
 if (failures.length) { say(`${failures.length} failed (console: ${outDir}/console.txt)`); process.exit(1); }
 say('passed');
