@@ -483,7 +483,7 @@ int Run(const Options& options, const std::string& exePath) {
     // call it; elsewhere a plain loop does.
     web::RunFrames([&]() -> bool {
         if (Application::quitRequested() || (frameLimit >= 0 && frames >= frameLimit)) return false;
-        const auto frameStart = Clock::now();
+        [[maybe_unused]] const auto frameStart = Clock::now();  // (the browser paces by its frames)
         const bool fastForward = engine.frame() + 1 < watchFrom;
         if (watching) {
             RenderSystem::SetDrawingPaused(fastForward);
