@@ -1,5 +1,4 @@
 #include "game/music/Music.h"
-#include "game/visual/Comfort.h"
 
 #include "game/music/SoundVolumes.h"
 
@@ -12,6 +11,7 @@
 #include "game/gameplay/PlayerController.h"
 #include "game/progression/TrophyManager.h"
 #include "game/visual/ColorChanger.h"
+#include "game/visual/Comfort.h"
 #include "game/visual/GameQualitySetting.h"
 #include "game/visual/ScreenEffects.h"
 #include "game/visual/ThemeManager.h"

@@ -9,6 +9,7 @@
 #include "game/music/Sfx.h"
 #include "game/progression/TrophyManager.h"
 #include "game/title/SongSwitcher.h"
+#include "game/visual/Comfort.h"
 #include "game/visual/ScreenEffects.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -212,8 +213,11 @@ Routine TitleScore::EaseNewRecord(int score) {
             t->transform()->SetPosition({start.x, start.y - kNewRecordRise * (1.0f - ec), start.z});
             const Vector3 big = scale * kNewRecordStartScale;
             t->transform()->SetLocalScale(big + (scale - big) * ec);
-            t->color.a = p;
-            t->text = std::to_string(CountUpValue(p, score));
+            // Soft flashes: the screen-high digits come in half as bright and hold the record
+            // still instead of counting up through it, every frame a new shape.
+            const bool soft = Comfort::ReducedFlashing();
+            t->color.a = soft ? 0.5f * p : p;
+            t->text = std::to_string(soft ? score : CountUpValue(p, score));
         }
         co_await NextFrame();
     }
@@ -229,7 +233,9 @@ void TitleScore::Update() {
             const float r = Random::Range(0.5f, 1.0f);
             const float g = Random::Range(0.5f, 1.0f);
             const float b = Random::Range(0.5f, 1.0f);
-            t->color = {r, g, b, t->color.a};
+            // The draws are made either way: the seeded random source must run the same.
+            if (Comfort::ReducedFlashing()) t->color = {0.75f, 0.75f, 0.75f, t->color.a};
+            else t->color = {r, g, b, t->color.a};
         }
 
     if (!tapToStartSwitch) return;

@@ -1,11 +1,11 @@
 #include "game/visual/ColorChanger.h"
-#include "game/visual/Comfort.h"
 
 #include <cmath>
 
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/visual/ColorMath.h"
+#include "game/visual/Comfort.h"
 #include "game/visual/ThemeManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
