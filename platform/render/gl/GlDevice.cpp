@@ -465,6 +465,10 @@ namespace {
 // Writes `bytes` at `offset` of the bound buffer, a stretch no pending draw reads, at once.
 void WriteStretch(GLenum target, size_t offset, size_t bytes, const void* data) {
     if (bytes == 0) return;
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 maps no buffers: its bufferSubData is the one way in.
+    glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+#else
     void* p = glMapBufferRange(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
                                GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
     if (p) {
@@ -473,6 +477,7 @@ void WriteStretch(GLenum target, size_t offset, size_t bytes, const void* data) 
     } else {
         glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
     }
+#endif
 }
 }  // namespace
 
