@@ -155,7 +155,8 @@ void BuildPlayScreen(Transform* root) {
     vp->clip = VideoClip::FromSprites("tutorial/tap_", 6.0f);
     vp->isLooping = true;
     tutorial->videoPlayer = vp;
-    Label(pages[4], "Hint", Localisation::Get("Play.TutorialHint"), {0, -1.2f, 0}, 0.04f);
+    // The longest line (French) would run edge to edge at the size of the other texts.
+    Label(pages[4], "Hint", Localisation::Get("Play.TutorialHint"), {0, -1.2f, 0}, 0.036f);
     MakeButton<TutorialBackButton>(pages[4], "TutorialBack", "ui/button_back", {0, -3.0f, 0}, 0.6f)->isIgnoreScreen = true;
 }
 
