@@ -82,6 +82,10 @@ float TrophyHint::ClearHeight(float heldY, float avatarVy, float upperVy, float 
 }
 
 void TrophyHint::LateUpdate() {
+    // A page over the run (pause, continue offer, how to play) stands alone: the banner keeps
+    // its timeline behind it, undrawn, and shows again with the run.
+    const bool pageOverRun = UIManager::currentState == UIType::Play && UIManager::currentLayer != 0;
+    SetDrawn(!pageOverRun);
     PlayerBehavior* p = PlayerBehavior::instance;
     Camera* cam = Camera::main();
     Transform* parent = transform()->parent();
@@ -101,6 +105,16 @@ void TrophyHint::LateUpdate() {
     heldY_ = ClearHeight(heldY_, avatarVy, viewportOf(upperY), viewportOf(lowerY));
     at.y += (heldY_ - at.y) * Clamp01(1.0f - std::pow(0.8f, 60.0f * RealStep()));
     transform()->SetLocalPosition(at);
+}
+
+bool TrophyHint::drawn() const {
+    return !spriteRenderer || spriteRenderer->IsEnabled();
+}
+
+void TrophyHint::SetDrawn(bool drawn) {
+    if (SpriteRenderer* r = spriteRenderer) r->SetEnabled(drawn);
+    if (TextMesh* t = textMeshLineOne) t->SetEnabled(drawn);
+    if (TextMesh* t = textMeshLineTwo) t->SetEnabled(drawn);
 }
 
 void TrophyHint::SetScale(float x, float y) {

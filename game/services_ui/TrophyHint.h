@@ -45,6 +45,9 @@ class TrophyHint : public platform::Component {
     platform::Routine ShowAnimation();
     platform::Routine ColorAnimation();
 
+    // Whether the banner is drawn: not while a page stands over the run.
+    bool drawn() const;
+
     // How many banner animations are running now.
     int activeShows() const { return activeShows_; }
 
@@ -54,6 +57,7 @@ class TrophyHint : public platform::Component {
     void OnDestroy() override;
 
   private:
+    void SetDrawn(bool drawn);
     void SetScale(float x, float y);
     void SetBackground(platform::Color c);
     void SetLineTwo(platform::Color c);

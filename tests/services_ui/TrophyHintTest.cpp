@@ -3,6 +3,7 @@
 #include "game/music/Sfx.h"
 #include "game/progression/TrophyHintBridge.h"
 #include "game/services_ui/TrophyHint.h"
+#include "game/ui/UIManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -40,6 +41,7 @@ class TrophyHintTest : public testing_support::EngineTest {
     }
     void TearDown() override {
         Time::timeScale = 1.0f;
+        UIManager::ResetState();
         EngineTest::TearDown();
         TrophyHintBridge::play = nullptr;
         Localisation::Reset();
@@ -119,6 +121,29 @@ TEST_F(TrophyHintTest, BannerOpensAsALineWidensHoldsFoldsAndCloses) {
     EXPECT_FLOAT_EQ(Scale().y, -0.05f);
     EXPECT_GT(Background().r, 0.99f);  // back to white
     EXPECT_GT(Background().a, 0.99f);
+}
+
+TEST_F(TrophyHintTest, APageOverTheRunHidesTheBannerUntilTheRunIsBack) {
+    UIManager::currentState = UIType::Play;
+    UIManager::currentLayer = 0;
+    TrophyHint::Play("HighScore");
+    Step(10);
+    EXPECT_TRUE(hint->drawn());
+    const struct { UIType state; int layer; bool drawn; } cases[] = {
+        {UIType::Play, 1, false},  // paused
+        {UIType::Play, 2, false},  // the continue offer
+        {UIType::Play, 0, true},   // back in the run
+        {UIType::Title, 3, true},  // a title page is not over a run
+    };
+    for (const auto& c : cases) {
+        UIManager::currentState = c.state;
+        UIManager::currentLayer = c.layer;
+        Step();
+        EXPECT_EQ(hint->drawn(), c.drawn) << static_cast<int>(c.state) << "/" << c.layer;
+        EXPECT_EQ(one->IsEnabled(), c.drawn);
+        EXPECT_EQ(two->IsEnabled(), c.drawn);
+        EXPECT_TRUE(Shown()) << "the banner's timeline goes on";
+    }
 }
 
 TEST_F(TrophyHintTest, EasedPhasesKeepRealTimeWhileTheWaitsSlowWithTheGame) {
