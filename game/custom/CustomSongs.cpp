@@ -340,14 +340,7 @@ bool Measure(const std::string& path, CustomSongLook& look, std::string& error, 
             path, m, error, [progress](float p) { if (progress) progress->store(p); }, cancel))
         return false;
     look = CustomSongLook{};
-    look.seconds = m.seconds;
-    look.loudness = m.loudness;
-    look.tempo = m.tempo;
-    look.bass = m.bass;
-    look.mid = m.mid;
-    look.treble = m.treble;
-    look.centroid = m.centroid;
-    look.beats = std::move(m.beats);
+    static_cast<media::SongMeasure&>(look) = std::move(m);
     look.DeriveFromMeasure();
     return true;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "game/PlatformTypes.h"
+#include "platform/media/SongAnalyser.h"
 
 namespace game {
 
@@ -34,14 +35,10 @@ struct CustomSongEntry {
     std::string Name() const { return title.empty() ? fileName : title; }
 };
 
-// What a song looks and sounds like in the game, worked out once from its measure.
-struct CustomSongLook {
+// What a song looks and sounds like in the game: its measure, and what is worked out once
+// from it.
+struct CustomSongLook : platform::media::SongMeasure {
     static constexpr int kVersion = 2;  // 2: beats without onsets under them are dropped
-    double seconds = 0.0;
-    double loudness = -70.0;  // LUFS
-    double tempo = 0.0;       // BPM, 0 when none was found
-    double bass = 0.0, mid = 0.0, treble = 0.0, centroid = 0.0;
-    std::vector<float> beats;  // seconds
     int theme = 1;             // 1..9
     float hue = 0.0f;          // degrees: where the colour cycle starts
     float cycleScale = 1.0f;   // times the theme's step of the colour cycle per point
