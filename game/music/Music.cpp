@@ -185,7 +185,6 @@ float Music::PulseSize(float s) { return std::max(4.0f - 0.004f * (2.0f * s) * (
 
 void Music::Update() {
     const float dt = Time::deltaTime;
-    SoundVolumes::Apply();
     // 1. The low-pass filter glides at real-time speed.
     if (PlayerBehavior::instance && filter) {
         const float target = filter->IsEnabled() ? filterValue : 21000.0f;

@@ -23,6 +23,7 @@ const Clip* PickButLast(const std::vector<Clip>& list) {
 
 void Sfx::Awake() {
     player = this;
+    SoundVolumes::Apply();  // the stored volumes on this player's groups from the start
     DontDestroyOnLoad(gameObject());
 }
 

@@ -31,9 +31,8 @@ class SoundVolumes {
     static void SetAudioOffsetMs(int ms);
 
     // Puts the stored volumes on the music player's and the sound player's groups, and the
-    // offset on the mixer's spectrum. Cheap
-    // when nothing changed; the music player calls it every frame, so a store that changed
-    // under it (deleting all data) is heard within a frame.
+    // offset on the mixer's spectrum: when each player wakes, and after every change of the
+    // stored values (Set, SetAudioOffsetMs, deleting all data).
     static void Apply();
 };
 
