@@ -228,6 +228,15 @@ RecordingHeader HeaderOf(const Options& o, uint64_t seed) {
     return h;
 }
 
+// Whether the song file a recording names is still the one it was made with; says which
+// when it is not.
+bool SameSongAsRecorded(const std::string& path, const std::string& hash) {
+    if (FileHash(path) == hash) return true;
+    std::fprintf(stderr, "pulsehop: the song %s is %s the one the run was recorded with\n", path.c_str(),
+                 std::filesystem::exists(path) ? "not" : "missing, not");
+    return false;
+}
+
 // Takes the recording's settings in place of the command line's; false (with a line said)
 // when the run cannot be repeated here.
 bool ApplyRecording(const RecordingHeader& h, Options& o, bool window) {
@@ -239,23 +248,14 @@ bool ApplyRecording(const RecordingHeader& h, Options& o, bool window) {
     o.width = h.width;
     o.height = h.height;
     o.songPath = h.songPath;
-    if (!h.songPath.empty() && FileHash(h.songPath) != h.songHash) {
-        std::fprintf(stderr, "pulsehop: the song %s is %s the one the run was recorded with\n", h.songPath.c_str(),
-                     std::filesystem::exists(h.songPath) ? "not" : "missing, not");
-        return false;
-    }
-    return true;
+    return h.songPath.empty() || SameSongAsRecorded(h.songPath, h.songHash);
 }
 
 // The songs of the player's own a recording chose from the title's list must still be there,
 // the same files.
 bool ChoicesPlayable(const ReplayPlayer& replay) {
     for (const ReplayPlayer::Choice& c : replay.choices())
-        if (FileHash(c.path) != c.hash) {
-            std::fprintf(stderr, "pulsehop: the song %s is %s the one the run was recorded with\n", c.path.c_str(),
-                         std::filesystem::exists(c.path) ? "not" : "missing, not");
-            return false;
-        }
+        if (!SameSongAsRecorded(c.path, c.hash)) return false;
     return true;
 }
 
