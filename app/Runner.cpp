@@ -24,10 +24,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Autoplay.h"
 #include "app/BestRuns.h"
 #include "app/CustomSong.h"
 #include "app/Content.h"
+#include "game/autoplay/Autoplay.h"
 #include "game/custom/CustomSongs.h"
 #include "game/custom/MyMusicPanel.h"
 #include "game/general/RunHistory.h"
@@ -432,8 +432,11 @@ int Run(const Options& options, const std::string& exePath) {
     if (!o.noRender) BeginLoadingContent();
 
     RegisterContent();
-    Autoplay bot;
-    if (o.autoplay) Engine::Instance().AddSystem(&bot);
+    std::unique_ptr<game::Autoplay> bot;
+    if (o.autoplay) {
+        bot = game::Autoplay::Create();
+        Engine::Instance().AddSystem(bot.get());
+    }
     Tour tour;
     const char* tourScript = std::getenv("PULSEHOP_TOUR");
     if (tourScript && *tourScript) {
@@ -443,7 +446,7 @@ int Run(const Options& options, const std::string& exePath) {
             StopServices(services);
             return 2;
         }
-        if (o.autoplay) tour.SetBot(&bot);
+        tour.SetBot(bot.get());
         Engine::Instance().AddSystem(&tour);
     }
     Engine::Instance().AddSystem(&song);
@@ -565,7 +568,7 @@ int Run(const Options& options, const std::string& exePath) {
     }
 #endif
     const bool finished = FinishServices(o, services) && captured;
-    Engine::Instance().RemoveSystem(&bot);
+    if (bot) Engine::Instance().RemoveSystem(bot.get());
     Engine::Instance().RemoveSystem(&tour);
     if (const std::string pending = tour.Pending(); !pending.empty())
         std::fprintf(stderr, "pulsehop: the tour's step '%s' was not reached\n", pending.c_str());

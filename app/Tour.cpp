@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "app/Autoplay.h"
+#include "game/autoplay/Autoplay.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/TextController.h"

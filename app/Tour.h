@@ -28,15 +28,17 @@
 
 #include "platform/core/Engine.h"
 
-namespace app {
-
+namespace game {
 class Autoplay;
+}
+
+namespace app {
 
 class Tour : public platform::EngineSystem {
 public:
     // False with a message when the script has a step it does not know.
     bool Parse(const std::string& script, std::string& error);
-    void SetBot(Autoplay* bot) { bot_ = bot; }
+    void SetBot(game::Autoplay* bot) { bot_ = bot; }
     void OnAfterLateUpdate() override;
     // The step the run ended on, when the script was not finished.
     std::string Pending() const;
@@ -59,7 +61,7 @@ private:
     bool keyUp_ = false;
     int key_ = 0;
     bool wasDiving_ = false;
-    Autoplay* bot_ = nullptr;
+    game::Autoplay* bot_ = nullptr;
 };
 
 }  // namespace app

@@ -9,8 +9,8 @@
 
 #include <filesystem>
 
-#include "app/Autoplay.h"
 #include "content/Content.h"
+#include "game/autoplay/Autoplay.h"
 #include "game/general/AssetHolder.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -56,7 +56,7 @@ void RunFrames(benchmark::State& state, bool draw) {
     PlayerPrefs::OpenInMemory();
     PlayerPrefs::SetInt("Score", 50);  // skip the first-run tutorial
     content::RegisterAll();
-    app::Autoplay bot;
+    const auto bot = game::Autoplay::Create();
     int64_t done = 0;
     double mainCpu = 0.0;  // the frame loop's own thread
     for (auto _ : state) {
@@ -65,14 +65,14 @@ void RunFrames(benchmark::State& state, bool draw) {
         game::AssetHolder::isInitialized = false;
         Random::InitState(7);
         SceneManager::LoadSceneNow(1);
-        Engine::Instance().AddSystem(&bot);
+        Engine::Instance().AddSystem(bot.get());
         state.ResumeTiming();
         const double cpu0 = ThreadCpuSeconds();
         for (int i = 0; i < frames; ++i) Engine::Instance().Step(1.0 / 40.0);
         mainCpu += ThreadCpuSeconds() - cpu0;
         done += frames;
         state.PauseTiming();
-        Engine::Instance().RemoveSystem(&bot);
+        Engine::Instance().RemoveSystem(bot.get());
         state.ResumeTiming();
     }
     state.counters["frames_per_s"] =

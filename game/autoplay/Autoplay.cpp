@@ -1,17 +1,19 @@
-#include "app/Autoplay.h"
+#include "game/autoplay/Autoplay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/custom/CustomSongs.h"
 #include "game/general/AssetHolder.h"
 #include "game/music/Music.h"
 #include "game/title/SongSwitcher.h"
 #include "game/title/TitleCam.h"
-#include "game/custom/CustomSongs.h"
 #include "game/ui/ContinueButton.h"
 #include "game/ui/GamePlayPauseFilter.h"
 #include "game/ui/TutorialBackButton.h"
@@ -25,10 +27,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 
-namespace app {
+namespace game {
 
 using namespace platform;
-using namespace game;
 
 namespace {
 constexpr float kTwoPi = 6.28318530718f;
@@ -128,28 +129,54 @@ bool BestRelease(const Plat& below, float x, float height, float maxHold, float&
     }
     return any;
 }
+
+// The player itself: what it last pressed and which part of a jump it is in.
+class Bot final : public Autoplay {
+  public:
+    void OnAfterLateUpdate() override;
+
+  private:
+    enum class Phase { Idle, Rising, Holding };
+    void PressSpace();
+    void ReleaseSpace();
+    void Tap(platform::Vector3 worldPoint);
+    void TapScreen(platform::Vector2 screenPoint);
+    bool HandleScreens();
+    bool HandleTitle();
+
+    Phase phase_ = Phase::Idle;
+    bool spaceDown_ = false;
+    bool tapPending_ = false;
+    std::optional<platform::KeyCode> keyUpPending_;
+    platform::Vector2 tapAt_;
+    int restFrames_ = 0;
+    float holdReal_ = 0.0f;
+    int cooldown_ = 0;
+};
 }  // namespace
 
-void Autoplay::PressSpace() {
+std::unique_ptr<Autoplay> Autoplay::Create() { return std::make_unique<Bot>(); }
+
+void Bot::PressSpace() {
     if (spaceDown_) return;
     Input::KeyDown(KeyCode::Space);
     spaceDown_ = true;
 }
 
-void Autoplay::ReleaseSpace() {
+void Bot::ReleaseSpace() {
     if (!spaceDown_) return;
     Input::KeyUp(KeyCode::Space);
     spaceDown_ = false;
 }
 
-void Autoplay::Tap(Vector3 world) {
+void Bot::Tap(Vector3 world) {
     Camera* cam = UIManager::uiCamera ? UIManager::uiCamera.get() : Camera::main();
     if (!cam) return;
     Vector3 s = cam->WorldToScreenPoint(world);
     TapScreen({s.x, s.y});
 }
 
-void Autoplay::TapScreen(Vector2 at) {
+void Bot::TapScreen(Vector2 at) {
     Input::PointerDown(at);
     tapAt_ = at;
     tapPending_ = true;
@@ -158,7 +185,7 @@ void Autoplay::TapScreen(Vector2 at) {
 
 // The title, as a player would use it: close a page that opened by itself, pick the newest
 // song that is open, and tap in the start band.
-bool Autoplay::HandleTitle() {
+bool Bot::HandleTitle() {
     TitleCam* title = TitleCam::instance;
     if (!title || !title->isInputable || title->isStart) return true;
     if (cooldown_ > 0) return true;
@@ -175,7 +202,7 @@ bool Autoplay::HandleTitle() {
     for (int q = 1; q <= 9; ++q)
         if (!SongSwitcher::IsSongLocked(q)) newest = q;
     // A song of the player's own, once chosen, is played as it is.
-    if (!game::CustomSongs::IsActive() && music->que != newest && newest < static_cast<int>(SongSwitcher::dot.size())) {
+    if (!CustomSongs::IsActive() && music->que != newest && newest < static_cast<int>(SongSwitcher::dot.size())) {
         if (SpriteRenderer* dot = SongSwitcher::dot[static_cast<size_t>(newest)]) {
             Tap(dot->transform()->position());
             return true;
@@ -188,7 +215,7 @@ bool Autoplay::HandleTitle() {
 }
 
 // Buttons a player would press on the play screen's overlays.
-bool Autoplay::HandleScreens() {
+bool Bot::HandleScreens() {
     if (SceneManager::GetActiveScene().name == "Title") return HandleTitle();
     if (UIManager::currentState != UIType::Play || UIManager::currentLayer == 0) return false;
     if (cooldown_ > 0) return true;
@@ -204,7 +231,7 @@ bool Autoplay::HandleScreens() {
     return true;
 }
 
-void Autoplay::OnAfterLateUpdate() {
+void Bot::OnAfterLateUpdate() {
     if (tapPending_) {
         Input::PointerUp(tapAt_);
         tapPending_ = false;
@@ -334,4 +361,4 @@ void Autoplay::OnAfterLateUpdate() {
     ReleaseSpace();
 }
 
-}  // namespace app
+}  // namespace game
