@@ -130,21 +130,100 @@ bool BestRelease(const Plat& below, float x, float height, float maxHold, float&
     return any;
 }
 
+// The run is on and the avatar is the player's to move (a combo's race moves it by itself).
+bool InPlay(const PlayerBehavior* p) {
+    if (!p || !p->gameObject()->activeInHierarchy() || !GameController::script ||
+        !PlayerController::Playable)
+        return false;
+    const LevelDesign* level = LevelDesign::script;
+    return !(level && level->comboEffectPlaying);
+}
+
+Vector3 Position(const PlayerBehavior& p) { return p.transform()->position(); }
+Vector2 Velocity(const PlayerBehavior& p) {
+    return p.rigidbodyComponent ? p.rigidbodyComponent->velocity : Vector2();
+}
+float VerticalSpeed(const PlayerBehavior& p) {
+    return p.rigidbodyComponent ? p.rigidbodyComponent->velocity.y : 0.0f;
+}
+
+// How far the avatar's feet are above the top of `plat`.
+float HeightAbove(const PlayerBehavior& p, const Plat& plat) {
+    return Position(p).y - plat.transform()->position().y - 0.5f;
+}
+
+// How long a resting avatar can wait before it jumps: no longer than its platform stays under
+// it, nor than the scroll leaves it above the bottom of the playfield.
+float JumpWaitLimit(const PlayerBehavior& p, const Plat* under) {
+    const Vector3 pos = Position(p);
+    const float d = LevelDesign::DifficultyTimeScale;
+    float maxWait = std::clamp((pos.y - 1.35f) / (0.6f * d), 0.0f, 1.5f);
+    if (under) maxWait = std::min(maxWait, Dwell(*under, 0.0f, pos.x, 1.5f) - 0.075f);
+    return maxWait;
+}
+
+// Whether a jump now is as good as any of the next `maxWait` seconds: the avatar rides its
+// platform until it jumps, keeps that platform's sideways speed during the climb, and the walls
+// stop it; the best moment puts the platform above closest overhead after the apex.
+bool JumpsBestNow(const PlayerBehavior& p, const Plat& above, float maxWait) {
+    const Vector3 pos = Position(p);
+    const float vx = Velocity(p).x;
+    const float g = std::fabs(Physics2D::gravity.y);
+    const float climb = g > 0 ? std::sqrt(10.0f / g) : 1.0f;  // seconds to the apex
+    float offset, tol;
+    AimOn(above, offset, tol);
+    // The avatar keeps its place while it rests (it slides on platforms) and jumps straight up.
+    auto errAt = [&](float wait) {
+        const float landX = Mathf::Clamp(pos.x + vx * (wait + climb), -2.0f, 2.0f);
+        return std::fabs(PredictX(above, wait + climb + 0.06f, 1.0f) + offset - landX);
+    };
+    const float errNow = errAt(0.0f);
+    float best = errNow;
+    for (float w = 0.025f; w <= maxWait; w += 0.025f) best = std::min(best, errAt(w));
+    return errNow <= best + 0.03f && errNow < tol;
+}
+
+// About to slide off the edge of its platform. (Its falling speed says nothing here: it rides
+// the scroll down while the playfield settles.)
+bool Slipping(const PlayerBehavior& p, const Plat* under) {
+    if (!under) return false;
+    const float half = under->transform()->lossyScale().x * 0.5f;
+    return std::fabs(Position(p).x - under->transform()->position().x) > half - 0.05f;
+}
+
+// Whether to stomp now over `below`: a hold can land on it, or this is the last frame before
+// the avatar passes it.
+bool StompsOver(const PlayerBehavior& p, const Plat& below) {
+    const float height = HeightAbove(p, below);
+    const float vy = VerticalSpeed(p);
+    const float g = std::fabs(Physics2D::gravity.y);
+    const float dt = Time::deltaTime > 0 ? Time::deltaTime : 0.025f;
+    const float drop = std::max(-vy, 0.0f) * dt + 0.5f * g * dt * dt;
+    const bool lastChance = vy <= 0.3f && height - 2.0f * drop < 0.35f;
+    float r = 0, best = -1, now = -1;
+    const bool feasible =
+        height > 0.3f && BestRelease(below, Position(p).x, height, 0.8f, r, best, now);
+    return (feasible && (vy <= 0.3f || best >= 0.3f)) || lastChance;
+}
+
 // The player itself: what it last pressed and which part of a jump it is in.
 class Bot final : public Autoplay {
   public:
     void OnAfterLateUpdate() override;
 
   private:
-    enum class Phase { Idle, Rising, Holding };
     void PressSpace();
     void ReleaseSpace();
     void Tap(platform::Vector3 worldPoint);
     void TapScreen(platform::Vector2 screenPoint);
+    void LiftLastInput();
     bool HandleScreens();
     bool HandleTitle();
+    void Rest(const PlayerBehavior& p);
+    void Fly(const PlayerBehavior& p);
+    void StartHold();
+    void HoldStomp(const PlayerBehavior& p);
 
-    Phase phase_ = Phase::Idle;
     bool spaceDown_ = false;
     bool tapPending_ = false;
     std::optional<platform::KeyCode> keyUpPending_;
@@ -232,6 +311,32 @@ bool Bot::HandleScreens() {
 }
 
 void Bot::OnAfterLateUpdate() {
+    LiftLastInput();
+    if (suspended) {
+        ReleaseSpace();
+        return;
+    }
+    if (HandleScreens()) return;
+    PlayerBehavior* p = PlayerBehavior::instance;
+    if (!InPlay(p)) {
+        ReleaseSpace();
+        return;
+    }
+    if (!p->isInAir && !p->isStomped) {
+        Rest(*p);
+        return;
+    }
+    restFrames_ = 0;
+    if (!p->isStomped)
+        Fly(*p);
+    else if (p->slowMotion && spaceDown_)
+        HoldStomp(*p);
+    else
+        ReleaseSpace();
+}
+
+// A tap and a key press last one frame: they lift in the frame after they went down.
+void Bot::LiftLastInput() {
     if (tapPending_) {
         Input::PointerUp(tapAt_);
         tapPending_ = false;
@@ -241,124 +346,58 @@ void Bot::OnAfterLateUpdate() {
         keyUpPending_.reset();
     }
     if (cooldown_ > 0) --cooldown_;
-    if (suspended) {
-        ReleaseSpace();
-        return;
-    }
-    if (HandleScreens()) return;
+}
 
-    PlayerBehavior* p = PlayerBehavior::instance;
-    LevelDesign* level = LevelDesign::script;
-    if (!p || !p->gameObject()->activeInHierarchy() || !GameController::script ||
-        !PlayerController::Playable) {
-        ReleaseSpace();
-        phase_ = Phase::Idle;
-        return;
-    }
-    if (level && level->comboEffectPlaying) {
-        ReleaseSpace();
-        phase_ = Phase::Idle;
-        return;
-    }
-    Rigidbody2D* rb = p->rigidbodyComponent;
-    const Vector3 pos = p->transform()->position();
-    const float vy = rb ? rb->velocity.y : 0.0f;
-
-    if (!p->isInAir && !p->isStomped) {
-        // Resting: jump when the platform above will pass overhead during the stomp that
-        // follows the climb.
-        ReleaseSpace();
-        phase_ = Phase::Idle;
-        ++restFrames_;
-        Plat* above = TargetAbove(*p);
-        if (!above || restFrames_ < 3) return;
-        const float g = std::fabs(Physics2D::gravity.y);
-        const float climb = g > 0 ? std::sqrt(10.0f / g) : 1.0f;  // seconds to the apex
-        float offset, tol;
-        AimOn(*above, offset, tol);
-        // The avatar rides its platform until it jumps, keeps that platform's sideways speed
-        // during the climb, and the walls stop it. Try the jump moments of the next second
-        // and take the one that puts the platform above closest overhead after the apex.
-        Plat* under = LevelDesign::ThisPlat ? LevelDesign::ThisPlat.get() : TargetBelow(*p);
-        const float d = LevelDesign::DifficultyTimeScale;
-        // It can wait no longer than its platform stays under it.
-        float maxWait = std::clamp((pos.y - 1.35f) / (0.6f * d), 0.0f, 1.5f);
-        if (under) maxWait = std::min(maxWait, Dwell(*under, 0.0f, pos.x, 1.5f) - 0.075f);
-        // The avatar keeps its place while it rests (it slides on platforms) and jumps
-        // straight up.
-        auto errAt = [&](float wait) {
-            const float landX =
-                Mathf::Clamp(pos.x + (rb ? rb->velocity.x : 0.0f) * (wait + climb), -2.0f, 2.0f);
-            return std::fabs(PredictX(*above, wait + climb + 0.06f, 1.0f) + offset - landX);
-        };
-        const float errNow = errAt(0.0f);
-        float best = errNow;
-        for (float w = 0.025f; w <= maxWait; w += 0.025f) best = std::min(best, errAt(w));
-        const bool good = errNow <= best + 0.03f && errNow < tol;
-        // About to slide off the edge of its platform: go now. (Its falling speed says
-        // nothing here: it rides the scroll down while the playfield settles.)
-        bool slipping = false;
-        if (under) {
-            const float half = under->transform()->lossyScale().x * 0.5f;
-            slipping = std::fabs(pos.x - under->transform()->position().x) > half - 0.05f;
-        }
-        const bool late = maxWait <= 0.0f || restFrames_ > 200 || slipping;
-        if (good || late) {
-            PressSpace();
-            phase_ = Phase::Rising;
-            restFrames_ = 0;
-        }
-        return;
-    }
-    restFrames_ = 0;
-
-    if (!p->isStomped) {
-        // Rising or falling free above the next platform: stomp once a hold in the slow
-        // motion can bring the platform under the avatar (while still rising only for a
-        // landing with a good stay on it); past the apex with no such moment, keep falling
-        // freely and stomp just before passing the platform. Over its own platform it
-        // stomps at the apex.
-        ReleaseSpace();
-        Plat* below = TargetBelow(*p);
-        if (below && below != LevelDesign::ThisPlat.get()) {
-            const float height = pos.y - below->transform()->position().y - 0.5f;
-            const float g = std::fabs(Physics2D::gravity.y);
-            const float dt = Time::deltaTime > 0 ? Time::deltaTime : 0.025f;
-            const float drop = std::max(-vy, 0.0f) * dt + 0.5f * g * dt * dt;
-            const bool lastChance = vy <= 0.3f && height - 2.0f * drop < 0.35f;
-            float r = 0, best = -1, now = -1;
-            const bool feasible =
-                height > 0.3f && BestRelease(*below, pos.x, height, 0.8f, r, best, now);
-            if ((feasible && (vy <= 0.3f || best >= 0.3f)) || lastChance) {
-                PressSpace();
-                phase_ = Phase::Holding;
-                holdReal_ = 0.0f;
-            }
-        } else if (vy <= 0.3f) {
-            PressSpace();
-            phase_ = Phase::Holding;
-            holdReal_ = 0.0f;
-        }
-        return;
-    }
-
-    if (p->slowMotion && spaceDown_) {
-        // Holding a stomp: let go at the moment, of those left in the hold, whose dive lands
-        // on the target with the longest stay on it.
-        holdReal_ += Time::realDeltaTime();
-        Plat* below = TargetBelow(*p);
-        if (!below) {
-            ReleaseSpace();
-            return;
-        }
-        const float height = pos.y - below->transform()->position().y - 0.5f;
-        float r = 0, best = -1, now = -1;
-        const bool any =
-            BestRelease(*below, pos.x, height, std::max(0.9f - holdReal_, 0.0f), r, best, now);
-        if ((any && now >= 0.0f && now >= best - 0.05f) || holdReal_ > 0.92f) ReleaseSpace();
-        return;
-    }
+// Resting: jump when the platform above will pass overhead during the stomp that follows the
+// climb, or when waiting longer would lose the platform it stands on.
+void Bot::Rest(const PlayerBehavior& p) {
     ReleaseSpace();
+    ++restFrames_;
+    Plat* above = TargetAbove(p);
+    if (!above || restFrames_ < 3) return;
+    Plat* under = LevelDesign::ThisPlat ? LevelDesign::ThisPlat.get() : TargetBelow(p);
+    const float maxWait = JumpWaitLimit(p, under);
+    const bool good = JumpsBestNow(p, *above, maxWait);
+    const bool late = maxWait <= 0.0f || restFrames_ > 200 || Slipping(p, under);
+    if (good || late) {
+        PressSpace();
+        restFrames_ = 0;
+    }
+}
+
+// Rising or falling free above the next platform: stomp once a hold in the slow motion can
+// bring the platform under the avatar (while still rising only for a landing with a good stay
+// on it); past the apex with no such moment, keep falling freely and stomp just before passing
+// the platform. Over its own platform it stomps at the apex.
+void Bot::Fly(const PlayerBehavior& p) {
+    ReleaseSpace();
+    Plat* below = TargetBelow(p);
+    if (below && below != LevelDesign::ThisPlat.get()) {
+        if (StompsOver(p, *below)) StartHold();
+    } else if (VerticalSpeed(p) <= 0.3f) {
+        StartHold();
+    }
+}
+
+void Bot::StartHold() {
+    PressSpace();
+    holdReal_ = 0.0f;
+}
+
+// Holding a stomp: let go at the moment, of those left in the hold, whose dive lands on the
+// target with the longest stay on it.
+void Bot::HoldStomp(const PlayerBehavior& p) {
+    holdReal_ += Time::realDeltaTime();
+    Plat* below = TargetBelow(p);
+    if (!below) {
+        ReleaseSpace();
+        return;
+    }
+    const float height = HeightAbove(p, *below);
+    float r = 0, best = -1, now = -1;
+    const bool any =
+        BestRelease(*below, Position(p).x, height, std::max(0.9f - holdReal_, 0.0f), r, best, now);
+    if ((any && now >= 0.0f && now >= best - 0.05f) || holdReal_ > 0.92f) ReleaseSpace();
 }
 
 }  // namespace game
