@@ -23,13 +23,6 @@ namespace game {
 
 using namespace platform;
 
-namespace {
-// Share of the remaining distance covered this frame when easing at `rate` per 1/60 s.
-float ApproachShare(float rate) {
-    return Mathf::Clamp01(1.0f - std::pow(rate, 60.0f * Time::deltaTime));
-}
-}  // namespace
-
 float CreditsPageController::PulseTargetZ(float z, float strengh, float boom) {
     const float loud = std::pow(2.0f * strengh, 4.0f);
     return z < loud + kPulseGate ? loud * boom + kRestZ : kRestZ;
@@ -138,7 +131,7 @@ Routine CreditsPageController::SlideInput() {
         } else {
             ox = x = 0.0f;
             Vector3 p = t->position();
-            p.x += (anchor.x - p.x) * ApproachShare(0.9f);
+            p.x += (anchor.x - p.x) * Mathf::ApproachFactor(0.9f, Time::deltaTime);
             t->SetPosition(p);
         }
         co_await NextFrame();
@@ -157,7 +150,7 @@ void CreditsPageController::Update() {
     if (Music::player) {
         Vector3 p = transform()->position();
         const float target = PulseTargetZ(p.z, Music::player->strengh, boomStrengh);
-        p.z += (target - p.z) * ApproachShare(0.9f);
+        p.z += (target - p.z) * Mathf::ApproachFactor(0.9f, Time::deltaTime);
         transform()->SetPosition(p);
     }
 

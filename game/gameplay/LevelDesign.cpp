@@ -210,7 +210,7 @@ Routine LevelDesign::comboSystem() {
                 comboBar->transform()->SetLocalScale({comboTime * 7.0f * e, 3000.0f * e, e});
             }
             if (comboBarLerp && comboBar) {
-                const float k = Mathf::Clamp01(1.0f - std::pow(0.93f, 60.0f * Time::deltaTime));
+                const float k = Mathf::ApproachFactor(0.93f, Time::deltaTime);
                 Vector3 s = comboBarLerp->transform()->localScale();
                 comboBarLerp->transform()->SetLocalScale(s + (comboBar->transform()->localScale() - s) * k);
                 comboBarLerp->transform()->SetPosition({0.0f, -492.0f * e, 10.0f * e});
@@ -261,7 +261,7 @@ Routine LevelDesign::comboSystem() {
                 comboBar->transform()->SetLocalScale({comboTime * 7.0f * m, 0.6f * m, m});
             }
             if (comboBarLerp && comboBar) {
-                const float k = Mathf::Clamp01(1.0f - std::pow(0.93f, 60.0f * Time::realDeltaTime()));
+                const float k = Mathf::ApproachFactor(0.93f, Time::realDeltaTime());
                 Vector3 s = comboBarLerp->transform()->localScale();
                 comboBarLerp->transform()->SetLocalScale(s + (comboBar->transform()->localScale() - s) * k);
                 comboBarLerp->transform()->SetPosition({0.0f, -492.0f * m, 10.0f * m});

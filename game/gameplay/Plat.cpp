@@ -226,7 +226,7 @@ void Crusher::Start() {
 }
 
 void Crusher::Update() {
-    const float k = Mathf::Clamp01(1.0f - std::pow(0.9f, 60.0f * Time::deltaTime));
+    const float k = Mathf::ApproachFactor(0.9f, Time::deltaTime);
     Camera* cam = Camera::main();
     const float camY = cam ? cam->transform()->position().y : 4.0f;
     float g, t;

@@ -143,7 +143,7 @@ void PlayerBehavior::Update() {
     if (isFocus && slowMotion) { target = 0.05f; base = 0.5f; }
     else if (isFocus) { target = 1.0f; base = 0.8f; }
     else { target = 0.001f; base = 0.5f; }
-    float k = Mathf::Clamp01(1.0f - std::pow(base, 60.0f * u));
+    float k = Mathf::ApproachFactor(base, u);
     Time::timeScale = combo ? 1.0f : Time::timeScale + (target - Time::timeScale) * k;
     Time::fixedDeltaTime = Time::timeScale * 0.03f;
 

@@ -39,7 +39,7 @@ void TextController::Update() {
         param = 1.0f;
         transform()->SetPosition({0, 0, 0});
     }
-    const float k = Mathf::Clamp01(1.0f - std::pow(0.83f, 60.0f * Time::deltaTime * Time::timeScale));
+    const float k = Mathf::ApproachFactor(0.83f, Time::deltaTime * Time::timeScale);
     Vector3 p = transform()->position();
     transform()->SetPosition(p + (Vector3(0, 7, 0) - p) * k);
 

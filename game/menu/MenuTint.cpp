@@ -10,7 +10,7 @@ namespace game {
 using namespace platform;
 
 float MenuTint::Factor(float frameTime) {
-    return Mathf::Clamp01(1.0f - std::pow(0.9f, 60.0f * frameTime));
+    return Mathf::ApproachFactor(0.9f, frameTime);
 }
 
 Color MenuTint::Toward(Color current, Color target, float frameTime) {

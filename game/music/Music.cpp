@@ -247,7 +247,7 @@ void Music::SpectrumStuff() {
     // 8. The camera pulse.
     mainCam = Camera::main();
     if (Camera* cam = mainCam; cam && cam->orthographic) {
-        const float k = Mathf::Clamp01(1.0f - std::pow(0.95f, 60.0f * dt));
+        const float k = Mathf::ApproachFactor(0.95f, dt);
         cam->orthographicSize = NextViewSize(cam->orthographicSize, PulseSize(strengh), SizeKeepingAvatarInView(*cam), k);
         // Reduced motion draws a quarter of the pulse; play keeps reading the full one. A view
         // widened to hold the avatar is drawn whole: it is no effect, it keeps the avatar seen.

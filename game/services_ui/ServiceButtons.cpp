@@ -23,7 +23,7 @@ void FollowCycleAtHalfOpacity(SpriteRenderer* r) {
     if (!source) return;
     const Color a = source->colorA;
     const Color target(a.r, a.g, a.b, 0.5f);
-    const float f = std::clamp(1.0f - std::pow(0.9f, 60.0f * Time::deltaTime), 0.0f, 1.0f);
+    const float f = Mathf::ApproachFactor(0.9f, Time::deltaTime);
     const Color c = r->color;
     r->color = Color(c.r + (target.r - c.r) * f, c.g + (target.g - c.g) * f,
                      c.b + (target.b - c.b) * f, c.a + (target.a - c.a) * f);

@@ -103,7 +103,7 @@ void TrophyHint::LateUpdate() {
         heldY_ = at.y;
     }
     heldY_ = ClearHeight(heldY_, avatarVy, viewportOf(upperY), viewportOf(lowerY));
-    at.y += (heldY_ - at.y) * Clamp01(1.0f - std::pow(0.8f, 60.0f * RealStep()));
+    at.y += (heldY_ - at.y) * Mathf::ApproachFactor(0.8f, RealStep());
     transform()->SetLocalPosition(at);
 }
 

@@ -22,7 +22,7 @@ void SongListButton::Update() {
     const Color target{colors->colorA.r + addColor, colors->colorA.g + addColor, colors->colorA.b,
                        r->color.a};
     r->color =
-        Color::LerpUnclamped(r->color, target, visual::ApproachFactor(0.9f, Time::deltaTime));
+        Color::LerpUnclamped(r->color, target, Mathf::ApproachFactor(0.9f, Time::deltaTime));
 }
 
 void SongListButton::Pressed() {

@@ -50,7 +50,7 @@ TextMesh* TapToStart() {
 
 // The frame's share of a colour approach: 10 % per 1/60 s whatever the frame rate.
 Color Smooth(Color from, Color to) {
-    return Color::LerpUnclamped(from, to, visual::ApproachFactor(0.9f, Time::deltaTime));
+    return Color::LerpUnclamped(from, to, Mathf::ApproachFactor(0.9f, Time::deltaTime));
 }
 
 template <class T>

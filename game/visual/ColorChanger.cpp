@@ -126,7 +126,7 @@ void ColorChanger::Update() {
     colorAngleNow = std::fmod(colorAngleNow, 360.0f);
     colorAngleTo = std::fmod(colorAngleTo, 360.0f);
     colorAngleNow += visual::SignedTurn(colorAngleTo - colorAngleNow) *
-                     visual::ApproachFactor(0.1f, Time::deltaTime);
+                     Mathf::ApproachFactor(0.1f, Time::deltaTime);
 
     colorA = GetColor(colorMaxLength, colorAngleNow);
     colorB = GetColor(colorMaxLength, colorAngleNow - 120.0f);

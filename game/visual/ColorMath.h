@@ -7,21 +7,14 @@
 
 namespace game::visual {
 
-// The fraction of the remaining distance covered this frame by an approach with rate r:
-// value += (target - value) * ApproachFactor(r, dt). Frame-rate independent: two frames of dt
-// cover the same as one of 2 dt.
-inline float ApproachFactor(float rate, float dt) {
-    return platform::Mathf::Clamp01(1.0f - std::pow(rate, 60.0f * dt));
-}
-
 inline float Approach(float value, float target, float rate, float dt) {
-    return value + (target - value) * ApproachFactor(rate, dt);
+    return value + (target - value) * platform::Mathf::ApproachFactor(rate, dt);
 }
 
 // Red, green and blue approach the target's; alpha stays.
 inline platform::Color ApproachRgb(platform::Color c, platform::Color target, float rate,
                                    float dt) {
-    float k = ApproachFactor(rate, dt);
+    float k = platform::Mathf::ApproachFactor(rate, dt);
     return {c.r + (target.r - c.r) * k, c.g + (target.g - c.g) * k, c.b + (target.b - c.b) * k,
             c.a};
 }

@@ -19,6 +19,12 @@ struct Mathf {
     static float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
     static float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
     static float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+    // The fraction of the remaining distance an eased approach with rate r covers in a step of dt
+    // seconds: value += (target - value) * ApproachFactor(r, dt). The rate is the share left after
+    // a 60th of a second, so two steps of dt cover the same as one of 2 dt.
+    static float ApproachFactor(float rate, float dt) {
+        return Clamp01(1.0f - std::pow(rate, 60.0f * dt));
+    }
     static float InverseLerp(float a, float b, float v) {
         return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
     }
