@@ -1,6 +1,6 @@
-// The boot chain and the credits: "Loading" (build index 0) shows the loading percentage while
-// the holder of the shared objects comes up, "Logo" (10) zooms on the maker's logo with its
-// sound, and "Credits" (12) holds the two swipeable pages of credit lines. The credits' back
+// The boot chain and the credits: "Loading" (the first scene of the build) shows the loading
+// percentage while the holder of the shared objects comes up, "Logo" zooms on the maker's logo
+// with its sound, and "Credits" holds the two swipeable pages of credit lines. The credits' back
 // button lives on the UI template's Credits screen.
 #include "content/BootScenes.h"
 
@@ -21,6 +21,7 @@
 #include "game/general/AssetHolder.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
+#include "game/music/SongTable.h"
 #include "game/ui/UILayerTag.h"
 #include "game/ui/UITypeTag.h"
 #include "game/visual/ColorChanger.h"
@@ -392,7 +393,7 @@ float ItemHeight(const CreditsItem& item) {
     if (item.style == "icon") return item.height + s->height;
     if (item.style == "songs") {
         int n = 0;
-        for (const SongInfo& song : Library::Songs()) n += song.number >= 1 && song.number <= 9;
+        for (const SongInfo& song : Library::Songs()) n += game::IsSongNumber(song.number);
         return kSongRow * static_cast<float>(n);
     }
     return s->height;
@@ -439,7 +440,7 @@ GameObject* Icon(Transform* page, Sprite* sprite, Vector3 at, float height) {
 void BuildSongRows(Transform* page, float top) {
     float y = top;
     for (const SongInfo& song : Library::Songs()) {
-        if (song.number < 1 || song.number > 9) continue;
+        if (!game::IsSongNumber(song.number)) continue;
         const float mid = y - kSongRow * 0.5f;
         Icon(page, Library::Art("covers/cover_" + song.id), {-1.62f, mid, 0}, 0.48f);
         AlignLeft(Line(page, {song.title, CreditsText::kNoUrl, ColorType::NONE},
@@ -734,9 +735,9 @@ void BeginLoading() {
 void RegisterBootScenes() {
     if (LayerMask::LayerToName(kCreditsIconLayer).empty())
         LayerMask::SetLayerName(kCreditsIconLayer, kCreditsIconLayerName);
-    SceneManager::Register("Loading", 0, BuildLoading);
-    SceneManager::Register("Logo", 10, BuildLogo);
-    SceneManager::Register("Credits", 12, BuildCredits);
+    RegisterScene(game::kLoadingScene, BuildLoading);
+    RegisterScene(game::kLogoScene, BuildLogo);
+    RegisterScene(game::kCreditsScene, BuildCredits);
 }
 
 }  // namespace content

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <set>
+#include <string>
+
+#include "game/music/SongTable.h"
 
 namespace content {
 
@@ -178,8 +181,10 @@ json ReadThemeTable(std::string_view text, const std::string& source, Problems& 
             continue;
         }
         const auto song = t.find("song");
-        if (song == t.end() || !song->is_number_integer() || song->get<int64_t>() < 1 || song->get<int64_t>() > 9) {
-            problems.push_back(where + ", field \"song\" wants a song number from 1 to 9; the theme is left out");
+        if (song == t.end() || !song->is_number_integer() || song->get<int64_t>() < 1 ||
+            song->get<int64_t>() > game::kSongCount) {
+            problems.push_back(where + ", field \"song\" wants a song number from 1 to " +
+                               std::to_string(game::kSongCount) + "; the theme is left out");
             continue;
         }
         const int number = song->get<int>();

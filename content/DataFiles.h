@@ -17,7 +17,7 @@ using Problems = std::vector<std::string>;
 // The themes of the table `text` (`source` names the file in the messages), as a JSON array.
 // Each theme keeps only the fields of the type and in the range the game uses: a field that is
 // not is left out, so its default applies, and an unknown field is reported (a misspelt name
-// would otherwise silently do nothing). A theme without a song number from 1 to 9, or with
+// would otherwise silently do nothing). A theme without a song number of the song table, or with
 // one an earlier theme has, is left out. A text that is not a theme table at all gives null and
 // one message.
 nlohmann::json ReadThemeTable(std::string_view text, const std::string& source, Problems& problems);

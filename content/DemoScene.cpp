@@ -5,6 +5,7 @@
 
 #include "content/Content.h"
 #include "content/Library.h"
+#include "content/SceneParts.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -138,6 +139,6 @@ void BuildDemo() {
 
 }  // namespace
 
-void RegisterDemo() { SceneManager::Register("UtilityDemo", 20, BuildDemo); }
+void RegisterDemo() { RegisterScene(game::kUtilityDemoScene, BuildDemo); }
 
 }  // namespace content

@@ -28,7 +28,7 @@ public:
     static Clip Sfx(const std::string& name);
     static std::vector<Clip> Voices(const std::string& list, const std::string& performer);
     static Clip Voice(const std::string& list, const std::string& performer, int index = 0);
-    // Song number 1..9, streamed from disk.
+    // Song number 1..kSongCount, streamed from disk.
     static Clip Song(int number);
     static const std::vector<SongInfo>& Songs();
     static platform::Sprite* Art(const std::string& atlasAndName);

@@ -1,4 +1,4 @@
-// The nine play scenes (build indices 1 to 9), one per song, each with its theme.
+// The play scenes, one per song of the song table, each with its song's theme.
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -376,8 +376,8 @@ void BuildPlayScene(int song) {
 }  // namespace
 
 void RegisterPlayScenes() {
-    for (int song = 1; song <= 9; ++song)
-        SceneManager::Register("Song" + std::to_string(song), song, [song] { BuildPlayScene(song); });
+    for (int song = 1; song <= game::kSongCount; ++song)
+        RegisterScene(game::PlayScene(song), [song] { BuildPlayScene(song); });
 }
 
 void RegisterAll() {

@@ -8,6 +8,7 @@
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
+#include "game/music/SongTable.h"
 #include "game/title/SongSlideButton.h"
 #include "game/ui/PlayOverlays.h"
 #include "game/visual/ColorChanger.h"
@@ -77,13 +78,12 @@ void BuildMusicPlayer(GameObject& root) {
     music->filterValue = 650.0f;
     music->mute = mixer->FindSnapshot("Mute");
     music->unMute = mixer->FindSnapshot("UnMute");
-    // Lists are indexed by song number: entry 0 and the last two stay empty (nine songs, twelve
-    // entries).
-    music->songNameList.assign(12, "");
-    music->creatorNameList.assign(12, "");
-    music->songCoverList.assign(12, nullptr);
+    // Lists are indexed by song number: entry 0 and the last two stay empty.
+    music->songNameList.assign(game::kSongListLength, "");
+    music->creatorNameList.assign(game::kSongListLength, "");
+    music->songCoverList.assign(game::kSongListLength, nullptr);
     for (const SongInfo& s : Library::Songs()) {
-        if (s.number < 1 || s.number > 9) continue;
+        if (!game::IsSongNumber(s.number)) continue;
         music->songNameList[static_cast<size_t>(s.number)] = s.title;
         music->creatorNameList[static_cast<size_t>(s.number)] = s.creator;
         music->songCoverList[static_cast<size_t>(s.number)] = Library::Art("covers/cover_" + s.id);

@@ -1,9 +1,14 @@
 #pragma once
 // Pieces that more than one scene builds: a song's theme and the start-up helper of scenes
-// that can be opened directly.
+// that can be opened directly; and the registration of a scene table row with its builder.
+#include <string>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
+#include "game/general/SceneTable.h"
 #include "platform/core/Component.h"
+#include "platform/core/SceneManager.h"
 
 namespace platform {
 class GameObject;
@@ -11,7 +16,13 @@ class GameObject;
 
 namespace content {
 
-// The theme table's entry of song 1..9 (an empty object when it has none).
+// Registers a scene of the scene table under its name and build index.
+inline bool RegisterScene(const game::SceneRow& scene, platform::SceneManager::Builder builder) {
+    return platform::SceneManager::Register(std::string(scene.name), scene.buildIndex,
+                                            std::move(builder));
+}
+
+// The theme table's entry of song 1..kSongCount (an empty object when it has none).
 const nlohmann::json& ThemeData(int song);
 
 // Song `song`'s theme object, with its decorations; the decoration the run takes to itself

@@ -1,6 +1,6 @@
 // The scene "Title": the title camera with its spring, the title text and its sparks, the
 // scores with their line and crown, the start prompt, the lock and its masks over a locked
-// song, the cover with the song's name and creator, the nine themes that follow the finger,
+// song, the cover with the song's name and creator, the songs' themes that follow the finger,
 // and the backdrop layers. The title's buttons are on the UI template's Title pages.
 #include <set>
 
@@ -10,6 +10,7 @@
 #include "content/SceneParts.h"
 #include "game/general/AssetHolder.h"
 #include "game/music/Music.h"
+#include "game/music/SongTable.h"
 #include "game/title/SongSwitcher.h"
 #include "game/title/TitleCam.h"
 #include "game/title/TitleScore.h"
@@ -278,7 +279,7 @@ void BuildSwitcher() {
     // Deep in the view, so that the lock's resting place (local z -28) lies in front of the
     // camera.
     GameObject* root = Make("SongSwitcher", {0, 0, 30});
-    for (int song = 1; song <= 9; ++song) {
+    for (int song = 1; song <= game::kSongCount; ++song) {
         GameObject* theme = BuildTheme(song, ThemeData(song));
         theme->transform()->SetParent(root->transform(), false);
     }
@@ -286,8 +287,8 @@ void BuildSwitcher() {
     sw->switchSongSFX = Library::Sfx("song_switch");
     sw->unlockSfx = Library::Sfx("unlock");
     sw->lockShakeSfx = Library::Sfx("lock_shake");
-    sw->unlockVoice.assign(12, Clip());
-    for (int song = 1; song <= 9; ++song)
+    sw->unlockVoice.assign(game::kSongListLength, Clip());
+    for (int song = 1; song <= game::kSongCount; ++song)
         sw->unlockVoice[static_cast<size_t>(song)] =
             Library::Voice("unlockVoice", "announcer", song - 1);
 
@@ -363,7 +364,7 @@ void BuildTitle() {
 }  // namespace
 
 void RegisterTitle() {
-    SceneManager::Register("Title", 11, BuildTitle);
+    RegisterScene(game::kTitleScene, BuildTitle);
 }
 
 }  // namespace content

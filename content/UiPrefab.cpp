@@ -10,6 +10,7 @@
 #include "game/boot/CreditsButton.h"
 #include "game/custom/MyMusicPanel.h"
 #include "game/gameplay/TextController.h"
+#include "game/music/SongTable.h"
 #include "game/services_ui/HighScoreButton.h"
 #include "game/services_ui/RateButton.h"
 #include "game/services_ui/ServicesScreen.h"
@@ -160,7 +161,7 @@ void BuildPlayScreen(Transform* root) {
     MakeButton<TutorialBackButton>(pages[4], "TutorialBack", "ui/button_back", {0, -3.0f, 0}, 0.6f)->isIgnoreScreen = true;
 }
 
-// The song list's rows from the top: the nine songs, then "My music", all above its close
+// The song list's rows from the top: the game's songs, then "My music", all above its close
 // button (the title's own row of buttons shows through the panel's bottom edge).
 float SongListRowY(int row) {
     return 2.45f - 0.52f * static_cast<float>(row - 1);
@@ -189,7 +190,7 @@ void BuildSongList(Transform* page0) {
     Label(panel->transform(), "Heading", "SONGS", {0, 3.0f, 0}, 0.06f);
     const auto& songs = Library::Songs();
     for (const SongInfo& song : songs) {
-        if (song.number < 1 || song.number > 9) continue;
+        if (!game::IsSongNumber(song.number)) continue;
         const float y = SongListRowY(song.number);
         GameObject* row = Node(panel->transform(), "Song" + std::to_string(song.number), {0, y, 0});
         AddTouchArea(*row);
@@ -207,7 +208,7 @@ void BuildSongList(Transform* page0) {
         by->alignment = TextAlignment::Left;
         by->color = Color(1, 1, 1, 0.6f);
     }
-    // After the nine: the player's own songs, with a cover of their own.
+    // After the game's songs: the player's own songs, with a cover of their own.
     {
         const float y = SongListRowY(10);
         GameObject* row = Node(panel->transform(), "MyMusicEntry", {0, y, 0});

@@ -38,8 +38,7 @@ float Approach(float value, float target, float rate, float e) {
 }
 float SafeScale() { return Time::timeScale > 0 ? Time::timeScale : 1e-6f; }
 bool SongLocked(int q) {
-    int idx = q - 1;
-    return idx < 0 || idx >= TrophyManager::kTrophyCount || TrophyManager::trophies[static_cast<size_t>(idx)] == 0;
+    return !IsSongNumber(q) || TrophyManager::trophies[static_cast<size_t>(q - 1)] == 0;
 }
 }  // namespace
 
@@ -47,7 +46,7 @@ void Music::Awake() {
     player = this;
     audioSoruce = GetComponent<AudioSource>();
     progress.fill(0.0f);
-    que = Random::Range(1, 9);
+    que = Random::Range(1, kSongCount);
     PickStartSong();
     // A song of the player's own chosen before the first scene plays in its theme.
     if (CustomSongs::IsActive()) que = CustomSongs::active->look.theme;
@@ -98,7 +97,7 @@ void Music::PickStartSong() {
     if (!NoRunPlayedYet()) return;
     // Song 1 is everyone's even before its trophy has been written on the first title.
     que = 1;
-    for (int q = 1; q <= TrophyManager::kTrophyCount; ++q)
+    for (int q = 1; q <= kSongCount; ++q)
         if (!SongLocked(q)) {
             que = q;
             break;

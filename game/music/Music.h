@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/PlatformTypes.h"
+#include "game/music/SongTable.h"
 #include "platform/core/Component.h"
 
 namespace platform {
@@ -29,7 +30,8 @@ public:
     Ref<platform::AudioLowPassFilter> filter;
     float filterValue = 800.0f;
     float filterValueCurrent = 800.0f;
-    std::array<float, 10> progress{};
+    // By song number; entry 0 stays unused.
+    std::array<float, kSongCount + 1> progress{};
     int que = 1;
     Ref<platform::AudioSource> audioSoruce;
     bool isLoop = true;
@@ -57,13 +59,14 @@ public:
     void SetSong(int songID) { que = songID; }
     void RandomSong();
     // Before the first run ever (no run counted in the store) the first open song, so that a
-    // new player's first tap plays; a random song from 1 to 8 otherwise. Used on creation and
-    // again by the title once the trophies are read.
+    // new player's first tap plays; otherwise the random song of creation, one from 1 to
+    // kSongCount - 1 (the draw's upper bound is exclusive). Used on creation and again by the
+    // title once the trophies are read.
     void PickStartSong();
     static bool NoRunPlayedYet();
     void SpectrumStuff();
     platform::Routine EnsureMusicIsPlay();
-    // Where the song now selected resumes: the nine by song number, a player's own song by
+    // Where the song now selected resumes: the game's songs by song number, a player's own song by
     // its content; and storing it at game over.
     float ResumeTime() const;
     void StoreResumeTime(float seconds);

@@ -20,11 +20,8 @@ struct GlobalDefine {
         static constexpr const char* Is_it_even_possible = "CgkIpulsehopEAIQCA";
         static constexpr const char* BeyondImpossible = "CgkIpulsehopEAIQCQ";
         static constexpr const char* DeveloperLovesYou = "CgkIpulsehopEAIQCg";
-
-        // Every achievement the console knows, in the order its screen lists them.
-        static constexpr std::array<const char*, 10> All = {
-            LevelOne,  WhoYouAre, Apocalypse,          HonestyAndTime,   DoesntMatter,
-            Stardrive, Legend,    Is_it_even_possible, BeyondImpossible, DeveloperLovesYou};
+        // The list of them all, in the order the console's screen shows them, is
+        // kAchievements (TrophyTable.h): each trophy's row names its achievement.
     };
     struct Leaderboard {
         static constexpr const char* HighScore = "CgkIpulsehopEAIQCw";

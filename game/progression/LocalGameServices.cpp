@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/progression/GlobalDefine.h"
+#include "game/progression/TrophyTable.h"
 #include "platform/core/Debug.h"
 #include "platform/store/PlayerPrefs.h"
 
@@ -35,8 +36,8 @@ std::string LocalGameServices::LeaderboardKey(const std::string& id) {
 }
 
 bool LocalGameServices::IsKnownAchievement(const std::string& id) {
-    for (const char* known : GlobalDefine::Achievement::All)
-        if (id == known) return true;
+    for (const AchievementRow& known : kAchievements)
+        if (id == known.id) return true;
     return false;
 }
 
@@ -124,7 +125,7 @@ LocalGameServices::AchievementState LocalGameServices::Achievement(const std::st
 
 std::vector<LocalGameServices::AchievementState> LocalGameServices::Achievements() const {
     std::vector<AchievementState> out;
-    for (const char* id : GlobalDefine::Achievement::All) out.push_back(Achievement(id));
+    for (const AchievementRow& a : kAchievements) out.push_back(Achievement(a.id));
     return out;
 }
 
@@ -141,8 +142,8 @@ LocalGameServices::Records LocalGameServices::Keep() const {
     Records out;
     if (PlayerPrefs::HasKey(kSignedInKey))
         out.emplace_back(kSignedInKey, PlayerPrefs::GetInt(kSignedInKey));
-    for (const char* id : GlobalDefine::Achievement::All) {
-        std::string key = AchievementKey(id);
+    for (const AchievementRow& a : kAchievements) {
+        std::string key = AchievementKey(a.id);
         if (PlayerPrefs::HasKey(key)) out.emplace_back(key, PlayerPrefs::GetFloat(key));
     }
     for (const char* id : GlobalDefine::Leaderboard::All) {

@@ -6,7 +6,7 @@
 //                              then succeeds on later launches)
 //   "gs.achievement.<id>"      float, the best progress reported, 0..100 (100 = unlocked)
 //   "gs.leaderboard.<id>"      string, the best score reported (64-bit)
-// Only the achievement and leaderboard ids of GlobalDefine exist; a report for another id
+// Only the achievements of kAchievements and the leaderboards of GlobalDefine exist; a report for another id
 // fails as it would on the console. Callbacks are called at once.
 //
 // The account belongs to the platform, not to the game: Keep/Restore carry these records

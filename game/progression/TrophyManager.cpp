@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
@@ -11,6 +12,7 @@
 #include "game/progression/LocalGameServices.h"
 #include "game/progression/ServiceHelper.h"
 #include "game/progression/TrophyHintBridge.h"
+#include "game/progression/TrophyTable.h"
 #include "platform/core/Stats.h"
 #include "platform/store/PlayerPrefs.h"
 
@@ -24,37 +26,11 @@ using TG = TrophyManager::TrophyGift;
 using DT = TrophyManager::DataType;
 using CM = TrophyManager::CompareMethod;
 
-// The conditions of trophies 0 to 7; LevelFour (8) is "all of these".
-struct TrophyRule {
-    DT counter;
-    int threshold;
-    CM method;
-    const char* hintName;
-    const char* achievement;
-};
-
-constexpr TrophyRule kRules[TrophyManager::kTrophyCount] = {
-    {DT::TotalPlayTimes, 0, CM::GreaterEqual, "Light", nullptr},
-    {DT::ScoreInOneGame, 50, CM::GreaterEqual, "Level One", GlobalDefine::Achievement::LevelOne},
-    {DT::TotalPlayTimes, 100, CM::GreaterEqual, "Who Your Are",
-     GlobalDefine::Achievement::WhoYouAre},
-    {DT::HotSpotsInOneGame, 5, CM::GreaterEqual, "Apocalypse",
-     GlobalDefine::Achievement::Apocalypse},
-    {DT::ScoreInOneGame, 150, CM::GreaterEqual, "Honesty & Time",
-     GlobalDefine::Achievement::HonestyAndTime},
-    {DT::ExactHundred, 100, CM::Equal, "Doesn't Matter", GlobalDefine::Achievement::DoesntMatter},
-    {DT::WithOutBoost, 50, CM::GreaterEqual, "StarDrive", GlobalDefine::Achievement::Stardrive},
-    {DT::ScoreInOneGame, 200, CM::GreaterEqual, "L\u039EG\u039END",
-     GlobalDefine::Achievement::Legend},
-    {DT::DataCount, 0, CM::Equal, "Level Four", nullptr},
-};
-
-constexpr const char* kTrophyKeys[] = {"Lights",       "LevelOne",     "WhoYouAre", "Apocalypse",
-                                       "HonestyNTime", "DoesntMatter", "StarDrive", "LGND",
-                                       "LevelFour",    "TrophyCount",  "Custom"};
 constexpr const char* kDataKeys[] = {"TotalScores",    "TotalHotSpots",  "HotSpotsInOneGame",
                                      "ScoreInOneGame", "TotalPlayTimes", "ExactHundred",
                                      "WithOutBoost",   "AllAchieveMent", "DataCount"};
+static_assert(std::size(kDataKeys) == TrophyManager::kDataCount + 1,
+              "one key per member of TrophyManager::DataType, DataCount included");
 
 constexpr int kLights = static_cast<int>(TG::Lights);
 constexpr int kWhoYouAre = static_cast<int>(TG::WhoYouAre);
@@ -69,7 +45,8 @@ bool ValidCounter(DT type) {
 
 const char* TrophyManager::KeyName(TrophyGift id) {
     int i = static_cast<int>(id);
-    return i >= 0 && i <= static_cast<int>(TG::Custom) ? kTrophyKeys[i] : "";
+    if (i >= 0 && i < kTrophyCount) return kTrophies[static_cast<size_t>(i)].key;
+    return id == TG::TrophyCount ? "TrophyCount" : id == TG::Custom ? "Custom" : "";
 }
 
 const char* TrophyManager::KeyName(DataType type) {
@@ -79,12 +56,12 @@ const char* TrophyManager::KeyName(DataType type) {
 
 const char* TrophyManager::HintName(TrophyGift id) {
     int i = static_cast<int>(id);
-    return i >= 0 && i < kTrophyCount ? kRules[i].hintName : "";
+    return i >= 0 && i < kTrophyCount ? kTrophies[static_cast<size_t>(i)].name : "";
 }
 
 const char* TrophyManager::AchievementOf(TrophyGift id) {
     int i = static_cast<int>(id);
-    return i >= 0 && i < kTrophyCount ? kRules[i].achievement : nullptr;
+    return i >= 0 && i < kTrophyCount ? kTrophies[static_cast<size_t>(i)].achievement : nullptr;
 }
 
 void TrophyManager::Initialize() {
@@ -160,8 +137,8 @@ void TrophyManager::CheckTrophyAll(bool isIgnoreRecord) {
 void TrophyManager::ReportHeld() {
     EnsureInitialized();
     for (int id = 0; id < kTrophyCount; ++id)
-        if (trophies[id] == 1 && kRules[id].achievement)
-            ServiceHelper::ReportProgress(kRules[id].achievement, 100.0f);
+        if (trophies[id] == 1 && kTrophies[static_cast<size_t>(id)].achievement)
+            ServiceHelper::ReportProgress(kTrophies[static_cast<size_t>(id)].achievement, 100.0f);
     if (trophies[kWhoYouAre] != 1)
         ServiceHelper::ReportProgress(
             GlobalDefine::Achievement::WhoYouAre,
@@ -180,18 +157,18 @@ void TrophyManager::CheckTrophy(int id, bool isIgnoreRecord) {
         return;
     }
 
+    const TrophyRow& row = kTrophies[static_cast<size_t>(id)];
     bool earned;
-    if (id == kLevelFour) {
+    if (row.counter == kEveryTrophyBefore) {
         earned = true;
-        for (int i = 0; i < kLevelFour; ++i) earned = earned && trophies[i] == 1;
+        for (int i = 0; i < id; ++i) earned = earned && trophies[i] == 1;
         if (earned) {
-            PlayerPrefs::SetInt(KeyName(TG::LevelFour), 1);
-            trophies[kLevelFour] = 1;
-            AdsFlags::SetTrophyVip(true);
+            PlayerPrefs::SetInt(row.key, 1);
+            trophies[id] = 1;
+            if (id == kLevelFour) AdsFlags::SetTrophyVip(true);
         }
     } else {
-        const TrophyRule& rule = kRules[id];
-        earned = CompareCondition(static_cast<TG>(id), rule.counter, rule.threshold, rule.method);
+        earned = CompareCondition(row.id, row.counter, row.threshold, row.method);
         // Runs started count towards this one whether or not it is earned yet: 100 runs = 100 %.
         if (id == kWhoYouAre)
             ServiceHelper::ReportProgress(
@@ -202,14 +179,14 @@ void TrophyManager::CheckTrophy(int id, bool isIgnoreRecord) {
 
     if (id == kLights) {
         // The first song is everyone's: announced, never queued for an unlock animation.
-        if (!isIgnoreRecord) TrophyHintBridge::Play(kRules[id].hintName);
+        if (!isIgnoreRecord) TrophyHintBridge::Play(row.name);
         return;
     }
     if (!isIgnoreRecord) {
-        TrophyHintBridge::Play(kRules[id].hintName);
+        TrophyHintBridge::Play(row.name);
         trophiesReadyToUnlock.push_back(id);
     }
-    if (kRules[id].achievement) ServiceHelper::ReportProgress(kRules[id].achievement, 100.0f);
+    if (row.achievement) ServiceHelper::ReportProgress(row.achievement, 100.0f);
 }
 
 bool TrophyManager::CompareCondition(TrophyGift song, DataType type, int compareValue,
@@ -278,7 +255,7 @@ void TrophyManager::UnlockSteps(int playTimes) {
 
 void TrophyManager::UnlockAll() {
     EnsureInitialized();
-    // Memory only: the reloaded title's silent check then stores all nine without hints.
+    // Memory only: the reloaded title's silent check then stores them all without hints.
     trophies.fill(1);
     UnlockSteps(100);
 }

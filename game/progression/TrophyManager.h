@@ -1,10 +1,12 @@
 #pragma once
-// Lifetime counters and the nine trophies that unlock the songs. Everything is static and runs
+// Lifetime counters and the trophies that unlock the songs, one each. Everything is static and runs
 // inside the calls below: no instance, no frame work. Every counter change is written to the
 // store at once and re-checks all trophies; a trophy earned during play is announced by the
 // trophy hint, queued for the title's unlock animation and reported as an achievement.
 //
 // The enumeration member names are also the store keys (KeyName), so they must not change.
+// Each trophy has its row in the trophy table (TrophyTable.h), which the compiler checks against
+// this enumeration.
 #include <array>
 #include <functional>
 #include <string>
@@ -24,8 +26,8 @@ class TrophyManager {
         StarDrive = 6,
         LGND = 7,
         LevelFour = 8,
-        TrophyCount = 9,
-        Custom = 10,
+        TrophyCount,  // the number of trophies: 9
+        Custom,       // 10
     };
     enum class DataType : int {
         TotalScores = 0,
@@ -64,8 +66,9 @@ class TrophyManager {
     static void SetDataValue(DataType dataType, int value);
     static void AddDataValue(DataType dataType, int value);
     static int GetDataValue(DataType dataType);
-    // Song q (1..9) is playable while trophy q - 1 is held.
     static bool IsTrophyHeld(TrophyGift id);
+    // Song q is playable while trophy q - 1 is held.
+    static bool IsSongTrophyHeld(int song) { return IsTrophyHeld(static_cast<TrophyGift>(song - 1)); }
 
     static void CheckTrophyAll(bool isIgnoreRecord);
     // Sends what the game services should already know: every trophy held, the runs towards

@@ -8,6 +8,7 @@
 #include "game/progression/GlobalDefine.h"
 #include "game/progression/LocalGameServices.h"
 #include "game/progression/LocalReviewService.h"
+#include "game/progression/TrophyTable.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -34,21 +35,8 @@ std::string Percent(double progress) {
 }  // namespace
 
 std::string ServicesScreen::AchievementName(const std::string& id) {
-    using A = GlobalDefine::Achievement;
-    const std::pair<const char*, const char*> names[] = {
-        {A::LevelOne, "Level One"},
-        {A::WhoYouAre, "Who Your Are"},
-        {A::Apocalypse, "Apocalypse"},
-        {A::HonestyAndTime, "Honesty & Time"},
-        {A::DoesntMatter, "Doesn't Matter"},
-        {A::Stardrive, "StarDrive"},
-        {A::Legend, "LΞGΞND"},
-        {A::Is_it_even_possible, "Is It Even Possible"},
-        {A::BeyondImpossible, "Beyond Impossible"},
-        {A::DeveloperLovesYou, "Developer Loves You"},
-    };
-    for (auto [key, name] : names)
-        if (id == key) return name;
+    for (const AchievementRow& a : kAchievements)
+        if (id == a.id) return a.name;
     return id;
 }
 

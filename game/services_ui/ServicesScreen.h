@@ -46,7 +46,7 @@ class ServicesScreen : public platform::Component {
     // The texts on screen, top to bottom.
     std::vector<std::string> Texts() const;
 
-    // The shown name of an achievement id of GlobalDefine (the id itself for another one).
+    // The shown name of an achievement of kAchievements (the id itself for another one).
     static std::string AchievementName(const std::string& id);
 
     void Awake() override;

@@ -7,6 +7,7 @@
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
 #include "game/progression/TrophyManager.h"
+#include "game/progression/TrophyTable.h"
 #include "game/title/SongSlideButton.h"
 #include "game/title/TitleCam.h"
 #include "game/title/TitleScore.h"
@@ -63,16 +64,14 @@ const T* At(const std::vector<T>& list, int i) {
 bool SongSwitcher::IsSongLocked(int song) {
     if (CustomSongs::IsActive()) return false;  // the player's own songs are always open
     const int id = song - 1;
-    const bool held = id >= 0 && id < TrophyManager::kTrophyCount &&
-                      TrophyManager::trophies[static_cast<size_t>(id)] == 1;
+    const bool held = TrophyManager::IsSongTrophyHeld(song);
     const auto& queue = TrophyManager::trophiesReadyToUnlock;
     const bool pending = std::find(queue.begin(), queue.end(), id) != queue.end();
     return !held || pending;
 }
 
 std::string SongSwitcher::TrophyText(int song) {
-    using DataType = TrophyManager::DataType;
-    if (song < 1 || song > TrophyManager::kTrophyCount) return " ";
+    if (!IsSongNumber(song)) return " ";
     if (CustomSongs::IsActive()) return AssetHolder::GetTextValue(kTapToStartKey);
     const int id = song - 1;
     const auto& queue = TrophyManager::trophiesReadyToUnlock;
@@ -90,28 +89,19 @@ std::string SongSwitcher::TrophyText(int song) {
     if (held) return AssetHolder::GetTextValue(kTapToStartKey);
 
     // A locked song whose trophy counts towards a goal shows how far the player has come.
-    const auto progress = [&name](int value, const char* goal) {
-        return name + "\n" + std::to_string(value) + goal;
-    };
-    const int best = PlayerPrefs::GetInt("Score", 0);
-    switch (song) {
-        case 2:
-            return progress(best, " / 50");
-        case 3:
-            return progress(
-                TrophyManager::dataCollector[static_cast<size_t>(DataType::TotalPlayTimes)],
-                " / 100");
-        case 4:
-            return progress(
-                TrophyManager::dataCollector[static_cast<size_t>(DataType::HotSpotsInOneGame)],
-                " / 5");
-        case 5:
-            return progress(best, " / 150");
-        case 8:
-            return progress(best, " / 200");
-        default:
+    const TrophyRow& trophy = kTrophies[static_cast<size_t>(id)];
+    int value = 0;
+    switch (trophy.progress) {
+        case TrophyRow::Progress::None:
             return name;
+        case TrophyRow::Progress::BestScore:
+            value = PlayerPrefs::GetInt("Score", 0);
+            break;
+        case TrophyRow::Progress::Counter:
+            value = TrophyManager::dataCollector[static_cast<size_t>(trophy.counter)];
+            break;
     }
+    return name + "\n" + std::to_string(value) + " / " + std::to_string(trophy.threshold);
 }
 
 float SongSwitcher::DotX(int i, int count, float screenRatio) {

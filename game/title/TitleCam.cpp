@@ -1,5 +1,6 @@
 #include "game/title/TitleCam.h"
 
+#include "game/general/SceneTable.h"
 #include "game/menu/AudioCalibration.h"
 
 #include "game/boot/CreditsPageController.h"
@@ -76,8 +77,7 @@ void TitleCam::Start() {
 void TitleCam::Tap() {
     const int q = Music::player ? Music::player->que : 0;
     // A song of the player's own is always open, whichever theme it plays in.
-    const bool held = CustomSongs::IsActive() || (q >= 1 && q - 1 < TrophyManager::kTrophyCount &&
-                                                  TrophyManager::trophies[static_cast<size_t>(q - 1)] == 1);
+    const bool held = CustomSongs::IsActive() || TrophyManager::IsSongTrophyHeld(q);
     if (!held) return;
     if (UIManager::currentLayer != 0 || UIManager::currentState != UIType::Title) return;
     Camera* cam = Camera::main();
@@ -165,7 +165,7 @@ Routine TitleCam::TitleUI() {
         if (Camera* cam = Camera::main()) CreditsPageController::bgColor = cam->backgroundColor;
         if (creditsSfx && Sfx::player) Sfx::player->PlaySFX(creditsSfx);
     } else {
-        ScenePreloader::LoadScene(Music::player ? Music::player->que : 1, false);
+        ScenePreloader::LoadScene(PlaySceneIndex(Music::player ? Music::player->que : 1), false);
         if (PlayerPerformer* perf = PlayerBehavior::performer)
             if (const Clip* c = PlayerBehavior::ShortPick(perf->gameStartVoice); c && Sfx::player)
                 Sfx::player->PlaySFX(*c, 2.0f);

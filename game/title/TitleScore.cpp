@@ -256,9 +256,7 @@ void TitleScore::Update() {
 }
 
 bool TitleScore::SelectedSongHeld() {
-    const int id = (Music::player ? Music::player->que : 1) - 1;
-    return id >= 0 && id < TrophyManager::kTrophyCount &&
-           TrophyManager::trophies[static_cast<size_t>(id)] == 1;
+    return TrophyManager::IsSongTrophyHeld(Music::player ? Music::player->que : 1);
 }
 
 void TitleScore::OnDisable() {

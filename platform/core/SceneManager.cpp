@@ -62,15 +62,24 @@ void Activate(const Entry& e) {
 }
 }  // namespace
 
-void SceneManager::Register(std::string name, int buildIndex, Builder builder) {
+bool SceneManager::Register(std::string name, int buildIndex, Builder builder) {
     Hook();
-    for (auto& e : S().registry)
-        if (e.name == name) {
-            e.buildIndex = buildIndex;
+    for (auto& e : S().registry) {
+        if (e.name == name && e.buildIndex == buildIndex) {
             e.builder = std::move(builder);
-            return;
+            return true;
         }
+        if (e.name == name || e.buildIndex == buildIndex) {
+            Debug::LogError("Scene '" + name + "' (build index " + std::to_string(buildIndex) +
+                            ") is not registered: " +
+                            (e.name == name ? "that name" : "that build index") +
+                            " is already the scene '" + e.name + "' (build index " +
+                            std::to_string(e.buildIndex) + ")");
+            return false;
+        }
+    }
     S().registry.push_back({std::move(name), buildIndex, std::move(builder)});
+    return true;
 }
 
 bool SceneManager::Has(const std::string& name) { return FindByName(name) != nullptr; }

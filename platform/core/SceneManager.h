@@ -39,7 +39,11 @@ private:
 class SceneManager {
 public:
     using Builder = std::function<void()>;
-    static void Register(std::string name, int buildIndex, Builder builder);
+    // Adds a scene. A name or a build index that another scene already holds is refused with
+    // an error naming both (a second scene at a taken index would quietly never be reached, or
+    // load in place of the first); registering the same name at the same index again replaces
+    // its builder. Returns whether the scene is registered.
+    static bool Register(std::string name, int buildIndex, Builder builder);
     static bool Has(const std::string& name);
     static int sceneCountInBuildSettings();
     static int BuildIndexOf(const std::string& name);

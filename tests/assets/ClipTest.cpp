@@ -4,6 +4,8 @@
 
 #include "tests/assets/AssetFiles.h"
 
+#include "game/music/SongTable.h"
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -232,8 +234,10 @@ TEST(Voices, ListsHaveEnoughClipsForTheirPicks) {
     EXPECT_GE(lists[std::make_pair(std::string("announcer"), std::string("hotSpotAudio"))].size(), 2u);
     EXPECT_EQ(lists[std::make_pair(std::string("announcer"), std::string("awesome"))].size(), 1u);
     EXPECT_GE(lists[std::make_pair(std::string("normal"), std::string("onUnMuteVoice"))].size(), 2u);
-    // Unlock voices are indexed by song number 1 to 9.
-    EXPECT_EQ(lists[std::make_pair(std::string("announcer"), std::string("unlockVoice"))], (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    // Unlock voices are indexed by song number, one for each song.
+    std::set<int> songNumbers;
+    for (int q = 1; q <= game::kSongCount; ++q) songNumbers.insert(q);
+    EXPECT_EQ(lists[std::make_pair(std::string("announcer"), std::string("unlockVoice"))], songNumbers);
 }
 
 TEST(Voices, PerformersSoundDifferent) {

@@ -4,6 +4,8 @@
 
 #include "tests/assets/AssetFiles.h"
 
+#include "game/music/SongTable.h"
+
 #include <gtest/gtest.h>
 #include <ebur128.h>
 #include <kiss_fftr.h>
@@ -290,11 +292,38 @@ TEST(Songs, TemposSpreadAndNumbersUnique) {
         bpms.push_back(e.at("bpm").get<double>());
         numbers.push_back(e.at("number").get<int>());
     }
-    ASSERT_EQ(bpms.size(), 9u);
+    ASSERT_EQ(bpms.size(), size_t(game::kSongCount));
     EXPECT_LE(*std::min_element(bpms.begin(), bpms.end()), 100.0);
     EXPECT_GE(*std::max_element(bpms.begin(), bpms.end()), 150.0);
     std::sort(numbers.begin(), numbers.end());
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(numbers[size_t(i)], i + 1);
+    for (int i = 0; i < game::kSongCount; ++i) EXPECT_EQ(numbers[size_t(i)], i + 1);
+}
+
+// A song is a row of the song table and its data: the score (built into the manifest under the
+// row's id and number), a theme, a cover and an unlock line. One without the other would play
+// silence, in no theme or behind an empty cover.
+TEST(Songs, EachRowOfTheSongTableHasItsScoreThemeCoverAndUnlockLine) {
+    std::map<int, std::string> built, themed;
+    for (const auto& e : EntriesOfKind("song"))
+        built[e.at("number").get<int>()] = e.at("name").get<std::string>();
+    const nlohmann::json themes = SourceJson("data/themes.json");
+    for (const auto& t : themes.at("themes"))
+        themed[t.at("song").get<int>()] = t.at("id").get<std::string>();
+    std::set<int> unlockLines;
+    for (const auto& e : EntriesOfKind("voice"))
+        if (e.at("list") == "unlockVoice" && e.at("performer") == "announcer")
+            unlockLines.insert(e.at("index").get<int>());
+
+    std::map<int, std::string> table;
+    for (int q = 1; q <= game::kSongCount; ++q) {
+        const std::string id(game::kSongs[size_t(q - 1)].id);
+        table[q] = id;
+        EXPECT_TRUE(FindEntry("sprite", "covers/cover_" + id)) << "no cover for song " << q << ", " << id;
+        EXPECT_TRUE(unlockLines.count(q)) << "no unlock line for song " << q;
+    }
+    EXPECT_EQ(built, table) << "the manifest's songs are the song table's, by number";
+    EXPECT_EQ(themed, table) << "themes.json has one theme per song, by number";
+    EXPECT_EQ(unlockLines.size(), table.size());
 }
 
 }  // namespace

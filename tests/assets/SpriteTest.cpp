@@ -9,6 +9,7 @@
 
 #include "stb_image.h"
 
+#include "game/music/SongTable.h"
 #include "platform/render/PackedPixels.h"
 
 #include <algorithm>
@@ -39,6 +40,13 @@ bool LoadAtlas(const std::string& name, Atlas& a) {
     return true;
 }
 
+// A cover per song of the song table.
+std::vector<std::string> Covers() {
+    std::vector<std::string> names;
+    for (const game::SongRow& s : game::kSongs) names.push_back("cover_" + std::string(s.id));
+    return names;
+}
+
 const std::map<std::string, std::vector<std::string>>& Expected() {
     static const std::map<std::string, std::vector<std::string>> expected = {
         {"gameplay", {"avatar_normal", "avatar_big", "platform", "hot_spot", "ring", "ring_dashed", "glow",
@@ -51,9 +59,7 @@ const std::map<std::string, std::vector<std::string>>& Expected() {
                 "button_continue", "button_badge", "button_check", "button_cross", "button_song_list",
                 "button_tutorial", "cover_dot", "banner_panel", "free_continue", "title_line", "epic_badge",
                 "epic_character"}},
-        {"covers", {"cover_first_light", "cover_level_one", "cover_who_you_are", "cover_apocalypse",
-                    "cover_honesty_and_time", "cover_doesnt_matter", "cover_stardrive", "cover_legend",
-                    "cover_level_four"}},
+        {"covers", Covers()},
         {"logo", {"quokil_logo"}},
         {"tutorial", {"tap_0", "tap_1", "tap_2", "tap_3"}},
         {"backdrop", {"bg_grid", "bg_hex", "bg_skyline", "bg_equaliser", "bg_glow"}},

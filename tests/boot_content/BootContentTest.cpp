@@ -11,6 +11,8 @@
 #include "game/boot/CreditsText.h"
 #include "game/boot/Loading.h"
 #include "game/boot/Logo.h"
+#include "game/general/SceneTable.h"
+#include "game/music/SongTable.h"
 #include "game/music/Sfx.h"
 #include "platform/core/Assets.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -66,6 +68,22 @@ class BootChain : public BootContentFixture {
         return run;
     }
 };
+
+// The content registers every scene of the scene table at its row's index, song q's play scene
+// at index q, and no registration is refused (registering the boot scenes again, as this
+// fixture does, is the same registration).
+TEST_F(BootChain, EverySceneOfTheSceneTableIsRegisteredAtItsIndex) {
+    EXPECT_EQ(CountLogs(LogLevel::Error), 0);
+    EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), static_cast<int>(game::kScenes.size()));
+    for (const game::SceneRow& scene : game::kScenes) {
+        EXPECT_EQ(SceneManager::BuildIndexOf(std::string(scene.name)), scene.buildIndex) << scene.name;
+        if (scene.kind == game::SceneKind::Play)
+            EXPECT_EQ(scene.buildIndex, scene.song) << scene.name;
+    }
+    EXPECT_EQ(SceneManager::NameOf(1), "Song1");
+    EXPECT_EQ(SceneManager::NameOf(game::kSongCount), "Song" + std::to_string(game::kSongCount));
+    EXPECT_EQ(SceneManager::NameOf(game::kSongCount + 1), "Logo") << "the boot goes on after the songs";
+}
 
 TEST_F(BootChain, LoadingThenLogoThenTitleWithTheMusicOnlyFromTheTitle) {
     const Run run = RunChain();
@@ -171,7 +189,7 @@ TEST_F(CreditsScene, TwoPagesOfLinesTheSecondWithEverySongAndItsMaker) {
         << "every line sits on one of the two pages";
     std::set<std::string> onSecond;
     for (CreditsText* l : second) onSecond.insert(l->text->text);
-    ASSERT_EQ(content::Library::Songs().size(), 9u);
+    ASSERT_EQ(content::Library::Songs().size(), size_t(game::kSongCount));
     for (const content::SongInfo& song : content::Library::Songs()) {
         EXPECT_TRUE(onSecond.count(song.title)) << song.title;
         EXPECT_TRUE(onSecond.count(song.creator)) << song.creator;
@@ -180,7 +198,7 @@ TEST_F(CreditsScene, TwoPagesOfLinesTheSecondWithEverySongAndItsMaker) {
     for (SpriteRenderer* sr : FindObjectsOfType<SpriteRenderer>())
         covers += (page->creditIconCam->cullingMask >> sr->gameObject()->layer & 1u) &&
                   sr->transform()->position().x > 3.0f;
-    EXPECT_EQ(covers, 9) << "a cover beside each song, drawn by the icon camera";
+    EXPECT_EQ(covers, game::kSongCount) << "a cover beside each song, drawn by the icon camera";
 
     EXPECT_EQ(CountLogs(LogLevel::Warning, "Credits page"), 0) << "both pages fit the view";
 }

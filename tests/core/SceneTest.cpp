@@ -70,3 +70,33 @@ TEST_F(Scenes, UnknownScenesAreReportedNotLoaded) {
     EXPECT_EQ(CountLogs(LogLevel::Error, "Nowhere"), 1);
     EXPECT_FALSE(SceneManager::LoadSceneNow(42));
 }
+
+// A scene at a taken build index would never be reached by that index (or would load in place
+// of the other), and a taken name would hide one of the two: both are refused, with an error
+// that names the scene already there. Registering a scene again as it was replaces its builder.
+TEST_F(Scenes, ATakenNameOrBuildIndexIsRefusedWithTheSceneThatHoldsIt) {
+    struct Case {
+        const char* name;
+        int buildIndex;
+        const char* holder;
+    };
+    for (const Case& c : {Case{"Song10", 10, "'Title' (build index 10)"},
+                          Case{"Title", 11, "'Title' (build index 10)"},
+                          Case{"Other", 0, "'Loading' (build index 0)"}}) {
+        SCOPED_TRACE(c.name);
+        logs.clear();
+        EXPECT_FALSE(SceneManager::Register(c.name, c.buildIndex, [] {}));
+        EXPECT_EQ(CountLogs(LogLevel::Error, c.holder), 1);
+        EXPECT_EQ(CountLogs(LogLevel::Error, c.name), 1);
+    }
+    EXPECT_EQ(SceneManager::NameOf(10), "Title");
+    EXPECT_EQ(SceneManager::BuildIndexOf("Title"), 10);
+    EXPECT_FALSE(SceneManager::Has("Song10"));
+    EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 3);
+
+    logs.clear();
+    EXPECT_TRUE(SceneManager::Register("Title", 10, [] { GameObject::Create("NewTitleThing"); }));
+    EXPECT_TRUE(logs.empty());
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Title"));
+    EXPECT_NE(GameObject::Find("NewTitleThing"), nullptr) << "the builder given last builds it";
+}

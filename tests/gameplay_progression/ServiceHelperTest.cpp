@@ -1,6 +1,7 @@
 #include "game/progression/GlobalDefine.h"
 #include "game/progression/LocalGameServices.h"
 #include "game/progression/LocalReviewService.h"
+#include "game/progression/TrophyTable.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "tests/gameplay_progression/ProgressionFixture.h"
@@ -69,7 +70,7 @@ TEST_F(Services, ReportsAreDroppedWhileSignedOutAndKeptWhenSignedIn) {
     EXPECT_EQ(board.id, GlobalDefine::Leaderboard::HighScore);
     EXPECT_TRUE(board.hasScore);
     EXPECT_EQ(board.bestScore, 64) << "the leaderboard keeps the best score";
-    EXPECT_EQ(local.Achievements().size(), GlobalDefine::Achievement::All.size());
+    EXPECT_EQ(local.Achievements().size(), game::kAchievements.size());
 }
 
 TEST_F(Services, SilentSignInSucceedsOnlyAfterAnInteractiveOne) {
