@@ -16,6 +16,7 @@
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/TextController.h"
+#include "game/gameplay/Tuning.h"
 #include "game/visual/SlowMotionVeil.h"
 #include "game/visual/TextOutline.h"
 #include "game/music/Music.h"
@@ -294,13 +295,15 @@ void BuildPlayScene(int song) {
     scroll->tag = "Scroll";
 
     // Walls just outside the view's edges, and their glow.
+    constexpr float kWallWidth = 1.0f;
+    constexpr float kWallX = LevelTuning::kWallInnerX + 0.5f * kWallWidth;
     for (int side = -1; side <= 1; side += 2) {
-        GameObject* wall = Make(side < 0 ? "WallLeft" : "WallRight", {2.75f * static_cast<float>(side), 4, 0});
+        GameObject* wall = Make(side < 0 ? "WallLeft" : "WallRight", {kWallX * static_cast<float>(side), 4, 0});
         wall->tag = "Wall";
         auto* wallBox = wall->AddComponent<BoxCollider2D>();
-        wallBox->size = {1.0f, 60.0f};
+        wallBox->size = {kWallWidth, 60.0f};
         wallBox->friction = 0.0f;  // the avatar slides along the walls
-        GameObject* edge = Make("Edge", {-0.5f * static_cast<float>(side), 0, 0}, wall->transform());
+        GameObject* edge = Make("Edge", {-0.5f * kWallWidth * static_cast<float>(side), 0, 0}, wall->transform());
         auto* sr = edge->AddComponent<SpriteRenderer>();
         sr->sprite = Library::Art("gameplay/white_pixel");
         sr->SetSharedMaterial(Library::Shared("walls", "Unlit/Color"));

@@ -9,6 +9,7 @@
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/gameplay/Tuning.h"
 #include "game/custom/CustomSongs.h"
 #include "game/general/AssetHolder.h"
 #include "game/music/Music.h"
@@ -33,6 +34,14 @@ using namespace platform;
 
 namespace {
 constexpr float kTwoPi = 6.28318530718f;
+// How far either side of the middle the avatar's centre can go before a wall stops it.
+constexpr float kReach = LevelTuning::kWallInnerX - 0.5f * PlayerTuning::kBodySize;
+// A hold is planned over this many real seconds and let go after a little more at the latest,
+// before the stomp would dive by itself.
+constexpr float kHoldPlan = 0.9f;
+constexpr float kLongestHold = 0.92f;
+static_assert(kLongestHold < PlayerTuning::kStompHoldSeconds,
+              "the built-in player lets go before the stomp dives by itself");
 
 // The nearest active platform clearly above the avatar (the one it jumps to) or below it (the
 // one it falls onto).
@@ -78,8 +87,7 @@ float Cycles(const Plat& plat, float scaledSeconds, float timeScale) {
     const RigidbodySineBehavior* sin = plat.sin;
     if (!sin || !sin->IsEnabled()) return 0.0f;
     const float d = LevelDesign::DifficultyTimeScale;
-    const float l = 5.0f / d + (1.0f - 5.0f / d) * std::min(std::sqrt(timeScale), 1.0f);
-    return scaledSeconds * d * l / std::max(sin->period, 0.01f);
+    return scaledSeconds * d * LevelTuning::SwingPace(d, timeScale) / std::max(sin->period, 0.01f);
 }
 
 // The platform's x once its phase has moved on by `cycles`, relative to its current centre
@@ -114,12 +122,12 @@ bool BestRelease(const Plat& below, float x, float height, float maxHold, float&
     float offset, tol;
     AimOn(below, offset, tol);
     const float half = below.transform()->lossyScale().x * 0.5f - 0.1f;
-    const float fall = std::max(height, 0.0f) / 50.0f;
+    const float fall = std::max(height, 0.0f) / PlayerTuning::kDiveSpeed;
     bool any = false;
     nowScore = -1.0f;
     bestScore = -1.0f;
     for (float r = 0.0f; r <= maxHold + 1e-4f; r += 0.05f) {
-        const float c = Cycles(below, 0.05f * r + fall, 0.05f);
+        const float c = Cycles(below, PlayerTuning::kStompTimeScale * r + fall, PlayerTuning::kStompTimeScale);
         const float landX = XAfter(below, c);
         if (std::fabs(landX + offset - x) > tol * 0.9f || std::fabs(landX - x) > half) continue;
         const float score = Dwell(below, c, x, 0.6f);
@@ -149,7 +157,7 @@ float VerticalSpeed(const PlayerBehavior& p) {
 
 // How far the avatar's feet are above the top of `plat`.
 float HeightAbove(const PlayerBehavior& p, const Plat& plat) {
-    return Position(p).y - plat.transform()->position().y - 0.5f;
+    return Position(p).y - plat.transform()->position().y - PlayerTuning::kRestHeight;
 }
 
 // How long a resting avatar can wait before it jumps: no longer than its platform stays under
@@ -157,7 +165,7 @@ float HeightAbove(const PlayerBehavior& p, const Plat& plat) {
 float JumpWaitLimit(const PlayerBehavior& p, const Plat* under) {
     const Vector3 pos = Position(p);
     const float d = LevelDesign::DifficultyTimeScale;
-    float maxWait = std::clamp((pos.y - 1.35f) / (0.6f * d), 0.0f, 1.5f);
+    float maxWait = std::clamp((pos.y - 1.35f) / (LevelTuning::kScrollSpeed * d), 0.0f, 1.5f);
     if (under) maxWait = std::min(maxWait, Dwell(*under, 0.0f, pos.x, 1.5f) - 0.075f);
     return maxWait;
 }
@@ -169,12 +177,12 @@ bool JumpsBestNow(const PlayerBehavior& p, const Plat& above, float maxWait) {
     const Vector3 pos = Position(p);
     const float vx = Velocity(p).x;
     const float g = std::fabs(Physics2D::gravity.y);
-    const float climb = g > 0 ? std::sqrt(10.0f / g) : 1.0f;  // seconds to the apex
+    const float climb = g > 0 ? std::sqrt(2.0f * PlayerTuning::kJumpHeight / g) : 1.0f;  // seconds to the apex
     float offset, tol;
     AimOn(above, offset, tol);
     // The avatar keeps its place while it rests (it slides on platforms) and jumps straight up.
     auto errAt = [&](float wait) {
-        const float landX = Mathf::Clamp(pos.x + vx * (wait + climb), -2.0f, 2.0f);
+        const float landX = Mathf::Clamp(pos.x + vx * (wait + climb), -kReach, kReach);
         return std::fabs(PredictX(above, wait + climb + 0.06f, 1.0f) + offset - landX);
     };
     const float errNow = errAt(0.0f);
@@ -396,8 +404,8 @@ void Bot::HoldStomp(const PlayerBehavior& p) {
     const float height = HeightAbove(p, *below);
     float r = 0, best = -1, now = -1;
     const bool any =
-        BestRelease(*below, Position(p).x, height, std::max(0.9f - holdReal_, 0.0f), r, best, now);
-    if ((any && now >= 0.0f && now >= best - 0.05f) || holdReal_ > 0.92f) ReleaseSpace();
+        BestRelease(*below, Position(p).x, height, std::max(kHoldPlan - holdReal_, 0.0f), r, best, now);
+    if ((any && now >= 0.0f && now >= best - 0.05f) || holdReal_ > kLongestHold) ReleaseSpace();
 }
 
 }  // namespace game

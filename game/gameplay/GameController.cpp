@@ -10,6 +10,7 @@
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/TextController.h"
+#include "game/gameplay/Tuning.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
 #include "game/progression/ServiceHelper.h"
@@ -110,7 +111,7 @@ void GameController::Start() {
     PlayerBehavior* player = holder ? holder->player.get() : PlayerBehavior::instance.get();
     if (player) {
         player->Init();
-        float s = AdsManager::isBigBody ? 0.75f : 0.5f;
+        float s = AdsManager::isBigBody ? PlayerTuning::kBodySize * 1.5f : PlayerTuning::kBodySize;
         player->transform()->SetLocalScale({s, s, s});
         player->transform()->SetParent(ScrollRoot());
         if (theme) {
@@ -151,7 +152,7 @@ void GameController::Update() {
     const bool combo = level && level->comboEffectPlaying;
     Transform* root = ScrollRoot();
     if (root && !combo && LevelDesign::score != 0)
-        root->SetPosition(root->position() - Vector3(0, 0.6f * LevelDesign::DifficultyTimeScale * Time::deltaTime, 0));
+        root->SetPosition(root->position() - Vector3(0, LevelTuning::kScrollSpeed * LevelDesign::DifficultyTimeScale * Time::deltaTime, 0));
 
     PlayerBehavior* player = PlayerBehavior::instance;
     if (player && player->transform()->position().y <= 0.25f && !combo && PlayerController::Playable)

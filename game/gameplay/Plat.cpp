@@ -8,6 +8,7 @@
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/PlayerBehavior.h"
+#include "game/gameplay/Tuning.h"
 #include "game/music/Sfx.h"
 #include "game/visual/ScreenEffects.h"
 #include "platform/audio/AudioSource.h"
@@ -52,7 +53,7 @@ void RigidbodySineBehavior::FixedUpdate() {
     const float d = LevelDesign::DifficultyTimeScale;
     const float ts = Time::timeScale;
     vScale += (1.0f - vScale) * 0.9f;
-    const float l = 5.0f / d + (1.0f - 5.0f / d) * std::min(std::sqrt(std::max(ts, 0.0f)), 1.0f);
+    const float l = LevelTuning::SwingPace(d, ts);
     const float step = vScale * dt * d * l / period;
     const float old = progress;
     progress = std::fmod(progress + step, 1.0f);

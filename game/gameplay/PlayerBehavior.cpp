@@ -8,6 +8,7 @@
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/gameplay/Tuning.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
 #include "game/ui/PlayOverlays.h"
@@ -94,7 +95,7 @@ void PlayerBehavior::Init() {
     game = GameController::script;
     cam = Camera::main();
     transform()->SetPosition({0.0f, 8.6f, 0.0f});
-    if (rigidbodyComponent) rigidbodyComponent->velocity = {0.0f, -50.0f};
+    if (rigidbodyComponent) rigidbodyComponent->velocity = {0.0f, -PlayerTuning::kDiveSpeed};
     isInAir = true;
     isStomped = true;
     shakeController = CameraShake::script;
@@ -140,12 +141,12 @@ void PlayerBehavior::Update() {
 
     // 3. Time scale.
     float target, base;
-    if (isFocus && slowMotion) { target = 0.05f; base = 0.5f; }
+    if (isFocus && slowMotion) { target = PlayerTuning::kStompTimeScale; base = 0.5f; }
     else if (isFocus) { target = 1.0f; base = 0.8f; }
     else { target = 0.001f; base = 0.5f; }
     float k = Mathf::ApproachFactor(base, u);
     Time::timeScale = combo ? 1.0f : Time::timeScale + (target - Time::timeScale) * k;
-    Time::fixedDeltaTime = Time::timeScale * 0.03f;
+    Time::fixedDeltaTime = Time::timeScale * PlayerTuning::kPhysicsStep;
 
     // 4. The stomp timer.
     if (isStomped && slowTimeLeft <= 0.0f) {
@@ -186,15 +187,15 @@ void PlayerBehavior::Update() {
     // 8. The dive.
     if (game && game->OnBeat && isInAir && isStomped) {
         slowMotion = false;
-        Time::fixedDeltaTime = Time::timeScale * 0.02f;
-        if (rigidbodyComponent) rigidbodyComponent->velocity = {0.0f, -50.0f};
+        Time::fixedDeltaTime = Time::timeScale * PlayerTuning::kDivePhysicsStep;
+        if (rigidbodyComponent) rigidbodyComponent->velocity = {0.0f, -PlayerTuning::kDiveSpeed};
     }
 }
 
 void PlayerBehavior::Jump() {
     if (isInAir || isStomped) return;
     if (rigidbodyComponent)
-        rigidbodyComponent->velocity = {rigidbodyComponent->velocity.x, std::sqrt(-10.0f * Physics2D::gravity.y)};
+        rigidbodyComponent->velocity = {rigidbodyComponent->velocity.x, std::sqrt(-2.0f * PlayerTuning::kJumpHeight * Physics2D::gravity.y)};
     if (parJump) parJump->Play();
     Shake(0.15f, 0.4f);
     Effect(blast, 1.0f);
@@ -206,7 +207,7 @@ void PlayerBehavior::Jump() {
 
 void PlayerBehavior::Stomp() {
     if (!isInAir || isStomped) return;
-    slowTimeLeft = 1.0f;
+    slowTimeLeft = PlayerTuning::kStompHoldSeconds;
     isStomped = true;
     slowMotion = true;
     if (performer) {
@@ -238,7 +239,7 @@ void PlayerBehavior::OnCollisionEnter2D(const Collision2D& c) {
             SpawnTweenEffect(transform()->position() - Vector3(0, 0.25f, 0));
             Shake(0.3f, 0.5f);
             Vector3 p = transform()->position();
-            transform()->SetPosition({p.x, other->transform()->position().y + 0.5f, p.z});
+            transform()->SetPosition({p.x, other->transform()->position().y + PlayerTuning::kRestHeight, p.z});
             if (theme && theme->blur) theme->blur->blurSpread = 10.0f;
             if (glowWave) {
                 glowWave->transform()->SetPosition(transform()->position());

@@ -12,6 +12,7 @@
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/gameplay/Tuning.h"
 #include "game/music/Music.h"
 #include "game/progression/ServiceHelper.h"
 #include "game/progression/TrophyManager.h"
@@ -132,10 +133,10 @@ TEST_F(PlayScene, AStompSlowsTimeAndReleaseDives) {
     Press();  // in the air: a stomp
     EXPECT_TRUE(Player()->isStomped);
     Step(20);
-    EXPECT_LT(Time::timeScale, 0.06f) << "time eases to a twentieth";
+    EXPECT_LT(Time::timeScale, PlayerTuning::kStompTimeScale + 0.01f) << "time eases to a twentieth";
     Release();
     Step();
-    EXPECT_FLOAT_EQ(Player()->rigidbodyComponent->velocity.y, -50.0f);
+    EXPECT_FLOAT_EQ(Player()->rigidbodyComponent->velocity.y, -PlayerTuning::kDiveSpeed);
 }
 
 TEST_F(PlayScene, HoldingTheStompDivesByItselfAfterOneRealSecond) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/gameplay/Tuning.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -15,6 +16,7 @@
 #include "tests/support/EngineTest.h"
 
 using namespace platform;
+using game::PlayerTuning;
 
 namespace {
 
@@ -75,17 +77,21 @@ protected:
     }
 };
 
-// A dive at 50 units per second onto a thin platform, at every step length the game uses
-// (0.03 s or 0.02 s times the time scale), lands on the top face and never passes through.
+// A dive at the game's speed onto a thin platform, at every step length the game uses (its
+// physics step or the dive's finer one, times the time scale), lands on the top face and never
+// passes through.
 TEST_F(PhysicsTest, DiveLandsOnThinPlatformAtEveryStepLength) {
     struct Case {
         float timeScale;
         float stepFactor;
         bool swinging;
     };
-    const Case cases[] = {{1.0f, 0.03f, false}, {1.0f, 0.02f, false}, {0.5f, 0.03f, false}, {0.2f, 0.03f, false},
-                          {0.05f, 0.03f, false}, {0.05f, 0.02f, false}, {0.01f, 0.03f, false},
-                          {0.001f, 0.03f, false}, {1.0f, 0.03f, true},  {0.05f, 0.03f, true}};
+    constexpr float step = PlayerTuning::kPhysicsStep, dive = PlayerTuning::kDivePhysicsStep;
+    constexpr float stomp = PlayerTuning::kStompTimeScale;
+    const Case cases[] = {{1.0f, step, false},  {1.0f, dive, false},  {0.5f, step, false},
+                          {0.2f, step, false},  {stomp, step, false}, {stomp, dive, false},
+                          {0.01f, step, false}, {0.001f, step, false}, {1.0f, step, true},
+                          {stomp, step, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE("time scale " + std::to_string(k.timeScale) + " step " + std::to_string(k.stepFactor) +
                      (k.swinging ? " swinging" : ""));
@@ -95,12 +101,12 @@ TEST_F(PhysicsTest, DiveLandsOnThinPlatformAtEveryStepLength) {
         Time::fixedDeltaTime = k.stepFactor * k.timeScale;
         GameObject* plat = Platform(1.0f);
         if (k.swinging) plat->AddComponent<Swing>()->speed = 3.0f;
-        GameObject* avatar = Avatar({0.0f, 2.2f}, {0.0f, -50.0f});
+        GameObject* avatar = Avatar({0.0f, 2.2f}, {0.0f, -PlayerTuning::kDiveSpeed});
         auto* rec = avatar->AddComponent<Recorder>();
         auto* rb = avatar->GetComponent<Rigidbody2D>();
 
         float lowest = 100.0f;
-        // 0.95 units at 50 u/s is 0.019 s of scaled time; give it ten times that.
+        // 0.95 units at the dive speed (50 u/s) is 0.019 s of scaled time; give it ten times that.
         const int frames = static_cast<int>(0.2f / (k.timeScale / 40.0f)) + 2;
         for (int i = 0; i < frames && rec->enters == 0; ++i) {
             Step();
@@ -108,8 +114,8 @@ TEST_F(PhysicsTest, DiveLandsOnThinPlatformAtEveryStepLength) {
         }
         ASSERT_EQ(rec->enters, 1);
         EXPECT_EQ(rec->lastTag, "Plat");
-        // It really fell in steps of that length: 0.7 units at 50 u/s and more.
-        EXPECT_GT(Time::fixedTime / Time::fixedDeltaTime, 0.6f / 50.0f / Time::fixedDeltaTime);
+        // It really fell in steps of that length: 0.6 units at the dive speed and more.
+        EXPECT_GT(Time::fixedTime / Time::fixedDeltaTime, 0.6f / PlayerTuning::kDiveSpeed / Time::fixedDeltaTime);
         for (int i = 0; i < 10; ++i) {
             Step();
             lowest = std::min(lowest, avatar->transform()->position().y);
