@@ -8,13 +8,12 @@
 #include "platform/core/Math.h"
 #include "platform/physics/Collision2D.h"  // so contact hooks can read what they receive
 
-class b2Body;
-class b2Fixture;
-class b2Shape;
-
 namespace platform {
 
 class Rigidbody2D;
+// The simulation's body and shape, known only inside the physics library.
+struct PhysicsBody;
+struct PhysicsShape;
 
 class Collider2D : public Component {
 public:
@@ -46,9 +45,9 @@ protected:
 
 private:
     friend class PhysicsSystem;
-    b2Fixture* fixture_ = nullptr;
-    b2Body* fixtureBody_ = nullptr;  // the body the fixture hangs on
-    b2Body* staticBody_ = nullptr;   // own static body when there is no Rigidbody2D
+    PhysicsShape* fixture_ = nullptr;
+    PhysicsBody* fixtureBody_ = nullptr;  // the body the fixture hangs on
+    PhysicsBody* staticBody_ = nullptr;   // own static body when there is no Rigidbody2D
     Rigidbody2D* attached_ = nullptr;
     ShapeSpec built_;
     bool builtTrigger_ = false;

@@ -41,7 +41,7 @@ constexpr float kLongestRay = 1.0e5f;
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 point, uint32_t layerMask) {
     PhysicsSystem& sys = PhysicsSystem::Instance();
     std::vector<Collider2D*> out;
-    if (!sys.world()) return out;
+    if (!sys.hasWorld()) return out;
     sys.Sync();
     for (Collider2D* c : sys.colliders())
         if (Queryable(c, layerMask) && PhysicsSystem::TestPoint(c, point)) out.push_back(c);
@@ -56,7 +56,7 @@ Collider2D* Physics2D::OverlapPoint(Vector2 point, uint32_t layerMask) {
 RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask) {
     PhysicsSystem& sys = PhysicsSystem::Instance();
     const Vector2 dir = direction.normalized();
-    if (!sys.world() || dir == Vector2() || !(distance >= 0.0f)) return {};
+    if (!sys.hasWorld() || dir == Vector2() || !(distance >= 0.0f)) return {};
     sys.Sync();
     if (queriesStartInColliders)
         for (Collider2D* c : sys.colliders())
@@ -64,28 +64,20 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
 
     const float length = std::min(distance, kLongestRay);
     if (length <= 0.0f) return {};
-    struct Callback : b2RayCastCallback {
-        uint32_t mask;
-        RaycastHit2D best;
-        float length;
-        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fraction) override {
-            Collider2D* c = PhysicsSystem::ColliderOf(f);
-            if (!c || !Queryable(c, mask) || !f->GetBody()->IsEnabled()) return -1.0f;  // skip, go on
-            best = MakeHit(c, {p.x, p.y}, {n.x, n.y}, fraction * length, fraction);
-            return fraction;  // clip the ray: only nearer shapes are reported from here
-        }
-    } cb;
-    cb.mask = layerMask;
-    cb.length = length;
     const Vector2 end = origin + dir * length;
-    sys.world()->RayCast(&cb, {origin.x, origin.y}, {end.x, end.y});
-    return cb.best;
+    RaycastHit2D best;
+    sys.RayCast(origin, end, [&](Collider2D* c, Vector2 point, Vector2 normal, float fraction) {
+        if (!Queryable(c, layerMask)) return -1.0f;  // skip, go on
+        best = MakeHit(c, point, normal, fraction * length, fraction);
+        return fraction;  // clip the ray: only nearer shapes are reported from here
+    });
+    return best;
 }
 
 RaycastHit2D Physics2D::GetRayIntersection(const Ray& ray, float distance, uint32_t layerMask) {
     PhysicsSystem& sys = PhysicsSystem::Instance();
     const Vector3 dir = ray.direction.normalized();
-    if (!sys.world() || std::fabs(dir.z) < 1e-6f) return {};
+    if (!sys.hasWorld() || std::fabs(dir.z) < 1e-6f) return {};
     sys.Sync();
     RaycastHit2D best;
     float bestT = Mathf::Infinity;

@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsSystem.h"
 
+#include <box2d/box2d.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -63,7 +65,34 @@ b2BodyType ToB2(RigidbodyType2D t) {
 
 constexpr float kMinExtent = 1e-4f;  // a shape scaled below this has no area and is left out
 
+// The components hold their Box2D objects as opaque PhysicsBody and PhysicsShape pointers, so
+// that their headers name no Box2D type; these are the only conversions between the two.
+b2Body* B2(PhysicsBody* b) { return reinterpret_cast<b2Body*>(b); }
+b2Fixture* B2(PhysicsShape* s) { return reinterpret_cast<b2Fixture*>(s); }
+PhysicsBody* Opaque(b2Body* b) { return reinterpret_cast<PhysicsBody*>(b); }
+PhysicsShape* Opaque(b2Fixture* f) { return reinterpret_cast<PhysicsShape*>(f); }
+
+// The live collider stored in a fixture's user data, or none.
+Collider2D* ColliderOf(b2Fixture* f) {
+    if (!f) return nullptr;
+    return dynamic_cast<Collider2D*>(ObjectTable::Get(Unpack(f->GetUserData().pointer)));
+}
+
 }  // namespace
+
+struct PhysicsSystem::World : b2ContactListener {
+    World(PhysicsSystem& system, b2Vec2 gravity) : b2(gravity), system(system) {
+        b2.SetContactListener(this);
+    }
+    void BeginContact(b2Contact* contact) override;
+    static Snapshot Capture(b2Contact* contact);
+
+    b2World b2;
+    PhysicsSystem& system;
+};
+
+PhysicsSystem::PhysicsSystem() = default;
+PhysicsSystem::~PhysicsSystem() = default;
 
 PhysicsSystem& PhysicsSystem::Instance() {
     // Never destroyed: components may still unregister while the engine tears down at exit.
@@ -84,20 +113,29 @@ void Physics2D::EnsureStarted() { PhysicsSystem::Instance(); }
 
 void PhysicsSystem::EnsureWorld() {
     if (world_) return;
-    world_ = std::make_unique<b2World>(b2Vec2(Physics2D::gravity.x, Physics2D::gravity.y));
-    world_->SetContactListener(this);
+    world_ = std::make_unique<World>(*this, b2Vec2(Physics2D::gravity.x, Physics2D::gravity.y));
     // Sleeping would stop the every-step stay callbacks of a body at rest, which the game
     // relies on; with a handful of bodies it saves nothing.
-    world_->SetAllowSleeping(false);
-}
-
-Collider2D* PhysicsSystem::ColliderOf(b2Fixture* f) {
-    if (!f) return nullptr;
-    return dynamic_cast<Collider2D*>(ObjectTable::Get(Unpack(f->GetUserData().pointer)));
+    world_->b2.SetAllowSleeping(false);
 }
 
 bool PhysicsSystem::TestPoint(const Collider2D* c, Vector2 point) {
-    return c->fixture_ && c->fixture_->GetBody()->IsEnabled() && c->fixture_->TestPoint({point.x, point.y});
+    b2Fixture* f = B2(c->fixture_);
+    return f && f->GetBody()->IsEnabled() && f->TestPoint({point.x, point.y});
+}
+
+void PhysicsSystem::RayCast(Vector2 from, Vector2 to, const RayReport& report) {
+    if (!world_) return;
+    struct Callback : b2RayCastCallback {
+        const RayReport* report;
+        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fraction) override {
+            Collider2D* c = ColliderOf(f);
+            if (!c || !f->GetBody()->IsEnabled()) return -1.0f;  // skip, go on
+            return (*report)(c, {p.x, p.y}, {n.x, n.y}, fraction);
+        }
+    } cb;
+    cb.report = &report;
+    world_->b2.RayCast(&cb, {from.x, from.y}, {to.x, to.y});
 }
 
 // ---------------------------------------------------------------- registration
@@ -130,7 +168,7 @@ void PhysicsSystem::Remove(Collider2D* c) {
     if (it == colliders_.end()) return;
     colliders_.erase(it);
     DestroyFixture(c);
-    if (c->staticBody_ && world_) world_->DestroyBody(c->staticBody_);
+    if (c->staticBody_ && world_) world_->b2.DestroyBody(B2(c->staticBody_));
     c->staticBody_ = nullptr;
     c->attached_ = nullptr;
 }
@@ -139,7 +177,7 @@ void PhysicsSystem::DestroyFixture(Collider2D* c) {
     if (c->fixture_ && c->fixtureBody_ && world_) {
         // Box2D reports the end of any touching contact from here; the pair then drops out
         // of the touching set and its exit is delivered after the next step.
-        c->fixtureBody_->DestroyFixture(c->fixture_);
+        B2(c->fixtureBody_)->DestroyFixture(B2(c->fixture_));
         if (c->attached_) c->attached_->massDirty_ = true;
     }
     c->fixture_ = nullptr;
@@ -156,7 +194,7 @@ void PhysicsSystem::DestroyBody(Rigidbody2D* rb) {
         }
         if (c->attached_ == rb) c->attached_ = nullptr;
     }
-    if (world_) world_->DestroyBody(rb->body_);
+    if (world_) world_->b2.DestroyBody(B2(rb->body_));
     rb->body_ = nullptr;
 }
 
@@ -191,18 +229,18 @@ void PhysicsSystem::SyncBody(Rigidbody2D* rb) {
         def.angle = angle * Mathf::Deg2Rad;
         def.linearVelocity.Set(rb->velocity.x, rb->velocity.y);
         def.userData.pointer = Pack(rb->handle());
-        rb->body_ = world_->CreateBody(&def);
+        rb->body_ = Opaque(world_->b2.CreateBody(&def));
         rb->syncedPosition_ = wp;
         rb->syncedAngle_ = angle;
         rb->massDirty_ = true;
     } else if (wp.x != rb->syncedPosition_.x || wp.y != rb->syncedPosition_.y ||
                std::fabs(Mathf::DeltaAngle(angle, rb->syncedAngle_)) > 1e-4f) {
         // Something moved the transform: the body jumps there.
-        rb->body_->SetTransform({wp.x, wp.y}, angle * Mathf::Deg2Rad);
+        B2(rb->body_)->SetTransform({wp.x, wp.y}, angle * Mathf::Deg2Rad);
         rb->syncedPosition_ = wp;
         rb->syncedAngle_ = angle;
     }
-    b2Body* b = rb->body_;
+    b2Body* b = B2(rb->body_);
     if (b->GetType() != ToB2(rb->bodyType)) {
         b->SetType(ToB2(rb->bodyType));
         rb->massDirty_ = true;
@@ -221,7 +259,7 @@ void PhysicsSystem::SyncBody(Rigidbody2D* rb) {
 
 void PhysicsSystem::ApplyMass(Rigidbody2D* rb) {
     if (!rb->body_ || (!rb->massDirty_ && rb->appliedMass_ == rb->mass)) return;
-    b2Body* b = rb->body_;
+    b2Body* b = B2(rb->body_);
     b->ResetMassData();
     if (b->GetType() == b2_dynamicBody) {
         // The shapes give the centre and the distribution; the mass is the component's.
@@ -247,11 +285,11 @@ void PhysicsSystem::SyncCollider(Collider2D* c) {
     Rigidbody2D* rb = c->GetComponentInParent<Rigidbody2D>();
     if (rb && !rb->body_) rb = nullptr;  // a disabled body does not carry shapes
 
-    b2Body* target = nullptr;
+    PhysicsBody* target = nullptr;
     if (rb) {
         if (c->staticBody_) {
             DestroyFixture(c);
-            world_->DestroyBody(c->staticBody_);
+            world_->b2.DestroyBody(B2(c->staticBody_));
             c->staticBody_ = nullptr;
         }
         target = rb->body_;
@@ -265,12 +303,12 @@ void PhysicsSystem::SyncCollider(Collider2D* c) {
             def.position.Set(wp.x, wp.y);
             def.angle = angle * Mathf::Deg2Rad;
             def.userData.pointer = Pack(c->handle());
-            c->staticBody_ = world_->CreateBody(&def);
+            c->staticBody_ = Opaque(world_->b2.CreateBody(&def));
             c->syncedPosition_ = wp;
             c->syncedAngle_ = angle;
         } else if (wp.x != c->syncedPosition_.x || wp.y != c->syncedPosition_.y ||
                    std::fabs(Mathf::DeltaAngle(angle, c->syncedAngle_)) > 1e-4f) {
-            c->staticBody_->SetTransform({wp.x, wp.y}, angle * Mathf::Deg2Rad);
+            B2(c->staticBody_)->SetTransform({wp.x, wp.y}, angle * Mathf::Deg2Rad);
             c->syncedPosition_ = wp;
             c->syncedAngle_ = angle;
         }
@@ -287,7 +325,7 @@ void PhysicsSystem::SyncCollider(Collider2D* c) {
         spec.angle = 0.0f;
     } else {
         const Vector3 wc = t->TransformPoint(Vector3(c->offset.x, c->offset.y, 0.0f));
-        const b2Vec2 local = target->GetLocalPoint({wc.x, wc.y});
+        const b2Vec2 local = B2(target)->GetLocalPoint({wc.x, wc.y});
         spec.center = {local.x, local.y};
         spec.angle = Mathf::DeltaAngle(Angle2D(rb->transform()), Angle2D(t)) * Mathf::Deg2Rad;
     }
@@ -319,7 +357,7 @@ void PhysicsSystem::SyncCollider(Collider2D* c) {
     fd.restitution = std::max(0.0f, c->bounciness);
     fd.isSensor = c->isTrigger;
     fd.userData.pointer = Pack(c->handle());
-    c->fixture_ = target->CreateFixture(&fd);
+    c->fixture_ = Opaque(B2(target)->CreateFixture(&fd));
     c->fixtureBody_ = target;
     c->built_ = spec;
     c->builtTrigger_ = c->isTrigger;
@@ -340,10 +378,10 @@ void PhysicsSystem::Sync() {
 void PhysicsSystem::Step(float dt) {
     if (!world_ || dt <= 0.0f || (bodies_.empty() && colliders_.empty())) return;
     Sync();
-    world_->SetGravity({Physics2D::gravity.x, Physics2D::gravity.y});
+    world_->b2.SetGravity({Physics2D::gravity.x, Physics2D::gravity.y});
 
     for (Rigidbody2D* rb : bodies_) {
-        b2Body* b = rb->body_;
+        b2Body* b = B2(rb->body_);
         if (!b || b->GetType() == b2_staticBody) continue;
         b2Vec2 v(rb->velocity.x, rb->velocity.y);
         float w = rb->angularVelocity * Mathf::Deg2Rad;
@@ -366,7 +404,7 @@ void PhysicsSystem::Step(float dt) {
         rb->pendingForce_ = rb->pendingImpulse_ = Vector2();
     }
 
-    world_->Step(dt, Physics2D::velocityIterations, Physics2D::positionIterations);
+    world_->b2.Step(dt, Physics2D::velocityIterations, Physics2D::positionIterations);
     ++steps_;
     AfterStep(dt);
     DeliverContacts();
@@ -374,7 +412,7 @@ void PhysicsSystem::Step(float dt) {
 
 void PhysicsSystem::AfterStep(float dt) {
     for (Rigidbody2D* rb : bodies_) {
-        b2Body* b = rb->body_;
+        b2Body* b = B2(rb->body_);
         if (!b || !b->IsEnabled() || b->GetType() == b2_staticBody) continue;
         b2Vec2 p = b->GetPosition();
         float angle = b->GetAngle();
@@ -431,7 +469,7 @@ bool KeyFor(b2Contact* contact, std::pair<uint64_t, uint64_t>& key) {
 }
 }  // namespace
 
-PhysicsSystem::Snapshot PhysicsSystem::Capture(b2Contact* contact) {
+PhysicsSystem::Snapshot PhysicsSystem::World::Capture(b2Contact* contact) {
     Snapshot s;
     std::pair<uint64_t, uint64_t> key;
     const bool swapped = KeyFor(contact, key);
@@ -449,22 +487,22 @@ PhysicsSystem::Snapshot PhysicsSystem::Capture(b2Contact* contact) {
     return s;
 }
 
-void PhysicsSystem::BeginContact(b2Contact* contact) {
+void PhysicsSystem::World::BeginContact(b2Contact* contact) {
     // Inside the step the world is locked: only record; callbacks come after the step.
     if (contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor()) return;
     std::pair<uint64_t, uint64_t> key;
     KeyFor(contact, key);
-    began_[key] = Capture(contact);
+    system.began_[key] = Capture(contact);
 }
 
 void PhysicsSystem::DeliverContacts() {
     std::map<PairKey, Snapshot> now;
-    for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
+    for (b2Contact* c = world_->b2.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching() || !c->IsEnabled()) continue;
         if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) continue;
         PairKey key;
         KeyFor(c, key);
-        now[key] = Capture(c);
+        now[key] = World::Capture(c);
     }
     struct Event {
         uint32_t hook;

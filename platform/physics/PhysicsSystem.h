@@ -1,10 +1,10 @@
 #pragma once
-// The engine service behind Rigidbody2D, Collider2D and Physics2D: owns the Box2D world,
+// The engine service behind Rigidbody2D, Collider2D and Physics2D: owns the simulated world,
 // keeps bodies and transforms in step, runs the world in the engine's fixed step and turns
-// Box2D's contacts into the components' collision callbacks. Internal to the physics
-// library; game code uses the components and Physics2D.
-#include <box2d/box2d.h>
-
+// its contacts into the components' collision callbacks. Internal to the physics library;
+// game code uses the components and Physics2D. The world is Box2D's, and Box2D stays inside
+// PhysicsSystem.cpp: no header of the library names it, so no user builds against it.
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -18,7 +18,7 @@ namespace platform {
 class Collider2D;
 class Rigidbody2D;
 
-class PhysicsSystem : public EngineSystem, private b2ContactListener {
+class PhysicsSystem : public EngineSystem {
 public:
     // The one instance, registered with the engine on first use.
     static PhysicsSystem& Instance();
@@ -33,12 +33,17 @@ public:
     void Sync();
     void Step(float dt);
 
-    b2World* world() const { return world_.get(); }
+    // Whether the world exists yet: it is made with the first body or collider.
+    bool hasWorld() const { return world_ != nullptr; }
     const std::vector<Collider2D*>& colliders() const { return colliders_; }
-    // The live collider stored in a fixture's user data, or none.
-    static Collider2D* ColliderOf(b2Fixture* f);
     // A shape's current geometry in world space (for queries on disabled/unbuilt shapes).
     static bool TestPoint(const Collider2D* c, Vector2 point);
+    // Casts the segment `from`-`to` through the shapes of enabled bodies. `report` gets each
+    // shape met, with the point, the surface normal and the fraction of the segment there, in
+    // no set order; it answers -1 to pass the shape by, or a fraction to clip the segment to
+    // (the fraction it was given: from then on only nearer shapes are reported).
+    using RayReport = std::function<float(Collider2D* c, Vector2 point, Vector2 normal, float fraction)>;
+    void RayCast(Vector2 from, Vector2 to, const RayReport& report);
 
     void OnFixedStep(float dt) override { Step(dt); }
     void OnShutdown() override;
@@ -47,12 +52,15 @@ public:
     int stepCount() const { return steps_; }
 
 private:
-    PhysicsSystem() = default;
+    PhysicsSystem();
+    ~PhysicsSystem() override;
     using PairKey = std::pair<uint64_t, uint64_t>;
     struct Snapshot {
         std::vector<ContactPoint2D> points;  // normal from A towards B
         Vector2 velocityA, velocityB;
     };
+    // The Box2D world with its contact listener.
+    struct World;
 
     void EnsureWorld();
     void SyncBody(Rigidbody2D* rb);
@@ -62,12 +70,9 @@ private:
     void DestroyBody(Rigidbody2D* rb);
     void AfterStep(float dt);
     void DeliverContacts();
-    static Snapshot Capture(b2Contact* contact);
     void Deliver(uint32_t hookBit, const PairKey& key, const Snapshot& snap);
 
-    void BeginContact(b2Contact* contact) override;
-
-    std::unique_ptr<b2World> world_;
+    std::unique_ptr<World> world_;
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> colliders_;
     int nextOrder_ = 0;

@@ -13,9 +13,9 @@
 #include "platform/core/Math.h"
 #include "platform/physics/Collision2D.h"  // so contact hooks can read what they receive
 
-class b2Body;
-
 namespace platform {
+
+struct PhysicsBody;  // the simulation's body, known only inside the physics library
 
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 enum class CollisionDetectionMode2D { Discrete, Continuous };
@@ -73,7 +73,7 @@ public:
 
 private:
     friend class PhysicsSystem;
-    b2Body* body_ = nullptr;
+    PhysicsBody* body_ = nullptr;
     Vector3 syncedPosition_;   // the transform's world position as last synchronised
     float syncedAngle_ = 0.0f; // degrees
     bool hasMoveTarget_ = false;
