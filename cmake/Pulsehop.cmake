@@ -59,14 +59,28 @@ function(pulsehop_library name)
   target_link_libraries(${name} PUBLIC pulsehop_options ${A_LINKS} PRIVATE ${A_PRIVATE_LINKS})
 endfunction()
 
-# pulsehop_test(name LABEL label SOURCES ... LINKS ...): a GoogleTest executable registered
-# with CTest under the given label. Every test gets its own time limit, so a hang fails at
-# once with its name in every preset and in a plain ctest.
+# pulsehop_test(name [GL] [LABELS label...] SOURCES ... LINKS ...): a GoogleTest executable
+# registered with CTest. Its tests are labelled with their folder under tests/, which is named
+# after the source folder they test (platform/render, game/ui, content, app): `ctest -L
+# platform/render` runs one area, `ctest -L game` a layer. GL marks an executable that draws on
+# an offscreen GL context (itself or through the game's executable) with the label gl, so
+# `ctest -LE gl` runs where there is none; LABELS adds others. Every test gets its own time
+# limit, so a hang fails at once with its name in every preset and in a plain ctest.
 function(pulsehop_test name)
-  cmake_parse_arguments(A "" "LABEL" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(A "GL" "" "LABELS;SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE pulsehop_options GTest::gtest GTest::gtest_main ${A_LINKS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} PROPERTIES LABELS ${A_LABEL} TIMEOUT 60 DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} PROPERTIES TIMEOUT 60 DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  set(labels ${area} ${A_LABELS})
+  if(A_GL)
+    list(APPEND labels gl)
+  endif()
+  # The labels are set by a script CTest runs after the discovered tests are read: the
+  # discovery passes a property's value on as separate words, so it can carry only one label.
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${script} "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
