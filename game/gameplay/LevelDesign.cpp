@@ -124,156 +124,202 @@ Routine LevelDesign::comboSystem() {
     if (PlayerPrefs::GetInt("Score", 0) == 0) co_await ShowTutorial();
 
     for (;;) {
-        if (comboBar) comboBar->gameObject()->SetActive(false);
-        if (comboBarLerp) comboBarLerp->gameObject()->SetActive(false);
-
-        // Idle until a caught hot spot arms the combo.
-        for (;;) {
-            if (comboEffectPlaying) break;
-            if (comboTime <= 0.0f) {
-                comboTime = 0.0f;
-            } else if (comboTime >= 1.0f) {
-                if (player) { player->isInAir = true; player->isStomped = true; }
-                if (GameController* gc = GameController::script) gc->OnBeat = true;
-                comboEffectPlaying = true;
-            }
-            co_await NextFrame();
-        }
-
-        // Combo start.
-        PlayerBehavior* p = player;
-        GameController* gc = GameController::script;
-        if (p) {
-            p->isInAir = false;
-            p->isStomped = false;
-            p->slowMotion = false;
-        }
-        if (PlayerPerformer* perf = PlayerBehavior::performer) perf->transform()->SetRotation(Quaternion::identity());
-        if (gc) {
-            gc->OnBeat = false;
-            if (gc->speedLine) gc->speedLine->gameObject()->SetActive(false);
-        }
-        hotspotCount += 1;
-        TrophyManager::AddDataValue(TrophyManager::DataType::TotalHotSpots, 1);
-        if (hotspotCount > TrophyManager::GetDataValue(TrophyManager::DataType::HotSpotsInOneGame))
-            TrophyManager::SetDataValue(TrophyManager::DataType::HotSpotsInOneGame, hotspotCount);
-        LastPlat = nullptr;
-        Physics2D::gravity = {0.0f, 0.0f};
-        float w = 0.75f;
-        comboTime = 0.99f;
-        noAir = true;
-
-        // Hold: the avatar hangs for 0.75 s of real play time.
-        for (;;) {
-            if (PlayerController::Playable) {
-                w -= Time::realDeltaTime();
-                if (player && player->rigidbodyComponent) player->rigidbodyComponent->velocity = {0, 0};
-                co_await NextFrame();
-                if (w <= 0.0f) break;
-            } else {
-                w = 0.0f;
-                co_await NextFrame();
-            }
-        }
-
-        // Climax.
-        p = player;
-        Transform* root = GameController::ScrollRoot();
-        if (p) p->transform()->SetParent(nullptr);
-        noAir = false;
-        if (p) {
-            p->isInAir = true;
-            if (p->colliderComponent) p->colliderComponent->SetEnabled(false);
-        }
-        comboTime = 1.0f;
-        float prog = 0.0f;
-        Vector3 r0 = root ? root->position() : Vector3();
-        Vector3 a0 = p ? p->transform()->position() : Vector3();
-        if (p && p->climaxPar) p->climaxPar->Play();
-        PlayerPerformer* perf = PlayerBehavior::performer;
-        if (perf && perf->climaxHintVoice && Sfx::player) Sfx::player->PlayVoice(perf->climaxHintVoice, 1.0f);
-        co_await WaitForSeconds(0.3f);
-
-        if (comboBar) comboBar->gameObject()->SetActive(true);
-        if (comboBarLerp) comboBarLerp->gameObject()->SetActive(true);
-        if (perf && perf->comboHighVoice && Sfx::player) Sfx::player->PlayVoice(perf->comboHighVoice, 1.0f);
-        const float L = std::floor((r0.y - 80.0f) / 4.0f) * 4.0f - 4.0f - r0.y;
-
-        while (comboTime > 0.0f) {
-            const float e = CameraFactor();
-            if (invert) invert->InvertRate = 1.0f;
-            ColorChanger* cc = ColorChanger::instance();
-            if (cc && comboBarLerp) comboBarLerp->color = cc->colorB;
-            if (cc && comboBar) comboBar->color = cc->colorC;
-            if (comboBar) {
-                comboBar->transform()->SetPosition({0.0f, -492.0f * e, 10.0f * e});
-                comboBar->transform()->SetLocalScale({comboTime * 7.0f * e, 3000.0f * e, e});
-            }
-            if (comboBarLerp && comboBar) {
-                const float k = Mathf::ApproachFactor(0.93f, Time::deltaTime);
-                Vector3 s = comboBarLerp->transform()->localScale();
-                comboBarLerp->transform()->SetLocalScale(s + (comboBar->transform()->localScale() - s) * k);
-                comboBarLerp->transform()->SetPosition({0.0f, -492.0f * e, 10.0f * e});
-            }
-            prog += 0.3f * Time::deltaTime;
-            comboTime = 1.0f - prog;
-            if (player && player->rigidbodyComponent) player->rigidbodyComponent->velocity = {0, 0};
-            const float s = EaseEvaluate(Ease::InOutSine, prog);
-            if (Transform* r = GameController::ScrollRoot()) r->SetPosition({r0.x, r0.y + L * s, r0.z});
-            if (PlayerPerformer* pf = PlayerBehavior::performer) {
-                Vector3 eul = pf->transform()->eulerAngles();
-                eul.z += s * 720.0f * Time::deltaTime;
-                pf->transform()->SetEulerAngles(eul);
-            }
-            if (player) {
-                const float ob = EaseEvaluate(Ease::OutBack, prog), iob = EaseEvaluate(Ease::InOutBack, prog);
-                player->transform()->SetPosition(
-                    {a0.x + (0.0f - a0.x) * ob, a0.y + (7.5f - a0.y) * iob, a0.z + (-1.0f - a0.z) * ob});
-            }
-            co_await NextFrame();
-        }
-
-        // Climax end.
-        p = player;
-        if (p) {
-            p->transform()->SetParent(GameController::ScrollRoot());
-            if (p->colliderComponent) p->colliderComponent->SetEnabled(true);
-            if (p->climaxPar) p->climaxPar->Stop();
-            p->isInAir = true;
-            p->isStomped = false;
-            if (p->climaxEnd) p->climaxEnd->Play();
-        }
-        if (GameController* g = GameController::script) g->OnBeat = false;
-        comboEffectPlaying = false;
-        float h = 0.5f;
-
-        // Hover: weightless until the player acts or half a second passes.
-        for (;;) {
-            if (!PlayerController::Playable) {
-                co_await NextFrame();
-                continue;
-            }
-            const float m = CameraFactor();
-            h -= Time::deltaTime;
-            Physics2D::gravity = {0.0f, 0.0f};
-            if (comboBar) {
-                comboBar->transform()->SetPosition({0.0f, 8.0f * m, 10.0f * m});
-                comboBar->transform()->SetLocalScale({comboTime * 7.0f * m, 0.6f * m, m});
-            }
-            if (comboBarLerp && comboBar) {
-                const float k = Mathf::ApproachFactor(0.93f, Time::realDeltaTime());
-                Vector3 s = comboBarLerp->transform()->localScale();
-                comboBarLerp->transform()->SetLocalScale(s + (comboBar->transform()->localScale() - s) * k);
-                comboBarLerp->transform()->SetPosition({0.0f, -492.0f * m, 10.0f * m});
-            }
-            co_await NextFrame();
-            GameController* g = GameController::script;
-            if (h <= 0.0f || (g && g->OnBeat)) break;
-        }
+        ShowComboBar(false);
+        co_await WaitForHotSpot();
+        StartCombo();
+        co_await Hang();
+        co_await Climax();
+        EndClimax();
+        co_await Hover();
         Physics2D::gravity = GravityFor(DifficultyTimeScale);
         co_await NextFrame();
         co_await NextFrame();
     }
+}
+
+// Idle until a caught hot spot arms the combo.
+Routine LevelDesign::WaitForHotSpot() {
+    while (!comboEffectPlaying) {
+        if (comboTime <= 0.0f) {
+            comboTime = 0.0f;
+        } else if (comboTime >= 1.0f) {
+            if (player) {
+                player->isInAir = true;
+                player->isStomped = true;
+            }
+            if (GameController* gc = GameController::script) gc->OnBeat = true;
+            comboEffectPlaying = true;
+        }
+        co_await NextFrame();
+    }
+}
+
+// The avatar stops where it is, weightless, and the run counts the hot spot.
+void LevelDesign::StartCombo() {
+    PlayerBehavior* p = player;
+    GameController* gc = GameController::script;
+    if (p) {
+        p->isInAir = false;
+        p->isStomped = false;
+        p->slowMotion = false;
+    }
+    if (PlayerPerformer* perf = PlayerBehavior::performer)
+        perf->transform()->SetRotation(Quaternion::identity());
+    if (gc) {
+        gc->OnBeat = false;
+        if (gc->speedLine) gc->speedLine->gameObject()->SetActive(false);
+    }
+    CountHotSpot();
+    LastPlat = nullptr;
+    Physics2D::gravity = {0.0f, 0.0f};
+    comboTime = 0.99f;
+    noAir = true;
+}
+
+void LevelDesign::CountHotSpot() {
+    hotspotCount += 1;
+    TrophyManager::AddDataValue(TrophyManager::DataType::TotalHotSpots, 1);
+    if (hotspotCount > TrophyManager::GetDataValue(TrophyManager::DataType::HotSpotsInOneGame))
+        TrophyManager::SetDataValue(TrophyManager::DataType::HotSpotsInOneGame, hotspotCount);
+}
+
+// The avatar hangs for 0.75 s of real play time.
+Routine LevelDesign::Hang() {
+    float w = 0.75f;
+    for (;;) {
+        if (PlayerController::Playable) {
+            w -= Time::realDeltaTime();
+            if (player && player->rigidbodyComponent) player->rigidbodyComponent->velocity = {0, 0};
+            co_await NextFrame();
+            if (w <= 0.0f) break;
+        } else {
+            w = 0.0f;
+            co_await NextFrame();
+        }
+    }
+}
+
+// The climax: the playfield races some twenty platforms down under the avatar, which leaves
+// the playfield, passes through the platforms and swings up to the middle of the view.
+Routine LevelDesign::Climax() {
+    PlayerBehavior* p = player;
+    Transform* root = GameController::ScrollRoot();
+    if (p) p->transform()->SetParent(nullptr);
+    noAir = false;
+    if (p) {
+        p->isInAir = true;
+        if (p->colliderComponent) p->colliderComponent->SetEnabled(false);
+    }
+    comboTime = 1.0f;
+    const Vector3 r0 = root ? root->position() : Vector3();
+    const Vector3 a0 = p ? p->transform()->position() : Vector3();
+    if (p && p->climaxPar) p->climaxPar->Play();
+    PlayerPerformer* perf = PlayerBehavior::performer;
+    if (perf && perf->climaxHintVoice && Sfx::player)
+        Sfx::player->PlayVoice(perf->climaxHintVoice, 1.0f);
+    co_await WaitForSeconds(0.3f);
+
+    ShowComboBar(true);
+    if (perf && perf->comboHighVoice && Sfx::player)
+        Sfx::player->PlayVoice(perf->comboHighVoice, 1.0f);
+    const float L = std::floor((r0.y - 80.0f) / 4.0f) * 4.0f - 4.0f - r0.y;
+    float prog = 0.0f;
+    while (comboTime > 0.0f) {
+        DrawRacingBar();
+        prog += 0.3f * Time::deltaTime;
+        comboTime = 1.0f - prog;
+        RaceFrame(prog, r0, a0, L);
+        co_await NextFrame();
+    }
+}
+
+// Through the race the colours stay inverted and the bar stands as tall as the view, as wide
+// as the time left.
+void LevelDesign::DrawRacingBar() {
+    const float e = CameraFactor();
+    if (invert) invert->InvertRate = 1.0f;
+    ColorChanger* cc = ColorChanger::instance();
+    if (cc && comboBarLerp) comboBarLerp->color = cc->colorB;
+    if (cc && comboBar) comboBar->color = cc->colorC;
+    PlaceComboBar(-492.0f, 3000.0f, e);
+    EaseComboBarTrail(Time::deltaTime, e);
+}
+
+// One frame of the race at `progress` (0 to 1): the playfield eased down by `drop` from where
+// it stood, the avatar held by no physics, eased from where it stood to the middle of the
+// view, its body spinning faster as the race runs.
+void LevelDesign::RaceFrame(float progress, Vector3 r0, Vector3 a0, float drop) {
+    if (player && player->rigidbodyComponent) player->rigidbodyComponent->velocity = {0, 0};
+    const float s = EaseEvaluate(Ease::InOutSine, progress);
+    if (Transform* r = GameController::ScrollRoot()) r->SetPosition({r0.x, r0.y + drop * s, r0.z});
+    if (PlayerPerformer* pf = PlayerBehavior::performer) {
+        Vector3 eul = pf->transform()->eulerAngles();
+        eul.z += s * 720.0f * Time::deltaTime;
+        pf->transform()->SetEulerAngles(eul);
+    }
+    if (player) {
+        const float ob = EaseEvaluate(Ease::OutBack, progress);
+        const float iob = EaseEvaluate(Ease::InOutBack, progress);
+        player->transform()->SetPosition(
+            {a0.x + (0.0f - a0.x) * ob, a0.y + (7.5f - a0.y) * iob, a0.z + (-1.0f - a0.z) * ob});
+    }
+}
+
+// The avatar joins the playfield again, solid, in the air, free to stomp.
+void LevelDesign::EndClimax() {
+    if (PlayerBehavior* p = player) {
+        p->transform()->SetParent(GameController::ScrollRoot());
+        if (p->colliderComponent) p->colliderComponent->SetEnabled(true);
+        if (p->climaxPar) p->climaxPar->Stop();
+        p->isInAir = true;
+        p->isStomped = false;
+        if (p->climaxEnd) p->climaxEnd->Play();
+    }
+    if (GameController* g = GameController::script) g->OnBeat = false;
+    comboEffectPlaying = false;
+}
+
+// Weightless until the player acts or half a second passes.
+Routine LevelDesign::Hover() {
+    float h = 0.5f;
+    for (;;) {
+        if (!PlayerController::Playable) {
+            co_await NextFrame();
+            continue;
+        }
+        const float m = CameraFactor();
+        h -= Time::deltaTime;
+        Physics2D::gravity = {0.0f, 0.0f};
+        PlaceComboBar(8.0f, 0.6f, m);
+        EaseComboBarTrail(Time::realDeltaTime(), m);
+        co_await NextFrame();
+        GameController* g = GameController::script;
+        if (h <= 0.0f || (g && g->OnBeat)) break;
+    }
+}
+
+void LevelDesign::ShowComboBar(bool shown) {
+    if (comboBar) comboBar->gameObject()->SetActive(shown);
+    if (comboBarLerp) comboBarLerp->gameObject()->SetActive(shown);
+}
+
+// The bar at height `y`, `height` tall and as wide as the combo time left, in units of a view
+// of orthographic size 4 (`viewFactor` grows them with the view).
+void LevelDesign::PlaceComboBar(float y, float height, float viewFactor) {
+    if (!comboBar) return;
+    const float m = viewFactor;
+    comboBar->transform()->SetPosition({0.0f, y * m, 10.0f * m});
+    comboBar->transform()->SetLocalScale({comboTime * 7.0f * m, height * m, m});
+}
+
+// The trail eases to the bar's size and stays low behind it.
+void LevelDesign::EaseComboBarTrail(float dt, float viewFactor) {
+    if (!comboBarLerp || !comboBar) return;
+    const float m = viewFactor;
+    const float k = Mathf::ApproachFactor(0.93f, dt);
+    Vector3 s = comboBarLerp->transform()->localScale();
+    comboBarLerp->transform()->SetLocalScale(s + (comboBar->transform()->localScale() - s) * k);
+    comboBarLerp->transform()->SetPosition({0.0f, -492.0f * m, 10.0f * m});
 }
 
 }  // namespace game

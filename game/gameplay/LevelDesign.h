@@ -50,6 +50,23 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+
+  private:
+    // The combo's steps, in the order the sequence runs them.
+    platform::Routine WaitForHotSpot();
+    void StartCombo();
+    void CountHotSpot();
+    platform::Routine Hang();
+    platform::Routine Climax();
+    void DrawRacingBar();
+    void RaceFrame(float progress, platform::Vector3 rootFrom, platform::Vector3 avatarFrom,
+                   float drop);
+    void EndClimax();
+    platform::Routine Hover();
+    // The combo bar and the trail that eases after it.
+    void ShowComboBar(bool shown);
+    void PlaceComboBar(float y, float height, float viewFactor);
+    void EaseComboBarTrail(float dt, float viewFactor);
 };
 
 }  // namespace game
