@@ -13,6 +13,7 @@
 #include "game/custom/CustomSongs.h"
 #include "game/general/AssetHolder.h"
 #include "game/music/Music.h"
+#include "game/music/SongTable.h"
 #include "game/title/SongSwitcher.h"
 #include "game/title/TitleCam.h"
 #include "game/ui/ContinueButton.h"
@@ -286,7 +287,7 @@ bool Bot::HandleTitle() {
     Music* music = Music::player;
     if (!music) return true;
     int newest = 1;
-    for (int q = 1; q <= 9; ++q)
+    for (int q = 1; q <= kSongCount; ++q)
         if (!SongSwitcher::IsSongLocked(q)) newest = q;
     // A song of the player's own, once chosen, is played as it is.
     if (!CustomSongs::IsActive() && music->que != newest && newest < static_cast<int>(SongSwitcher::dot.size())) {
