@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "game/autoplay/Autoplay.h"
+#include "game/gameplay/HotSpot.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/TextController.h"

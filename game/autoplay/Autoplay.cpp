@@ -5,12 +5,14 @@
 #include <optional>
 
 #include "game/gameplay/GameController.h"
+#include "game/gameplay/HotSpot.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/Tuning.h"
 #include "game/custom/CustomSongs.h"
+#include "game/gameplay/RigidbodySineBehavior.h"
 #include "game/general/AssetHolder.h"
 #include "game/music/Music.h"
 #include "game/music/SongTable.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "game/boot/CreditsText.h"
-#include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
+#include "game/gameplay/ScenePreloader.h"
 #include "game/music/Music.h"
 #include "game/progression/GlobalDefine.h"
 #include "game/progression/ServiceHelper.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/gameplay/GameController.h"
+#include "game/gameplay/ScenePreloader.h"
 #include "game/general/AssetHolder.h"
 #include "game/progression/ServiceHelper.h"
 #include "game/progression/TrophyManager.h"

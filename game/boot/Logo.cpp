@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/gameplay/GameController.h"
+#include "game/gameplay/ScenePreloader.h"
 #include "game/general/AssetHolder.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"

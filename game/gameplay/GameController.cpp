@@ -1,6 +1,9 @@
 #include "game/gameplay/GameController.h"
 
 #include "game/analytics/AnalyticsManager.h"
+#include "game/gameplay/HotSpot.h"
+#include "game/gameplay/RigidbodySineBehavior.h"
+#include "game/gameplay/ScenePreloader.h"
 #include "game/general/AdsManager.h"
 #include "game/general/AssetHolder.h"
 #include "game/custom/CustomSongs.h"
@@ -11,6 +14,7 @@
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/TextController.h"
 #include "game/gameplay/Tuning.h"
+#include "game/music/AudioEffectBehavior.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
 #include "game/progression/ServiceHelper.h"
@@ -18,7 +22,7 @@
 #include "game/ui/PlayOverlays.h"
 #include "game/title/TitleScore.h"
 #include "game/ui/UIManager.h"
-#include "game/visual/ScreenEffects.h"
+#include "game/visual/CameraShake.h"
 #include "game/visual/ThemeManager.h"
 #include "platform/audio/AudioLowPassFilter.h"
 #include "platform/audio/AudioSource.h"
@@ -45,24 +49,6 @@ void SetShake(bool on) {
     if (CameraShake::script) CameraShake::script->SetEnabled(on);
 }
 }  // namespace
-
-// ---------------------------------------------------------------- scene loading
-
-void ScenePreloader::LoadScene(const std::string& sceneName, bool isAutoLoad) {
-    UIManager::SwitchUI(UIType::NONE_UI, 0);
-    async = SceneManager::LoadSceneAsync(sceneName);
-    async->allowSceneActivation = isAutoLoad;
-}
-
-void ScenePreloader::LoadScene(int sceneNo, bool isAutoLoad) {
-    UIManager::SwitchUI(UIType::NONE_UI, 0);
-    async = SceneManager::LoadSceneAsync(sceneNo);
-    async->allowSceneActivation = isAutoLoad;
-}
-
-void Internal::Start() { DontDestroyOnLoad(gameObject()); }
-
-// ---------------------------------------------------------------- run controller
 
 Transform* GameController::ScrollRoot() { return gScrollRoot ? gScrollRoot->transform() : nullptr; }
 void GameController::SetScrollRoot(Transform* t) { gScrollRoot = t ? t->gameObject() : nullptr; }

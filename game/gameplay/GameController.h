@@ -1,33 +1,12 @@
 #pragma once
 // Runs one run from its set-up to game over: scrolls the playfield, detects the fall, offers
 // one continue, stores the best score and hands back to the title.
-#include <string>
-
 #include "game/PlatformTypes.h"
 #include "platform/core/Component.h"
-
-namespace platform {
-class AsyncOperation;
-}
 
 namespace game {
 
 class Crusher;
-
-// The scene loader every screen uses: loads in the background, activation held back until the
-// caller allows it.
-class ScenePreloader {
-public:
-    static inline std::shared_ptr<platform::AsyncOperation> async;
-    static void LoadScene(const std::string& sceneName, bool isAutoLoad);
-    static void LoadScene(int sceneNo, bool isAutoLoad);
-};
-
-// Marks its object to survive scene changes on its first frame.
-class Internal : public platform::Component {
-public:
-    void Start() override;
-};
 
 class GameController : public platform::Component {
 public:

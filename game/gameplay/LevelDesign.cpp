@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/visual/InvertController.h"
 #include "platform/tween/Ease.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/Plat.h"
@@ -12,7 +13,6 @@
 #include "game/progression/TrophyManager.h"
 #include "game/ui/PlayOverlays.h"
 #include "game/visual/ColorChanger.h"
-#include "game/visual/ScreenEffects.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"

@@ -1,5 +1,6 @@
 #pragma once
-// A platform, its hot spot, its sideways sine motion and the crusher that swallows it.
+// A platform: recycled to the top with a new width, speed and perhaps a hot spot once it
+// leaves the bottom of the screen.
 #include "game/PlatformTypes.h"
 #include "platform/core/Component.h"
 
@@ -8,22 +9,7 @@ namespace game {
 class PlayerBehavior;
 class GameController;
 class HotSpot;
-
-class RigidbodySineBehavior : public platform::Component {
-public:
-    float magnitude = 0.0f;
-    float period = 1.0f;
-    float progress = 0.0f;
-    float vScale = 0.0f;  // authored start: the motion eases in
-    Ref<platform::Rigidbody2D> rigidbodyComponent;
-
-    void Do(float delta);
-    static float CaculateDelta(float from, float to);
-
-    void Awake() override;
-    void Start() override;
-    void FixedUpdate() override;
-};
+class RigidbodySineBehavior;
 
 class Plat : public platform::Component {
 public:
@@ -52,35 +38,6 @@ public:
     static bool CarriesHotSpot(int platID) { return platID % 10 == 0 || platID % 50 == 5; }
 
     void Awake() override;
-    void Update() override;
-};
-
-class HotSpot : public platform::Component {
-public:
-    bool available() const { return available_; }
-    void SetAvailable(bool isAvailable);
-    bool CheckHotSpot(PlayerBehavior* player);
-    void PlayAll();
-    void StopAll();
-
-    Ref<Plat> ownerPlat;
-    std::vector<Ref<platform::ParticleSystem>> par;
-
-    void Awake() override;
-    void Update() override;
-
-private:
-    bool available_ = false;
-};
-
-class Crusher : public platform::Component {
-public:
-    static inline Ref<Crusher> crusher;
-    float pitch = 0.1f;
-    bool eating = false;
-    platform::Vector3 size;
-
-    void Start() override;
     void Update() override;
 };
 

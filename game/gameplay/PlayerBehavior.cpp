@@ -2,7 +2,12 @@
 
 #include <cmath>
 
+#include "game/gameplay/HotSpot.h"
+#include "game/gameplay/RigidbodySineBehavior.h"
 #include "game/general/AdsManager.h"
+#include "game/visual/CameraShake.h"
+#include "game/visual/DistortionWave.h"
+#include "game/visual/InvertController.h"
 #include "platform/tween/Ease.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
@@ -14,7 +19,6 @@
 #include "game/ui/PlayOverlays.h"
 #include "game/ui/UIManager.h"
 #include "game/visual/ColorChanger.h"
-#include "game/visual/ScreenEffects.h"
 #include "game/visual/ThemeManager.h"
 #include "platform/audio/AudioLowPassFilter.h"
 #include "platform/core/Debug.h"

@@ -3,6 +3,7 @@
 
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerBehavior.h"
+#include "game/music/AudioEffectBehavior.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
 #include "game/title/SongSlideButton.h"
@@ -10,8 +11,8 @@
 #include "game/ui/UIButton.h"
 #include "game/ui/UIManager.h"
 #include "game/visual/ColorChanger.h"
+#include "game/visual/DistortionWave.h"
 #include "game/visual/GameQualitySetting.h"
-#include "game/visual/ScreenEffects.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Resources.h"

@@ -1,7 +1,7 @@
 #include "game/menu/DeleteDataCheckButton.h"
 
-#include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
+#include "game/gameplay/ScenePreloader.h"
 #include "game/music/Music.h"
 #include "game/music/SoundVolumes.h"
 #include "game/progression/TrophyManager.h"

@@ -10,10 +10,10 @@
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/progression/TrophyManager.h"
+#include "game/visual/CameraShake.h"
 #include "game/visual/ColorChanger.h"
 #include "game/visual/Comfort.h"
 #include "game/visual/GameQualitySetting.h"
-#include "game/visual/ScreenEffects.h"
 #include "game/visual/ThemeManager.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioLowPassFilter.h"
@@ -254,22 +254,6 @@ void Music::SpectrumStuff() {
         const float size = cam->orthographicSize;
         cam->drawOrthographicSize = f < 1.0f && size <= kRestingView ? kRestingView + (size - kRestingView) * f : 0.0f;
     }
-}
-
-void AudioEffectBehavior::Awake() {
-    spriteRenderer = GetComponent<SpriteRenderer>();
-    if (spriteRenderer) spriteRenderer->color = Color(1, 1, 1, 0.2f);
-}
-
-void AudioEffectBehavior::Update() {
-    Music* m = Music::player;
-    if (!m) return;
-    const float v = m->spectrum[static_cast<size_t>(std::clamp(feq, 0, 63))];
-    const float ratio = ThemeManager::script ? ThemeManager::script->spectrumRatio : 1.0f;
-    const Vector3 target(1.5625f, 28.25f - std::pow(v * 5000.0f * ratio, 0.2f + 0.02f * static_cast<float>(feq)), 1.0f);
-    const float f = Mathf::Clamp01(m->smooth);
-    Vector3 s = transform()->localScale();
-    transform()->SetLocalScale(s + (target - s) * f);
 }
 
 }  // namespace game

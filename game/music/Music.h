@@ -88,14 +88,4 @@ public:
     void OnDestroy() override;
 };
 
-// One bar of the spectrum visualiser.
-class AudioEffectBehavior : public platform::Component {
-public:
-    int feq = 0;
-    Ref<platform::SpriteRenderer> spriteRenderer;
-
-    void Awake() override;
-    void Update() override;
-};
-
 }  // namespace game

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <iterator>
 
-#include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
+#include "game/gameplay/ScenePreloader.h"
 #include "game/progression/AdsFlags.h"
 #include "game/progression/GlobalDefine.h"
 #include "game/progression/LocalGameServices.h"

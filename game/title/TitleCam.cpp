@@ -1,11 +1,11 @@
 #include "game/title/TitleCam.h"
 
+#include "game/gameplay/ScenePreloader.h"
 #include "game/general/SceneTable.h"
 #include "game/menu/AudioCalibration.h"
 
 #include "game/boot/CreditsPageController.h"
 #include "game/boot/Loading.h"
-#include "game/gameplay/GameController.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/general/AdsManager.h"

@@ -3,7 +3,7 @@
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/music/Music.h"
-#include "game/visual/ScreenEffects.h"
+#include "game/visual/CameraShake.h"
 #include "platform/audio/AudioLowPassFilter.h"
 
 namespace game {

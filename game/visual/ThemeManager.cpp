@@ -6,6 +6,7 @@
 #include "game/visual/ColorChanger.h"
 #include "game/visual/ColorMath.h"
 #include "game/visual/Comfort.h"
+#include "game/visual/PostEffectManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -30,22 +31,6 @@ void SetAlpha(Material* m, float alpha) {
 }
 
 }  // namespace
-
-void PostEffectManager::Init() {
-    Camera* cam = Camera::main();
-    bloom = cam ? cam->GetComponent<Bloom>() : nullptr;
-    SetValueToBloom();
-}
-
-void PostEffectManager::SetValueToBloom() {
-    Bloom* b = bloom.get();
-    if (!b) return;
-    b->blurIterations = iterations;
-    b->screenBlendMode = blendMode == 1 ? BloomScreenBlendMode::Add : BloomScreenBlendMode::Screen;
-    b->intensity = intensity;
-    b->threshold = threshold;
-    b->blurSize = blurSize;
-}
 
 void ThemeManager::Awake() {
     script = this;

@@ -7,7 +7,7 @@
 #include "content/Content.h"
 #include "content/Library.h"
 #include "game/boot/CreditsPageController.h"
-#include "game/gameplay/GameController.h"
+#include "game/gameplay/ScenePreloader.h"
 #include "game/general/AssetHolder.h"
 #include "game/music/Music.h"
 #include "game/progression/ServiceHelper.h"

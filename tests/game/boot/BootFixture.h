@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/gameplay/GameController.h"
+#include "game/gameplay/ScenePreloader.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
 #include "game/progression/GameServicesPlatform.h"

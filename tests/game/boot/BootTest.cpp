@@ -4,6 +4,7 @@
 
 #include "game/boot/Loading.h"
 #include "game/boot/Logo.h"
+#include "game/gameplay/ScenePreloader.h"
 #include "game/general/AssetHolder.h"
 #include "game/visual/GameQualitySetting.h"
 #include "platform/audio/AudioClip.h"

@@ -6,6 +6,7 @@
 #include "game/boot/CreditsPageController.h"
 #include "game/boot/CreditsText.h"
 #include "game/gameplay/LevelDesign.h"
+#include "game/gameplay/ScenePreloader.h"
 #include "game/progression/GlobalDefine.h"
 #include "game/title/TitleCam.h"
 #include "platform/physics/BoxCollider2D.h"

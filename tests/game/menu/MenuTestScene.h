@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
+#include "game/gameplay/ScenePreloader.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
 #include "game/progression/TrophyManager.h"

@@ -3,8 +3,8 @@
 #include <climits>
 #include <filesystem>
 
-#include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
+#include "game/gameplay/ScenePreloader.h"
 #include "game/general/AdsManager.h"
 #include "game/progression/GlobalDefine.h"
 #include "game/progression/LocalGameServices.h"

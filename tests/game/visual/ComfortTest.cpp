@@ -2,8 +2,10 @@
 // game reasons with does not.
 #include <cmath>
 
+#include "game/visual/CameraShake.h"
 #include "game/visual/Comfort.h"
-#include "game/visual/ScreenEffects.h"
+#include "game/visual/Flash.h"
+#include "game/visual/InvertController.h"
 #include "platform/core/Random.h"
 #include "platform/render/Material.h"
 #include "platform/render/SpriteRenderer.h"

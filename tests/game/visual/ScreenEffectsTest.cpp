@@ -1,8 +1,11 @@
 // Shake, distortion wave, flash and inversion, driven frame by frame.
 #include <cmath>
 
+#include "game/visual/CameraShake.h"
 #include "game/visual/ColorChanger.h"
-#include "game/visual/ScreenEffects.h"
+#include "game/visual/DistortionWave.h"
+#include "game/visual/Flash.h"
+#include "game/visual/InvertController.h"
 #include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"

@@ -1,6 +1,7 @@
 // A theme: the bloom threshold it drives, what starting it hands to the colour cycle, the
 // materials and the bloom, and its decorations.
 #include "game/visual/ColorChanger.h"
+#include "game/visual/PostEffectManager.h"
 #include "game/visual/ThemeManager.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostEffects.h"

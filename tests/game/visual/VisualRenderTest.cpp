@@ -4,6 +4,8 @@
 // (tests/visual-*.png) to look at.
 #include <gtest/gtest.h>
 
+#include "game/visual/DistortionWave.h"
+#include "game/visual/InvertController.h"
 #include "tests/support/Offscreen.h"
 
 #include <cmath>
@@ -12,7 +14,6 @@
 
 #include "game/visual/ColorChanger.h"
 #include "game/visual/GameQualitySetting.h"
-#include "game/visual/ScreenEffects.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
