@@ -9,6 +9,7 @@
 #include "game/boot/CreditsPageController.h"
 #include "game/gameplay/ScenePreloader.h"
 #include "game/general/AssetHolder.h"
+#include "game/general/ResetForTests.h"
 #include "game/music/Music.h"
 #include "game/progression/ServiceHelper.h"
 #include "game/progression/TrophyManager.h"
@@ -31,13 +32,7 @@ class BootContentFixture : public testing_support::EngineTest {
         EngineTest::SetUp();
         PlayerPrefs::OpenInMemory();
         SceneManager::ClearRegistry();
-        AssetHolder::isInitialized = false;
-        CameraRectFixedByBanner::rect = {0, 0, 1, 1};
-        UIManager::ResetState();
-        ServiceHelper::ResetState();
-        TrophyManager::ResetState();
-        ScenePreloader::async.reset();
-        CreditsPageController::cameFromCredits = false;
+        game::ResetForTests();
         Input::Reset();
         Time::timeScale = 1.0f;
         Screen::width = 540;
@@ -48,8 +43,7 @@ class BootContentFixture : public testing_support::EngineTest {
     }
     void TearDown() override {
         EngineTest::TearDown();
-        ScenePreloader::async.reset();
-        AssetHolder::isInitialized = false;
+        game::ResetForTests();
         SceneManager::ClearRegistry();
         Input::Reset();
         PlayerPrefs::Close();

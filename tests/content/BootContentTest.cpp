@@ -207,8 +207,7 @@ TEST_F(CreditsScene, EveryLineFitsTheViewOfItsPageOnTallAndWideScreens) {
     for (auto [w, h] : {std::pair{540, 960}, std::pair{540, 1200}, std::pair{768, 1024}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         Engine::Instance().Reset();
-        UIManager::ResetState();
-        AssetHolder::isInitialized = false;
+        game::ResetForTests();
         lines.clear();
         Screen::width = w;
         Screen::height = h;

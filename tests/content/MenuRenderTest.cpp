@@ -9,6 +9,7 @@
 
 #include "content/TitleMenuPages.h"
 #include "game/general/AssetHolder.h"
+#include "game/general/ResetForTests.h"
 #include "game/menu/EpicBackButton.h"
 #include "game/music/Music.h"
 #include "game/ui/UILayerTag.h"
@@ -45,7 +46,7 @@ class MenuRenderTest : public testing_support::EngineTest {
         Localisation::SetLanguage("en");
         Screen::width = kW;
         Screen::height = kH;
-        UIManager::ResetState();
+        game::ResetForTests();
         AssetHolder::isInitialized = true;
         RenderSettings::resolutionScale = 1.0f;
         Time::timeScale = 1.0f;
@@ -70,8 +71,7 @@ class MenuRenderTest : public testing_support::EngineTest {
     }
     void TearDown() override {
         EngineTest::TearDown();
-        UIManager::ResetState();
-        AssetHolder::isInitialized = false;
+        game::ResetForTests();
         Localisation::Reset();
         PlayerPrefs::Close();
     }

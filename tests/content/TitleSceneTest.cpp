@@ -47,17 +47,12 @@ class TitleSceneTest : public testing_support::EngineTest {
         Screen::width = 540;
         Screen::height = 960;
         testing_support::ResetGameState();
-        LevelDesign::score = 0;
-        TitleScore::isTopScored = false;
-        LocalReviewService::Instance().ResetState();
         PlayerPrefs::SetInt("BadgeShowed", 1);  // the one-time badge page is its own case
         content::RegisterAll();
     }
     void TearDown() override {
         EngineTest::TearDown();
-        AssetHolder::isInitialized = false;
-        TitleScore::isTopScored = false;
-        LevelDesign::score = 0;
+        game::ResetForTests();
         PlayerPrefs::Close();
     }
     static std::string Scene() { return SceneManager::GetActiveScene().name; }

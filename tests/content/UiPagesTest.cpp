@@ -43,8 +43,6 @@ class UiPages : public testing_support::EngineTest {
         Screen::width = 540;
         Screen::height = 960;
         testing_support::ResetGameState();
-        LevelDesign::score = 0;
-        TitleScore::isTopScored = false;
         PlayerPrefs::SetInt("BadgeShowed", 1);
         content::RegisterAll();
         ASSERT_TRUE(SceneManager::LoadSceneNow("Title"));
@@ -52,8 +50,7 @@ class UiPages : public testing_support::EngineTest {
     }
     void TearDown() override {
         EngineTest::TearDown();
-        AssetHolder::isInitialized = false;
-        PlayerController::Playable = true;
+        game::ResetForTests();
         PlayerPrefs::Close();
     }
     // The active UI object of that name (on the current page).

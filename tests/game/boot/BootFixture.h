@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/gameplay/ScenePreloader.h"
+#include "game/general/ResetForTests.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
 #include "game/progression/GameServicesPlatform.h"
@@ -54,11 +55,8 @@ class BootFixture : public testing_support::EngineTest {
         EngineTest::SetUp();
         PlayerPrefs::OpenInMemory();
         SceneManager::ClearRegistry();
-        ServiceHelper::ResetState();
+        game::ResetForTests();
         ServiceHelper::SetPlatform(&services);
-        TrophyManager::ResetState();
-        UIManager::ResetState();
-        ScenePreloader::async.reset();
         Time::timeScale = 1.0f;
         Input::Reset();
         Screen::width = 540;
@@ -66,9 +64,7 @@ class BootFixture : public testing_support::EngineTest {
     }
     void TearDown() override {
         EngineTest::TearDown();
-        ScenePreloader::async.reset();
-        ServiceHelper::SetPlatform(nullptr);
-        ServiceHelper::ResetState();
+        game::ResetForTests();
         SceneManager::ClearRegistry();
         Localisation::Reset();
         Input::Reset();

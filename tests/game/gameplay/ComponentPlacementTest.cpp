@@ -114,7 +114,7 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();
-        AssetHolder::isInitialized = false;
+        game::ResetForTests();
         PlayerPrefs::Close();
     }
     void Collect() {
@@ -138,8 +138,7 @@ TEST_F(ComponentPlacement, EveryGameComponentIsPlacedBySomeSceneOrTemplate) {
     // their first frames (the shared objects, the run's set-up) is there too.
     for (const std::string& scene : SceneManager::RegisteredNames()) {
         Engine::Instance().Reset();
-        UIManager::ResetState();
-        AssetHolder::isInitialized = false;
+        game::ResetForTests();
         ASSERT_TRUE(SceneManager::LoadSceneNow(scene)) << scene;
         Step(3);
         Collect();

@@ -92,7 +92,7 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();
-        AssetHolder::isInitialized = false;
+        game::ResetForTests();
         PlayerPrefs::Close();
     }
     PlayerBehavior* Player() { return PlayerBehavior::instance; }

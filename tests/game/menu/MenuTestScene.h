@@ -32,11 +32,6 @@ class MenuScene : public UIScene {
     void SetUp() override {
         UIScene::SetUp();
         SceneManager::ClearRegistry();
-        ScenePreloader::async.reset();
-        TrophyManager::ResetState();
-        LevelDesign::score = 0;
-        LevelDesign::hotspotCount = 0;
-        GameQualitySetting::screenSizeInited = false;
         MakeRoot();
         GameObject* title = Screen_(UIType::Title);
         for (int n : {0, 1, 2, 4}) Page(title, n);
@@ -44,12 +39,7 @@ class MenuScene : public UIScene {
     }
     void TearDown() override {
         UIScene::TearDown();
-        ScenePreloader::async.reset();
         SceneManager::ClearRegistry();
-        TrophyManager::ResetState();
-        LevelDesign::score = 0;
-        LevelDesign::hotspotCount = 0;
-        GameQualitySetting::screenSizeInited = false;
         RenderSettings::resolutionScale = 1.0f;
     }
 

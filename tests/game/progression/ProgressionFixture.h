@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/analytics/AnalyticsManager.h"
+#include "game/general/ResetForTests.h"
 #include "game/progression/AdsFlags.h"
 #include "game/progression/GameServicesPlatform.h"
 #include "game/progression/ServiceHelper.h"
@@ -21,17 +22,11 @@ class ProgressionTest : public testing_support::EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         platform::PlayerPrefs::OpenInMemory();
-        game::TrophyManager::ResetState();
-        game::ServiceHelper::ResetState();
-        game::AdsFlags::ResetState();
-        game::AnalyticsManager::ResetState();
+        game::ResetForTests();
         game::TrophyHintBridge::play = [this](const std::string& name) { hints.push_back(name); };
     }
     void TearDown() override {
-        game::TrophyHintBridge::play = nullptr;
-        game::ServiceHelper::ResetState();
-        game::TrophyManager::ResetState();
-        game::AnalyticsManager::ResetState();
+        game::ResetForTests();
         platform::PlayerPrefs::Close();
         EngineTest::TearDown();
     }

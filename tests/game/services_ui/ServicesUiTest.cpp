@@ -26,7 +26,6 @@ class ServicesUi : public ui_test::UIScene {
   protected:
     void SetUp() override {
         UIScene::SetUp();
-        ServiceHelper::ResetState();
         MakeStandard();
         GameObject* title = pages[{UIType::Title, 0}];
         board = Button<HighScoreButton>(title, kBoard, "Leaderboard");
@@ -43,7 +42,6 @@ class ServicesUi : public ui_test::UIScene {
     }
     void TearDown() override {
         UIScene::TearDown();
-        ServiceHelper::ResetState();
     }
     LocalGameServices& services() { return LocalGameServices::Instance(); }
     void SignIn() {

@@ -1,5 +1,6 @@
 // The trophy banner: its texts per announcement, its timeline (eased phases on real time, the
 // waits on game time), overlapping announcements and the connection to the trophy manager.
+#include "game/general/ResetForTests.h"
 #include "game/music/Sfx.h"
 #include "game/progression/TrophyHintBridge.h"
 #include "game/services_ui/TrophyHint.h"
@@ -41,9 +42,8 @@ class TrophyHintTest : public testing_support::EngineTest {
     }
     void TearDown() override {
         Time::timeScale = 1.0f;
-        UIManager::ResetState();
+        game::ResetForTests();
         EngineTest::TearDown();
-        TrophyHintBridge::play = nullptr;
         Localisation::Reset();
         PlayerPrefs::Close();
     }

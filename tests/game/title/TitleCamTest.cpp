@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/general/AssetHolder.h"
+#include "game/general/ResetForTests.h"
 #include "game/music/Music.h"
 #include "game/progression/TrophyManager.h"
 #include "game/title/TitleCam.h"
@@ -29,8 +30,7 @@ class TitleTaps : public testing_support::EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         PlayerPrefs::OpenInMemory();
-        TrophyManager::ResetState();
-        UIManager::ResetState();
+        game::ResetForTests();
         AssetHolder::isInitialized = true;  // screen switches take effect
         Screen::width = 540;
         Screen::height = 960;
@@ -49,7 +49,7 @@ class TitleTaps : public testing_support::EngineTest {
     }
     void TearDown() override {
         EngineTest::TearDown();
-        AssetHolder::isInitialized = false;
+        game::ResetForTests();
         PlayerPrefs::Close();
     }
     // A press at (x, fraction of the height) and a release `drag` pixels further right.

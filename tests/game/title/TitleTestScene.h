@@ -8,6 +8,7 @@
 
 #include "game/gameplay/LevelDesign.h"
 #include "game/general/AssetHolder.h"
+#include "game/general/ResetForTests.h"
 #include "game/music/Music.h"
 #include "game/progression/TrophyManager.h"
 #include "game/title/SongSwitcher.h"
@@ -56,21 +57,15 @@ class TitleScene : public testing_support::EngineTest {
         PlayerPrefs::OpenInMemory();
         Screen::width = 540;
         Screen::height = 960;
-        TrophyManager::ResetState();
+        game::ResetForTests();
         ASSERT_EQ(Localisation::LoadTableFromText(kTable), "");
-        LevelDesign::score = 0;
-        TitleScore::isTopScored = false;
-        SongSwitcher::dot.clear();
         Time::timeScale = 1.0f;
     }
     void TearDown() override {
         EngineTest::TearDown();
-        SongSwitcher::dot.clear();
-        TrophyManager::ResetState();
+        game::ResetForTests();
         Localisation::Reset();
         PlayerPrefs::Close();
-        LevelDesign::score = 0;
-        TitleScore::isTopScored = false;
         Time::timeScale = 1.0f;
     }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/general/AssetHolder.h"
+#include "game/general/ResetForTests.h"
 #include "game/ui/UIButton.h"
 #include "game/ui/UILayerTag.h"
 #include "game/ui/UIManager.h"
@@ -41,15 +42,14 @@ class UIScene : public testing_support::EngineTest {
         PlayerPrefs::OpenInMemory();
         Screen::width = 540;
         Screen::height = 960;
-        UIManager::ResetState();
+        game::ResetForTests();
         AssetHolder::isInitialized = true;
         Time::timeScale = 1.0f;
         Input::Reset();
     }
     void TearDown() override {
         EngineTest::TearDown();
-        UIManager::ResetState();
-        AssetHolder::isInitialized = false;
+        game::ResetForTests();
         Time::timeScale = 1.0f;
         Input::Reset();
         PlayerPrefs::Close();

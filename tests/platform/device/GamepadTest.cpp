@@ -56,7 +56,7 @@ protected:
         Unplug();
         device_.Shutdown();
         EngineTest::TearDown();
-        AssetHolder::isInitialized = false;
+        game::ResetForTests();
         PlayerPrefs::Close();
     }
     void Plug() {
