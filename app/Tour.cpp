@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "game/autoplay/Autoplay.h"
+#include "game/gameplay/GameController.h"
 #include "game/gameplay/HotSpot.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/Plat.h"
@@ -150,7 +151,7 @@ bool Tour::Reached(const Step& s) {
         return true;
     }
     if (s.what == "continue")
-        return UIManager::currentState == UIType::Play && UIManager::currentLayer == 2 &&
+        return UIManager::currentState == UIType::Play && UIManager::currentLayer == GameController::kContinuePage &&
                ContinuePanel::countDown > 0.0f && ContinuePanel::countDown <= s.number;
     return true;
 }

@@ -21,6 +21,7 @@
 #include "game/ui/ContinueButton.h"
 #include "game/ui/GamePlayPauseFilter.h"
 #include "game/ui/TutorialBackButton.h"
+#include "game/ui/TutorialButton.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/Application.h"
 #include "platform/core/Input.h"
@@ -310,12 +311,12 @@ bool Bot::HandleScreens() {
     if (UIManager::currentState != UIType::Play || UIManager::currentLayer == 0) return false;
     if (cooldown_ > 0) return true;
     const int layer = UIManager::currentLayer;
-    if (layer == 4) {  // the tutorial page: back to the game
+    if (layer == TutorialButton::kTutorialPage) {  // back to the game
         if (auto* b = FindObjectOfType<TutorialBackButton>()) Tap(b->transform()->position());
-    } else if (layer == 2) {  // the continue offer: take the free continue
+    } else if (layer == GameController::kContinuePage) {  // take the free continue
         for (ContinueButton* b : FindObjectsOfType<ContinueButton>())
             if (b->isContinue) Tap(b->transform()->position());
-    } else if (layer == 1) {  // paused (focus came back): resume
+    } else if (layer == GamePlayPauseFilter::kPausePage) {  // focus came back: resume
         if (GamePlayPauseFilter* f = GamePlayPauseFilter::instance) Tap(f->transform()->position());
     }
     return true;

@@ -177,7 +177,7 @@ Routine GameController::ContinueCheck() {
         OnGameOver();
         co_return;
     }
-    UIManager::SwitchUI(2);
+    UIManager::SwitchUI(kContinuePage);
     if (ContinuePanel* panel = ContinuePanel::Instance()) co_await panel->StartCountDown();
     UIManager::SwitchUI(0);
     SetShake(true);

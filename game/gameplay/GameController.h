@@ -15,6 +15,8 @@ public:
     static inline Ref<GameController> script;
     static inline bool isInterrupted = false;
     static inline bool isContinue = false;
+    // The play screen's page that offers the continue.
+    static constexpr int kContinuePage = 2;
 
     bool OnBeat = true;
     Ref<platform::Camera> mainCam;

@@ -338,6 +338,14 @@ Routine PlayerBehavior::DoubleSizeAnimation() {
         return cc ? cc->colorC : Color::white();
     };
     auto jitter = [] { return Random::ColorHSV(0, 1, 0, 1, 0, 1, 1, 1); };
+    // Colour C with a random glint, at `alpha` (the glint is drawn whether or not there is a
+    // text to take it).
+    auto glinting = [&](float alpha) {
+        Color j = jitter();
+        Color c = colourC() + Color(j.r, j.g, j.b, 0) * 0.1f;
+        c.a = alpha;
+        return c;
+    };
     auto frac = [](float x) { return x - std::floor(x); };
     banner->SetActive(true);
     Effect(doubleSizeAudio, 1.0f);
@@ -345,9 +353,7 @@ Routine PlayerBehavior::DoubleSizeAnimation() {
     do {  // grow in
         p += Time::realDeltaTime();
         float a = EaseEvaluate(Ease::OutQuad, p);
-        Color j = jitter();
-        Color c = colourC() + Color(j.r, j.g, j.b, 0) * 0.1f;
-        c.a = a;
+        const Color c = glinting(a);
         if (text) text->color = c;
         float s = 3.0f * (2.0f - a) * (1.05f - 0.05f * frac(2.5f * p));
         t->SetLocalScale({s, s, s});
@@ -370,9 +376,7 @@ Routine PlayerBehavior::DoubleSizeAnimation() {
     do {  // fade out
         p += Time::realDeltaTime();
         float a = EaseEvaluate(Ease::OutCubic, p);
-        Color j = jitter();
-        Color c = colourC() + Color(j.r, j.g, j.b, 0) * 0.1f;
-        c.a = 1.0f - a;
+        const Color c = glinting(1.0f - a);
         if (text) text->color = c;
         float s = 3.0f * (1.05f - 0.05f * frac(5.0f * p));
         t->SetLocalScale({s, s, s});
