@@ -1,19 +1,12 @@
 #pragma once
-// The options page's music mute toggle. It keeps no state of its own: the icon follows the
-// player's stored switch every frame, so a change made anywhere else shows at once.
-#include "game/ui/UIButton.h"
+// The options page's music mute toggle.
+#include "game/menu/MuteButton.h"
 
 namespace game {
 
-class MusicButton : public UIButton {
+class MusicButton : public MuteButton {
   public:
-    platform::Sprite* muted = nullptr;
-    platform::Sprite* notMuted = nullptr;
-    Ref<platform::SpriteRenderer> spriteRenderer;
-
-    void Released() override;
-    void Awake() override;
-    void Update() override;
+    MusicButton();
 };
 
 }  // namespace game

@@ -43,6 +43,7 @@ namespace {
 // Classes whose absence from the content is deliberate, each with its reason.
 const std::map<std::string, std::string> kNotPlaced = {
     {"UIButton", "the base of every button; only its subclasses are placed"},
+    {"MuteButton", "the base of the three mute buttons; only they are placed"},
     {"Internal", "it only keeps its object across scene changes; every object that must outlive its "
                  "scene here is kept by AssetHolder or by its own component"},
 };
