@@ -3,9 +3,8 @@
 // the nearest sensible thing and every call is recorded, in order, for anyone who wants to see
 // what the game asked of the phone.
 //   VK_ShowToastMessage      the toast presenter (ToastView, drawn over the UI camera)
-//   VK_AlertDialog...        the dialog presenter: a message box in a window (see
-//                            native_bridge_sdl); without one the dialog is logged and answered
-//                            with its first (positive) button
+//   VK_AlertDialog...        the dialog presenter when one is set; without one the dialog is
+//                            logged and answered with its first (positive) button
 //   VK_DatePickerWithCallback logged; a desktop has no date picker, so it is left unanswered
 //                            as if the player had cancelled it
 //   VK_RequestPermission,    recorded no-ops: a desktop grants everything and never needs to
@@ -38,7 +37,7 @@ class DesktopNativeClass : public NativeClass {
     // Shows a toast. Unset: the toast is drawn by ToastView.
     static inline std::function<void(const std::string& msg)> toastPresenter;
     // Answers a dialog with the index of the chosen button, or -1 when it was dismissed.
-    // Unset (no window): logged and answered with button 0.
+    // Unset: logged and answered with button 0 (the game itself shows no dialog).
     static inline std::function<int(const DialogRequest&)> dialogPresenter;
 
     // The desktop's answers to the permission questions.
