@@ -26,7 +26,8 @@
 
 #include "app/BestRuns.h"
 #include "app/CustomSong.h"
-#include "app/Content.h"
+#include "content/Content.h"
+#include "content/Library.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/custom/CustomSongs.h"
 #include "game/custom/MyMusicPanel.h"
@@ -429,9 +430,9 @@ int Run(const Options& options, const std::string& exePath) {
     // Art and glyphs start loading on workers while the first scene is made and drawn (not
     // while the renderer starts: the driver's loading and the workers' reads would slow each
     // other down).
-    if (!o.noRender) BeginLoadingContent();
+    if (!o.noRender) content::BeginLoading();
 
-    RegisterContent();
+    content::RegisterAll();
     std::unique_ptr<game::Autoplay> bot;
     if (o.autoplay) {
         bot = game::Autoplay::Create();
@@ -518,13 +519,13 @@ int Run(const Options& options, const std::string& exePath) {
         simMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         // Effects and voices decode on helpers from here on, behind the loading screen, rather
         // than beside the first frame, which waits for nothing it does not draw.
-        if (++frames == 1) PrefetchSounds();
+        if (++frames == 1) content::Library::PrefetchSounds();
         if (game::CustomSongs::clipArrivals > songArrivalsRecorded && song.arrivedFrame()) {
             recorder.RecordSongArrival(*song.arrivedFrame());
             songArrivalsRecorded = game::CustomSongs::clipArrivals;
         }
         bestRuns.AfterFrame(recorder, engine.frame());
-        FrameDone(services, dt);
+        UseSoundDeviceOnceOpen(services);
 #ifdef __EMSCRIPTEN__
         // In the browser saved progress goes to the browser's storage as soon as it is written.
         web::SyncSavedProgress(Application::persistentDataPath);

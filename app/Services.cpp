@@ -65,7 +65,7 @@ bool StartServices(const Options& o, Services& s) {
     return true;
 }
 
-void FrameDone(Services& s, double) {
+void UseSoundDeviceOnceOpen(Services& s) {
     using namespace std::chrono_literals;
     if (!s.opening.valid() || s.opening.wait_for(0s) != std::future_status::ready) return;
     auto opened = std::make_shared<Services::OpenedDevice>(s.opening.get());

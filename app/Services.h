@@ -25,7 +25,9 @@ struct Services {
 };
 
 bool StartServices(const Options& o, Services& s);
-void FrameDone(Services& s, double dt);
+// In a window, switches the sound over to the device once it has opened on its helper thread
+// (called after every frame; nothing to do before then or after it).
+void UseSoundDeviceOnceOpen(Services& s);
 // False when what the run had to write at its end (the screenshot) could not be written.
 bool FinishServices(const Options& o, Services& s);
 void StopServices(Services& s);

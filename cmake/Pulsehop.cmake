@@ -26,12 +26,6 @@ if(PULSEHOP_FUZZ)
   target_link_options(pulsehop_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-function(pulsehop_add_if_present dir)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-    add_subdirectory(${dir})
-  endif()
-endfunction()
-
 # Adds every immediate sub-folder of the current folder that has a CMakeLists.txt, in
 # the order given first, then the rest alphabetically.
 function(pulsehop_add_subfolders)
