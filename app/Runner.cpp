@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -31,9 +32,8 @@
 #include "game/autoplay/Autoplay.h"
 #include "game/custom/CustomSongs.h"
 #include "game/custom/MyMusicPanel.h"
-#include "game/general/RunHistory.h"
+#include "game/general/RunFigures.h"
 #include "game/gameplay/GameController.h"
-#include "game/gameplay/LevelDesign.h"
 #include "game/music/Music.h"
 #include "game/progression/TrophyManager.h"
 #include "game/title/WatchBestRunButton.h"
@@ -260,232 +260,281 @@ bool ChoicesPlayable(const ReplayPlayer& replay) {
     return true;
 }
 
-}  // namespace
+// One run of the executable, from the command line to its exit code. Each step that can refuse
+// to go on returns the exit code to stop with (0 to go on), having put back what it started.
+class Session {
+  public:
+    explicit Session(const Options& options) : o(options) {}
 
-int Run(const Options& options, const std::string& exePath) {
-    Options o = options;
-    if (!o.headless && o.replayPath.empty() && !HaveDisplay()) {
-        std::fprintf(stderr, "pulsehop: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
-                             "use --headless to run without one\n");
-        return 1;
+    int Run(const std::string& exePath) {
+        if (const int refused = RefuseWhatCannotRun(exePath)) return refused;
+        if (const int refused = ReadRecording()) return refused;
+        StartClocks();
+        OpenStore();
+        if (const int refused = ChooseLanguage()) return refused;
+        if (const int refused = OpenWindow()) return refused;
+        if (const int refused = StartRecording()) return refused;
+        if (const int refused = StartGame()) return refused;
+        PlayFrames();
+        const bool finished = StopGame();
+        WriteStats();
+        ShutDown();
+        return finished ? 0 : 1;
     }
-    for (const auto& [path, what] : {std::pair{&o.screenshotPath, "screenshot"}, std::pair{&o.statsPath, "stats"},
-                                     std::pair{&o.audioOutPath, "sound"}}) {
-        std::string why;
-        if (!path->empty() && !CanWrite(*path, why)) {
-            std::fprintf(stderr, "pulsehop: cannot write the %s file %s (%s)\n", what, path->c_str(), why.c_str());
-            return 2;
+
+  private:
+    // Before anything starts: a window needs a display, the output files must be writable, and
+    // the game's data must be there.
+    int RefuseWhatCannotRun(const std::string& exePath) {
+        if (!o.headless && o.replayPath.empty() && !HaveDisplay()) {
+            std::fprintf(stderr, "pulsehop: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                                 "use --headless to run without one\n");
+            return 1;
         }
-    }
-    if (!o.captureDir.empty()) {
-#ifdef __EMSCRIPTEN__
-        std::fprintf(stderr, "pulsehop: --capture is not available in the browser\n");
-        return 2;
-#else
-        std::string why;
-        if (!FrameCapture::PrepareFolder(o.captureDir, why)) {
-            std::fprintf(stderr, "pulsehop: cannot write frames into %s (%s)\n", o.captureDir.c_str(), why.c_str());
-            return 2;
-        }
-#endif
-    }
-    // An installed game without its data folder would open an empty window: say where it
-    // looked, in one line, and stop.
-    if (const Assets::Search found = Assets::InitFromExecutable(exePath); found.root.empty()) {
-        std::string where;
-        for (const std::string& dir : found.tried) where += (where.empty() ? "" : ", ") + dir;
-        std::fprintf(stderr, "pulsehop: the game's data is in none of these folders: %s (set %s to the folder)\n",
-                     where.c_str(), Assets::kDirEnv);
-        return 1;
-    }
-
-    ReplayPlayer replay;
-    // --watch is a replay in a window, with the player's input off.
-    const bool watching = !o.watchPath.empty();
-    const bool replaying = !o.replayPath.empty() || watching;
-    if (replaying) {
-        std::string error;
-        if (!replay.Load(watching ? o.watchPath : o.replayPath, error)) {
-            std::fprintf(stderr, "pulsehop: %s\n", error.c_str());
-            return 2;
-        }
-        if (!ApplyRecording(replay.header(), o, watching && !o.headless) || !ChoicesPlayable(replay)) return 2;
-        if (o.frames < 0 && replay.frames() > 0) o.frames = static_cast<int>(replay.frames());
-    }
-    // After the recording is read: a replay runs headless too.
-    if (o.headless) Debug::SetMinimumLevel(LogLevel::Warning);
-
-    uint64_t seed = o.seed ? *o.seed : (o.headless ? 1 : static_cast<uint64_t>(std::time(nullptr)));
-    Random::InitState(seed);
-
-    // Headless the wall clock and the network are virtual, so a seeded run repeats however
-    // loaded the machine is; a replay takes the recorded start and readings.
-    if (replaying) {
-        WallClock::UseVirtual(replay.header().startUtc, 1.0 / o.fps);
-        WallClock::SetScript(&replay);
-    } else if (o.headless) {
-        WallClock::UseVirtual(WallClock::kVirtualStart, 1.0 / o.fps);
-    } else {
-        WallClock::UseReal();
-    }
-    // Headless, a song of the player's own arrives on a fixed frame as the game's clips do.
-    QuokilGames::WebRequest::SetRepeatableArrival(o.headless);
-
-    // Counts and best scores never read as negative, whatever the file holds.
-    std::vector<std::string> neverNegative{"Score"};
-    for (int i = 0; i < game::TrophyManager::kDataCount; ++i)
-        neverNegative.push_back(game::TrophyManager::KeyName(static_cast<game::TrophyManager::DataType>(i)));
-    PlayerPrefs::KeepNonNegative(neverNegative);
-    if (replaying) {
-        // A scratch store holding what the recorded run started from: the player's own
-        // progress is neither read nor written, and nothing goes to the data folder.
-        PlayerPrefs::OpenInMemory();
-        for (const PlayerPrefs::Entry& e : replay.header().store) {
-            if (auto* i = std::get_if<int>(&e.value)) PlayerPrefs::SetInt(e.key, *i);
-            else if (auto* f = std::get_if<float>(&e.value)) PlayerPrefs::SetFloat(e.key, *f);
-            else PlayerPrefs::SetString(e.key, std::get<std::string>(e.value));
-        }
-        Application::persistentDataPath.clear();
-    } else {
-        PlayerPrefs::Open(o.dataDir);
-        Application::persistentDataPath = o.dataDir.empty() ? PlayerPrefs::DefaultFolder() : o.dataDir;
-    }
-
-    // The player's own songs: folders to list, and --song's file chosen before the first scene.
-    CustomSong song;
-    song.Prepare(o);
-    game::CustomSongs::scriptedChoices = replaying;
-
-    if (!o.lang.empty() && !Localisation::HasLanguage(o.lang)) {
-        std::string known;
-        for (const std::string& l : Localisation::Languages()) known += (known.empty() ? "" : ", ") + l;
-        std::fprintf(stderr, "pulsehop: no texts in the language '%s' (there are %s)\n", o.lang.c_str(),
-                     known.empty() ? "none" : known.c_str());
-        PlayerPrefs::Close();
-        return 2;
-    }
-    if (!o.lang.empty()) Localisation::SetLanguage(o.lang);
-
-    SdlDevice device;
-    const bool windowed = !o.headless;
-    if (windowed && !device.Init(true)) return 1;
-    // The window opens as the player last left it (unless the command line says otherwise),
-    // and its size, place and mode are kept as they change.
-    const bool keepWindow = windowed && !replaying;
-    if (keepWindow) {
-        WindowPlacement stored;
-        stored.width = PlayerPrefs::GetInt(kWindowWidth, 0);
-        stored.height = PlayerPrefs::GetInt(kWindowHeight, 0);
-        if (PlayerPrefs::HasKey(kWindowX) && PlayerPrefs::HasKey(kWindowY))
-            stored.x = PlayerPrefs::GetInt(kWindowX, 0), stored.y = PlayerPrefs::GetInt(kWindowY, 0);
-        stored.fullScreen = PlayerPrefs::GetInt(kWindowFullScreen, 0) == 1;
-        const WindowPlacement placed = PlaceWindow(stored, o.width, o.height, device.Displays());
-        if (!o.sizeGiven) {
-            o.width = placed.width, o.height = placed.height;
-            o.windowX = placed.x, o.windowY = placed.y;
-        }
-        o.fullscreen = o.fullscreen || placed.fullScreen;
-        device.onWindowChanged = [&device] {
-            const std::optional<WindowPlacement> p = device.CurrentPlacement();
-            if (!p) return;
-            if (p->width > 0 && p->height > 0) {
-                PlayerPrefs::SetInt(kWindowWidth, p->width);
-                PlayerPrefs::SetInt(kWindowHeight, p->height);
+        for (const auto& [path, what] : {std::pair{&o.screenshotPath, "screenshot"}, std::pair{&o.statsPath, "stats"},
+                                         std::pair{&o.audioOutPath, "sound"}}) {
+            std::string why;
+            if (!path->empty() && !CanWrite(*path, why)) {
+                std::fprintf(stderr, "pulsehop: cannot write the %s file %s (%s)\n", what, path->c_str(), why.c_str());
+                return 2;
             }
-            if (p->x && p->y) PlayerPrefs::SetInt(kWindowX, *p->x), PlayerPrefs::SetInt(kWindowY, *p->y);
-            PlayerPrefs::SetInt(kWindowFullScreen, p->fullScreen ? 1 : 0);
-        };
+        }
+        if (!o.captureDir.empty()) {
+#ifdef __EMSCRIPTEN__
+            std::fprintf(stderr, "pulsehop: --capture is not available in the browser\n");
+            return 2;
+#else
+            std::string why;
+            if (!FrameCapture::PrepareFolder(o.captureDir, why)) {
+                std::fprintf(stderr, "pulsehop: cannot write frames into %s (%s)\n", o.captureDir.c_str(), why.c_str());
+                return 2;
+            }
+#endif
+        }
+        // An installed game without its data folder would open an empty window: say where it
+        // looked, in one line, and stop.
+        if (const Assets::Search found = Assets::InitFromExecutable(exePath); found.root.empty()) {
+            std::string where;
+            for (const std::string& dir : found.tried) where += (where.empty() ? "" : ", ") + dir;
+            std::fprintf(stderr, "pulsehop: the game's data is in none of these folders: %s (set %s to the folder)\n",
+                         where.c_str(), Assets::kDirEnv);
+            return 1;
+        }
+        return 0;
+    }
+
+    // --replay and --watch: the recording's settings take the command line's place.
+    int ReadRecording() {
+        // --watch is a replay in a window, with the player's input off.
+        watching = !o.watchPath.empty();
+        replaying = !o.replayPath.empty() || watching;
+        if (replaying) {
+            std::string error;
+            if (!replay.Load(watching ? o.watchPath : o.replayPath, error)) {
+                std::fprintf(stderr, "pulsehop: %s\n", error.c_str());
+                return 2;
+            }
+            if (!ApplyRecording(replay.header(), o, watching && !o.headless) || !ChoicesPlayable(replay)) return 2;
+            if (o.frames < 0 && replay.frames() > 0) o.frames = static_cast<int>(replay.frames());
+        }
+        // After the recording is read: a replay runs headless too.
+        if (o.headless) Debug::SetMinimumLevel(LogLevel::Warning);
+        return 0;
+    }
+
+    // The random source, the wall clock and the network, repeatable wherever the run must be.
+    void StartClocks() {
+        seed = o.seed ? *o.seed : (o.headless ? 1 : static_cast<uint64_t>(std::time(nullptr)));
+        Random::InitState(seed);
+
+        // Headless the wall clock and the network are virtual, so a seeded run repeats however
+        // loaded the machine is; a replay takes the recorded start and readings.
+        if (replaying) {
+            WallClock::UseVirtual(replay.header().startUtc, 1.0 / o.fps);
+            WallClock::SetScript(&replay);
+        } else if (o.headless) {
+            WallClock::UseVirtual(WallClock::kVirtualStart, 1.0 / o.fps);
+        } else {
+            WallClock::UseReal();
+        }
+        // Headless, a song of the player's own arrives on a fixed frame as the game's clips do.
+        QuokilGames::WebRequest::SetRepeatableArrival(o.headless);
+    }
+
+    // The saved progress (or, for a replay, a scratch copy of the recorded one) and the
+    // player's own songs.
+    void OpenStore() {
+        // Counts and best scores never read as negative, whatever the file holds.
+        std::vector<std::string> neverNegative{"Score"};
+        for (int i = 0; i < game::TrophyManager::kDataCount; ++i)
+            neverNegative.push_back(game::TrophyManager::KeyName(static_cast<game::TrophyManager::DataType>(i)));
+        PlayerPrefs::KeepNonNegative(neverNegative);
+        if (replaying) {
+            // A scratch store holding what the recorded run started from: the player's own
+            // progress is neither read nor written, and nothing goes to the data folder.
+            PlayerPrefs::OpenInMemory();
+            for (const PlayerPrefs::Entry& e : replay.header().store) {
+                if (auto* i = std::get_if<int>(&e.value)) PlayerPrefs::SetInt(e.key, *i);
+                else if (auto* f = std::get_if<float>(&e.value)) PlayerPrefs::SetFloat(e.key, *f);
+                else PlayerPrefs::SetString(e.key, std::get<std::string>(e.value));
+            }
+            Application::persistentDataPath.clear();
+        } else {
+            PlayerPrefs::Open(o.dataDir);
+            Application::persistentDataPath = o.dataDir.empty() ? PlayerPrefs::DefaultFolder() : o.dataDir;
+        }
+
+        // The player's own songs: folders to list, and --song's file chosen before the first scene.
+        song.Prepare(o);
+        game::CustomSongs::scriptedChoices = replaying;
+    }
+
+    int ChooseLanguage() {
+        if (!o.lang.empty() && !Localisation::HasLanguage(o.lang)) {
+            std::string known;
+            for (const std::string& l : Localisation::Languages()) known += (known.empty() ? "" : ", ") + l;
+            std::fprintf(stderr, "pulsehop: no texts in the language '%s' (there are %s)\n", o.lang.c_str(),
+                         known.empty() ? "none" : known.c_str());
+            PlayerPrefs::Close();
+            return 2;
+        }
+        if (!o.lang.empty()) Localisation::SetLanguage(o.lang);
+        return 0;
+    }
+
+    int OpenWindow() {
+        windowed = !o.headless;
+        if (windowed && !device.Init(true)) return 1;
+        // The window opens as the player last left it (unless the command line says otherwise),
+        // and its size, place and mode are kept as they change.
+        keepWindow = windowed && !replaying;
+        if (keepWindow) {
+            WindowPlacement stored;
+            stored.width = PlayerPrefs::GetInt(kWindowWidth, 0);
+            stored.height = PlayerPrefs::GetInt(kWindowHeight, 0);
+            if (PlayerPrefs::HasKey(kWindowX) && PlayerPrefs::HasKey(kWindowY))
+                stored.x = PlayerPrefs::GetInt(kWindowX, 0), stored.y = PlayerPrefs::GetInt(kWindowY, 0);
+            stored.fullScreen = PlayerPrefs::GetInt(kWindowFullScreen, 0) == 1;
+            const WindowPlacement placed = PlaceWindow(stored, o.width, o.height, device.Displays());
+            if (!o.sizeGiven) {
+                o.width = placed.width, o.height = placed.height;
+                o.windowX = placed.x, o.windowY = placed.y;
+            }
+            o.fullscreen = o.fullscreen || placed.fullScreen;
+            device.onWindowChanged = [this] {
+                const std::optional<WindowPlacement> p = device.CurrentPlacement();
+                if (!p) return;
+                if (p->width > 0 && p->height > 0) {
+                    PlayerPrefs::SetInt(kWindowWidth, p->width);
+                    PlayerPrefs::SetInt(kWindowHeight, p->height);
+                }
+                if (p->x && p->y) PlayerPrefs::SetInt(kWindowX, *p->x), PlayerPrefs::SetInt(kWindowY, *p->y);
+                PlayerPrefs::SetInt(kWindowFullScreen, p->fullScreen ? 1 : 0);
+            };
+        }
+        return 0;
     }
 
     // Every session is recorded in memory, so that a song's best run can be kept to watch;
     // --record writes the same to a file as the run goes.
-    ReplayRecorder recorder;
-    BestRuns bestRuns(replaying ? std::string() : Application::persistentDataPath);
-    const RecordingHeader header = HeaderOf(o, seed);
-    if (!o.recordPath.empty()) {
-        std::string error;
-        if (!recorder.Open(o.recordPath, header, error)) {
-            std::fprintf(stderr, "pulsehop: %s\n", error.c_str());
-            PlayerPrefs::Close();
-            return 2;
+    int StartRecording() {
+        bestRuns.emplace(replaying ? std::string() : Application::persistentDataPath);
+        const RecordingHeader header = HeaderOf(o, seed);
+        if (!o.recordPath.empty()) {
+            std::string error;
+            if (!recorder.Open(o.recordPath, header, error)) {
+                std::fprintf(stderr, "pulsehop: %s\n", error.c_str());
+                PlayerPrefs::Close();
+                return 2;
+            }
         }
-    }
-    if (!replaying) recorder.OpenInMemory(header);
-    if (recorder.isOpen()) {
-        Input::SetFrameObserver([&recorder](const std::vector<InputEvent>& events) {
-            recorder.Record(Engine::Instance().frame(), events);
-        });
-        WallClock::SetObserver(&recorder);
+        if (!replaying) recorder.OpenInMemory(header);
+        if (recorder.isOpen()) {
+            Input::SetFrameObserver([this](const std::vector<InputEvent>& events) {
+                recorder.Record(Engine::Instance().frame(), events);
+            });
+            WallClock::SetObserver(&recorder);
+        }
+        return 0;
     }
 
-    Screen::width = o.width;
-    Screen::height = o.height;
+    // The engine's services, the game's scenes and the systems around them, up to the first
+    // scene.
+    int StartGame() {
+        Screen::width = o.width;
+        Screen::height = o.height;
 
-    Services services;
-    if (!StartServices(o, services)) return 1;
+        if (!StartServices(o, services)) return 1;
 #ifdef __EMSCRIPTEN__
-    // The sound card is open (suspended until a gesture): the page may ask for the first tap.
-    web::ShowTapToStart(Localisation::Get("Tap to start"), Localisation::Get("Progress will not be kept"));
+        // The sound card is open (suspended until a gesture): the page may ask for the first tap.
+        web::ShowTapToStart(Localisation::Get("Tap to start"), Localisation::Get("Progress will not be kept"));
 #endif
-    // Art and glyphs start loading on workers while the first scene is made and drawn (not
-    // while the renderer starts: the driver's loading and the workers' reads would slow each
-    // other down).
-    if (!o.noRender) content::BeginLoading();
+        // Art and glyphs start loading on workers while the first scene is made and drawn (not
+        // while the renderer starts: the driver's loading and the workers' reads would slow each
+        // other down).
+        if (!o.noRender) content::BeginLoading();
 
-    content::RegisterAll();
-    std::unique_ptr<game::Autoplay> bot;
-    if (o.autoplay) {
-        bot = game::Autoplay::Create();
-        Engine::Instance().AddSystem(bot.get());
-    }
-    Tour tour;
-    const char* tourScript = std::getenv("PULSEHOP_TOUR");
-    if (tourScript && *tourScript) {
-        std::string error;
-        if (!tour.Parse(tourScript, error)) {
-            std::fprintf(stderr, "pulsehop: %s\n", error.c_str());
+        content::RegisterAll();
+        game::ReportRunFigures();
+        if (o.autoplay) {
+            bot = game::Autoplay::Create();
+            Engine::Instance().AddSystem(bot.get());
+        }
+        const char* tourScript = std::getenv("PULSEHOP_TOUR");
+        if (tourScript && *tourScript) {
+            std::string error;
+            if (!tour.Parse(tourScript, error)) {
+                std::fprintf(stderr, "pulsehop: %s\n", error.c_str());
+                StopServices(services);
+                return 2;
+            }
+            tour.SetBot(bot.get());
+            Engine::Instance().AddSystem(&tour);
+        }
+        Engine::Instance().AddSystem(&song);
+        // A song chosen from the list is kept in the recording, so its best run plays back.
+        if (recorder.isOpen())
+            game::CustomSongs::onChosen = [this](const game::CustomSongs::Active& a) {
+                recorder.RecordChoice(Engine::Instance().frame(), a.entry.hash, a.entry.path);
+            };
+        device.onFileDropped = [](const std::string& path) {
+            game::CustomSongs::AddFile(path);
+            if (game::MyMusicPanel* list = game::MyMusicPanel::Instance) list->Open();
+        };
+        if (!StartScene(o.scene)) {
             StopServices(services);
             return 2;
         }
-        tour.SetBot(bot.get());
-        Engine::Instance().AddSystem(&tour);
-    }
-    Engine::Instance().AddSystem(&song);
-    // A song chosen from the list is kept in the recording, so its best run plays back.
-    if (recorder.isOpen())
-        game::CustomSongs::onChosen = [&recorder](const game::CustomSongs::Active& a) {
-            recorder.RecordChoice(Engine::Instance().frame(), a.entry.hash, a.entry.path);
-        };
-    device.onFileDropped = [](const std::string& path) {
-        game::CustomSongs::AddFile(path);
-        if (game::MyMusicPanel* list = game::MyMusicPanel::Instance) list->Open();
-    };
-    if (!StartScene(o.scene)) {
-        StopServices(services);
-        return 2;
-    }
 
 #ifndef __EMSCRIPTEN__
-    std::unique_ptr<FrameCapture> capture;
-    if (!o.captureDir.empty()) {
-        capture = std::make_unique<FrameCapture>(o.captureDir, o.captureEvery);
-        Engine::Instance().AddSystem(capture.get());
-    }
+        if (!o.captureDir.empty()) {
+            capture = std::make_unique<FrameCapture>(o.captureDir, o.captureEvery);
+            Engine::Instance().AddSystem(capture.get());
+        }
 #endif
+        return 0;
+    }
 
-    const int frameLimit = o.frames >= 0 ? o.frames : (o.headless ? kHeadlessDefaultFrames : -1);
-    std::vector<double> simMs;
-    simMs.reserve(frameLimit > 0 ? static_cast<size_t>(std::min(frameLimit, 1 << 20)) : 4096);
-    Engine& engine = Engine::Instance();
-    WallClock::RestartFrameTimer();
-    int frames = 0;
-    int songArrivalsRecorded = 0;
-    // A best run is watched from its own first frame: what led up to it runs undrawn and unheard.
-    const int64_t watchFrom = watching && replay.best() ? replay.best()->fromFrame : 0;
-    const float listenerVolume = AudioListener::volume;
-    // One frame a call, false when the run is over. In the browser the page's animation frames
-    // call it; elsewhere a plain loop does.
-    web::RunFrames([&]() -> bool {
+    void PlayFrames() {
+        frameLimit = o.frames >= 0 ? o.frames : (o.headless ? kHeadlessDefaultFrames : -1);
+        simMs.reserve(frameLimit > 0 ? static_cast<size_t>(std::min(frameLimit, 1 << 20)) : 4096);
+        WallClock::RestartFrameTimer();
+        // A best run is watched from its own first frame: what led up to it runs undrawn and unheard.
+        watchFrom = watching && replay.best() ? replay.best()->fromFrame : 0;
+        listenerVolume = AudioListener::volume;
+        // One frame a call, false when the run is over. In the browser the page's animation
+        // frames call it; elsewhere a plain loop does.
+        web::RunFrames([this] { return Frame(); });
+        if (watching) {
+            RenderSystem::SetDrawingPaused(false);
+            AudioListener::volume = listenerVolume;
+        }
+        WallClock::SetObserver(nullptr);
+        WallClock::SetScript(nullptr);
+    }
+
+    bool Frame() {
+        Engine& engine = Engine::Instance();
         if (Application::quitRequested() || (frameLimit >= 0 && frames >= frameLimit)) return false;
         [[maybe_unused]] const auto frameStart = Clock::now();  // (the browser paces by its frames)
         const bool fastForward = engine.frame() + 1 < watchFrom;
@@ -498,20 +547,7 @@ int Run(const Options& options, const std::string& exePath) {
         } else if (windowed) {
             device.PumpEvents();
         }
-        if (replaying) {
-            replay.Feed(engine.frame() + 1);
-            // The recorded choices of the player's own songs, and the frames their clips came on.
-            for (const ReplayPlayer::Choice& c : replay.choices()) {
-                if (c.frame != engine.frame() + 1) continue;
-                const game::CustomSongEntry entry = game::CustomSongs::DescribeFile(c.path);
-                game::CustomSongLook look;
-                std::string error;
-                if (game::CustomSongs::MeasureNow(entry, look, error)) game::MyMusicPanel::Choose(entry, look);
-            }
-            const auto& arrivals = replay.songArrivals();
-            const auto k = static_cast<size_t>(game::CustomSongs::clipArrivals);
-            song.HoldUntil(k < arrivals.size() ? std::optional<int64_t>(arrivals[k]) : std::nullopt);
-        }
+        if (replaying) FeedRecording(engine.frame() + 1);
         const double dt = WallClock::FrameTime(engine.frame() + 1);
         if (windowed) recorder.RecordFrameTime(engine.frame() + 1, dt);
         auto t0 = Clock::now();
@@ -524,102 +560,139 @@ int Run(const Options& options, const std::string& exePath) {
             recorder.RecordSongArrival(*song.arrivedFrame());
             songArrivalsRecorded = game::CustomSongs::clipArrivals;
         }
-        bestRuns.AfterFrame(recorder, engine.frame());
+        bestRuns->AfterFrame(recorder, engine.frame());
         UseSoundDeviceOnceOpen(services);
 #ifdef __EMSCRIPTEN__
         // In the browser saved progress goes to the browser's storage as soon as it is written.
         web::SyncSavedProgress(Application::persistentDataPath);
 #else
-        if (windowed && watching) {
+        if (windowed) PaceWindowedFrame(frameStart, dt, fastForward);
+#endif
+        return true;
+    }
+
+    // What the recording holds for the coming frame: its input, its choices of the player's own
+    // songs, and the frames their clips came on.
+    void FeedRecording(int64_t frame) {
+        replay.Feed(frame);
+        for (const ReplayPlayer::Choice& c : replay.choices()) {
+            if (c.frame != frame) continue;
+            const game::CustomSongEntry entry = game::CustomSongs::DescribeFile(c.path);
+            game::CustomSongLook look;
+            std::string error;
+            if (game::CustomSongs::MeasureNow(entry, look, error)) game::MyMusicPanel::Choose(entry, look);
+        }
+        const auto& arrivals = replay.songArrivals();
+        const auto k = static_cast<size_t>(game::CustomSongs::clipArrivals);
+        song.HoldUntil(k < arrivals.size() ? std::optional<int64_t>(arrivals[k]) : std::nullopt);
+    }
+
+#ifndef __EMSCRIPTEN__
+    // In a window the loop paces itself, and a best run the player asked to watch plays in a
+    // process of its own meanwhile.
+    void PaceWindowedFrame(Clock::time_point frameStart, double dt, bool fastForward) {
+        if (watching) {
             // A recording plays at the pace it was made.
             if (!fastForward)
                 std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
                                                                std::chrono::duration<double>(dt)));
-        } else if (windowed) {
-            // Without vertical sync the loop paces itself to the requested frame rate.
-            int target = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
-            std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
-                                                           std::chrono::duration<double>(1.0 / target)));
-            if (!game::WatchBestRunButton::requestedPath.empty()) {
-                WatchInOwnProcess(std::exchange(game::WatchBestRunButton::requestedPath, std::string()));
-            } else if (game::WatchBestRunButton::requested) {
-                const int songToWatch = std::exchange(game::WatchBestRunButton::requested, 0);
-                WatchInOwnProcess(game::WatchBestRunButton::PathFor(Application::persistentDataPath, songToWatch));
-            }
+            return;
         }
-#endif
-        return true;
-    });
-    if (watching) {
-        RenderSystem::SetDrawingPaused(false);
-        AudioListener::volume = listenerVolume;
+        // Without vertical sync the loop paces itself to the requested frame rate.
+        int target = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
+        std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<double>(1.0 / target)));
+        if (!game::WatchBestRunButton::requestedPath.empty()) {
+            WatchInOwnProcess(std::exchange(game::WatchBestRunButton::requestedPath, std::string()));
+        } else if (game::WatchBestRunButton::requested) {
+            const int songToWatch = std::exchange(game::WatchBestRunButton::requested, 0);
+            WatchInOwnProcess(game::WatchBestRunButton::PathFor(Application::persistentDataPath, songToWatch));
+        }
     }
-    WallClock::SetObserver(nullptr);
-    WallClock::SetScript(nullptr);
+#endif
 
-    bool captured = true;
+    // Ends what ran beside the frames; false when what the run had to write (the screenshot,
+    // the captured frames) could not be written.
+    bool StopGame() {
+        bool captured = true;
 #ifndef __EMSCRIPTEN__
-    if (capture) {
-        Engine::Instance().RemoveSystem(capture.get());
-        captured = capture->Finish();
-        if (!captured)
-            std::fprintf(stderr, "pulsehop: %lld of the run's frames could not be written into %s\n",
-                         static_cast<long long>(capture->failed()), o.captureDir.c_str());
-        capture.reset();
-    }
-#endif
-    const bool finished = FinishServices(o, services) && captured;
-    if (bot) Engine::Instance().RemoveSystem(bot.get());
-    Engine::Instance().RemoveSystem(&tour);
-    if (const std::string pending = tour.Pending(); !pending.empty())
-        std::fprintf(stderr, "pulsehop: the tour's step '%s' was not reached\n", pending.c_str());
-    Engine::Instance().RemoveSystem(&song);
-    Input::SetFrameObserver({});
-    recorder.Close(frames);
-    if (!o.statsPath.empty()) {
-        nlohmann::json j = Stats::Collect();
-        j["frames"] = frames;
-        j["seed"] = seed;
-        j["language"] = Localisation::CurrentLanguage();
-        j["scenes"] = SceneManager::history();
-        j["sim_ms_per_frame"] = Percentiles(simMs);
-        j["peak_rss_mb"] = PeakRssMb();
-        j["audio_underruns"] = AudioSystem::underruns();
-        j["audio_latency_ms"] = AudioSystem::latencyMs();
-        nlohmann::json runs = nlohmann::json::array();
-        for (const game::RunRecord& r : game::RunHistory::runs) {
-            runs.push_back({{"score", r.score}, {"hot_spots", r.hotSpots}, {"continued", r.continued},
-                            {"interrupted", r.interrupted}, {"frames", r.frames}, {"song", r.song}});
-            if (!r.custom.empty()) runs.back()["custom"] = r.custom;
+        if (capture) {
+            Engine::Instance().RemoveSystem(capture.get());
+            captured = capture->Finish();
+            if (!captured)
+                std::fprintf(stderr, "pulsehop: %lld of the run's frames could not be written into %s\n",
+                             static_cast<long long>(capture->failed()), o.captureDir.c_str());
+            capture.reset();
         }
-        j["runs"] = runs;
-        // The player's own songs: the list as last read, and the chosen one with its measure.
-        nlohmann::json mine = nlohmann::json::array();
-        for (const game::CustomSongEntry& e : game::CustomSongs::entries)
-            mine.push_back({{"name", e.Name()}, {"file", e.fileName}, {"artist", e.artist}, {"playable", e.playable},
-                            {"problem", e.problem}, {"hash", e.hash}, {"best", game::CustomSongs::BestOf(e.hash)}});
-        j["my_music"] = mine;
-        j["custom_songs_measured"] = game::CustomSongs::measuredThisSession;
-        if (const auto& a = game::CustomSongs::active)
-            j["custom_song"] = {{"name", a->entry.Name()}, {"hash", a->entry.hash}, {"theme", a->look.theme},
-                                {"hue", a->look.hue}, {"tempo", a->look.tempo}, {"loudness", a->look.loudness},
-                                {"gain", a->look.gain}, {"beats", a->look.beats.size()},
-                                {"best", game::CustomSongs::BestOf(a->entry.hash)}};
-        j["score_now"] = game::LevelDesign::score;
-        j["best_score"] = PlayerPrefs::GetInt("Score", 0);
-        j["beats"] = game::RunHistory::beats;
-        j["state_hash"] = StateHash();
-        std::ofstream out(o.statsPath);
-        out << j.dump(2) << "\n";
-        if (!out) std::fprintf(stderr, "pulsehop: could not write %s\n", o.statsPath.c_str());
+#endif
+        const bool finished = FinishServices(o, services) && captured;
+        if (bot) Engine::Instance().RemoveSystem(bot.get());
+        Engine::Instance().RemoveSystem(&tour);
+        if (const std::string pending = tour.Pending(); !pending.empty())
+            std::fprintf(stderr, "pulsehop: the tour's step '%s' was not reached\n", pending.c_str());
+        Engine::Instance().RemoveSystem(&song);
+        Input::SetFrameObserver({});
+        recorder.Close(frames);
+        return finished;
     }
-    if (keepWindow) device.NoteWindow();
-    engine.Reset();
-    game::CustomSongs::Reset();
-    StopServices(services);
-    PlayerPrefs::Close();
-    device.Shutdown();
-    return finished ? 0 : 1;
-}
+
+    // --stats: every field comes from a provider of platform::Stats; the run's own are these.
+    void WriteStats() {
+        if (o.statsPath.empty()) return;
+        const std::pair<const char*, Stats::Provider> own[] = {
+            {"frames", [this] { return nlohmann::json(frames); }},
+            {"seed", [this] { return nlohmann::json(seed); }},
+            {"language", [] { return nlohmann::json(Localisation::CurrentLanguage()); }},
+            {"scenes", [] { return nlohmann::json(SceneManager::history()); }},
+            {"sim_ms_per_frame", [this] { return Percentiles(simMs); }},
+            {"peak_rss_mb", [] { return nlohmann::json(PeakRssMb()); }},
+            {"audio_underruns", [] { return nlohmann::json(AudioSystem::underruns()); }},
+            {"audio_latency_ms", [] { return nlohmann::json(AudioSystem::latencyMs()); }},
+            {"state_hash", [] { return nlohmann::json(StateHash()); }},
+        };
+        for (const auto& [field, provider] : own) Stats::SetProvider(field, provider);
+        std::ofstream out(o.statsPath);
+        out << Stats::Collect().dump(2) << "\n";
+        if (!out) std::fprintf(stderr, "pulsehop: could not write %s\n", o.statsPath.c_str());
+        for (const auto& [field, provider] : own) Stats::RemoveProvider(field);
+    }
+
+    void ShutDown() {
+        if (keepWindow) device.NoteWindow();
+        Engine::Instance().Reset();
+        game::CustomSongs::Reset();
+        StopServices(services);
+        PlayerPrefs::Close();
+        device.Shutdown();
+    }
+
+    Options o;
+    ReplayPlayer replay;
+    bool watching = false;
+    bool replaying = false;
+    uint64_t seed = 0;
+    CustomSong song;
+    SdlDevice device;
+    bool windowed = false;
+    bool keepWindow = false;
+    ReplayRecorder recorder;
+    std::optional<BestRuns> bestRuns;
+    Services services;
+    std::unique_ptr<game::Autoplay> bot;
+    Tour tour;
+#ifndef __EMSCRIPTEN__
+    std::unique_ptr<FrameCapture> capture;
+#endif
+    int frameLimit = -1;
+    std::vector<double> simMs;
+    int frames = 0;
+    int songArrivalsRecorded = 0;
+    int64_t watchFrom = 0;
+    float listenerVolume = 1.0f;
+};
+
+}  // namespace
+
+int Run(const Options& options, const std::string& exePath) { return Session(options).Run(exePath); }
 
 }  // namespace app

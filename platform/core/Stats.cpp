@@ -44,7 +44,8 @@ double Stats::MillisecondsSinceProcessStart() {
 
 nlohmann::json Stats::Collect() {
     nlohmann::json j = nlohmann::json::object();
-    for (auto& [k, p] : Providers()) j[k] = p();
+    for (auto& [k, p] : Providers())
+        if (nlohmann::json v = p(); !v.is_discarded()) j[k] = std::move(v);
     return j;
 }
 

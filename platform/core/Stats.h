@@ -10,6 +10,8 @@ namespace platform {
 
 class Stats {
 public:
+    // A provider that returns a discarded value (nlohmann::json::value_t::discarded) leaves its
+    // field out of this run's figures.
     using Provider = std::function<nlohmann::json()>;
     static void SetProvider(const std::string& field, Provider p);
     static void RemoveProvider(const std::string& field);
