@@ -250,14 +250,53 @@ class AudioEngine {
         float samples[2][kHistory];
     };
 
+    // Main thread: staging the commands (AudioEngineCommands.cpp).
     void Send(const Command& c);
     void RetireVoice(int voice);
     void ReportError(const std::string& message);
+    bool GroupInUse(int group) const;
+    // Puts the command's read head `seconds` into the clip, clamped to it; returns the seconds
+    // it kept.
+    static double PlaceHead(const ClipData& clip, double seconds, Command& c);
+    // A streamed play: the voice's reader for the song (the same ring when the song restarts),
+    // sought to the command's head.
+    void AttachStream(int voice, const std::shared_ptr<const ClipData>& clip, bool loop,
+                      Command& c);
+    void SeekStream(MainVoice& m, Command& c);
+    // A decoded play: the clip's samples, decoded now if they are not in memory.
+    std::shared_ptr<const ClipSamples> TakeSamples(int voice, const ClipData& clip, Command& c);
     static double StepFor(const ClipData& clip, float pitch);
 
-    // Audio thread.
+    // Audio thread: applying the commands, at the start of each render.
     void ApplyCommands();
+    void ApplyCommand(const Command& c);
+    void StartVoice(const Command& c);
+    void StopVoice(const Command& c);
+    void SeekVoice(const Command& c);
+    void ApplyVoiceParams(const Command& c);
+    void StartGroup(const Command& c);
+    void ApplyGroupGain(const Command& c);
+    // The voice takes its settings at once, instead of gliding to them over the block.
+    static void SnapToParams(Voice& v);
+    // A streamed voice's ring lets go of what was decoded for an earlier start or seek.
+    static void DropStaleBlocks(Voice& v);
+    // The voice's state after the command, and the command itself, reach the main thread.
+    void Acknowledge(int index, const Voice& v, uint32_t seq);
+
+    // Audio thread: one block of the mix (AudioEngine.cpp).
     void RenderBlock(float* out, int frames);
+    float* Bus(int group);
+    void ClearBuses(int frames);
+    int MixVoices(int frames);  // returns how many voices are playing
+    void MixVoice(int index, Voice& v, int frames);
+    void FoldGroups(int frames);
+    void ApplyMasterGain(float* out, int frames);
+    static void MixInto(float* bus, const float* src, int frames, float g0, float g1);
+    static void MixMonoInto(float* bus, const float* src, int frames, float g0, float g1);
+    static void MixSamplesInto(float* bus, const int16_t* src, bool mono, int frames, float g0,
+                               float g1);
+
+    // Audio thread: one voice's block (AudioEngineVoices.cpp).
     // A voice's rendered block: `frames` stereo, or mono to be mixed to both sides; or, for a
     // decoded clip played as it stands, its own 16-bit `samples`, each worth `scale`.
     struct Rendered {
@@ -269,15 +308,35 @@ class AudioEngine {
     // Renders a voice's block into `dst`, or with `mayPoint` possibly just points at its input
     // frames; false while a stream waits for its decoder.
     bool RenderVoice(Voice& v, int frames, float* dst, bool mayPoint, Rendered& result);
-    static void MixInto(float* bus, const float* src, int frames, float g0, float g1);
-    static void MixMonoInto(float* bus, const float* src, int frames, float g0, float g1);
-    static void MixSamplesInto(float* bus, const int16_t* src, bool mono, int frames, float g0,
-                               float g1);
+    // What the block reads and which way it is made; how far it moved the read head.
+    struct BlockPlan;
+    struct HeadMove {
+        int64_t frames = 0;  // whole input frames
+        double frac = 0.0;   // the head's fraction after them
+    };
+    static BlockPlan PlanBlock(const Voice& v, int frames, bool mayPoint);
+    const float* GatherStream(Voice& v, const BlockPlan& plan);  // null: the decoder is behind
+    const float* ConvertSamples(const Voice& v, const BlockPlan& plan);
+    static HeadMove PointAtSamples(const Voice& v, const BlockPlan& plan, int frames,
+                                   Rendered& result);
+    static HeadMove CopyOnGrid(const float* in, const BlockPlan& plan, double frac, int frames,
+                               float* dst, bool mayPoint, Rendered& result);
+    HeadMove ResampleSinc(const float* in, const BlockPlan& plan, double frac, int frames,
+                          float* dst);
+    static HeadMove ResampleCubic(const float* in, const BlockPlan& plan, double frac, int frames,
+                                  float* dst);
+    static void AdvanceHead(Voice& v, const BlockPlan& plan, HeadMove move);
     void ApplyFilter(Voice& v, float* buf, int frames);
+
+    // Audio thread: what the main thread reads back (AudioEngineReadBack.cpp).
     void Publish(int index, const Voice& v);
+    void PublishPositions();
     void PushHistory(const float* out, int frames);
+    // The latest output, delayed as asked, into the history buffer the spectrum reads next.
+    void TakeHistory();
     // The back history buffer, just written, becomes the fresh one the spectrum reads.
     void HandOverHistory();
+    void TapOutput(const float* out, int frames);
 
     Config config_;
     StreamDecoder decoder_;
