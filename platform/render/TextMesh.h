@@ -8,20 +8,10 @@
 
 #include "platform/render/Font.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextAnchor.h"
 
 namespace platform {
 
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
 enum class TextAlignment { Left, Center, Right };
 
 class TextMesh : public Renderer {

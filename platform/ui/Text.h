@@ -4,21 +4,12 @@
 // which the canvas renderer applies when it draws), aligned within the rectangle.
 #include <string>
 
+#include "platform/render/TextAnchor.h"
 #include "platform/ui/Graphic.h"
 
 namespace platform::ui {
 
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
+using platform::TextAnchor;
 
 class Text : public Graphic {
   public:
