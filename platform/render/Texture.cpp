@@ -49,12 +49,7 @@ Texture::DecodedPtr Texture::Decode(const std::string& path, std::string& error)
 
 std::shared_ptr<Texture> Texture::FromDecoded(const std::string& path, Decoded& img,
                                               bool onFirstDraw) {
-    auto t = Create(0, 0, TextureFormat::RGBA8, {});
-    t->width_ = img.width;
-    t->height_ = img.height;
-    t->name = path;
-    t->source_ = path;
-    t->released_ = true;
+    auto t = OfImageSize(path, img);
     if (!img.packed.covered.empty()) {
         // The file brings its coverage: nothing to scan.
         t->coverStride_ = static_cast<int>(packed::CoverStride(img.width));
@@ -114,6 +109,10 @@ std::shared_ptr<Texture> Texture::Unheld(const std::string& path, Decoded& img,
         if (error) *error = why;
         return nullptr;
     }
+    return OfImageSize(path, img);
+}
+
+std::shared_ptr<Texture> Texture::OfImageSize(const std::string& path, const Decoded& img) {
     // Made empty, then given the file's size: its pixels are only ever the decoded ones.
     auto t = Create(0, 0, TextureFormat::RGBA8, {});
     t->width_ = img.width;

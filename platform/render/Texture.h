@@ -89,6 +89,8 @@ private:
     // null with the reason in `error`.
     static std::shared_ptr<Texture> Unheld(const std::string& path, Decoded& img,
                                            std::string* error);
+    // A texture named after `path`, of the decoded image's size, that holds none of its pixels.
+    static std::shared_ptr<Texture> OfImageSize(const std::string& path, const Decoded& img);
     // Decodes the file again; false, logged the first time, when it is gone or has changed
     // size.
     bool Reread(Decoded& image);
