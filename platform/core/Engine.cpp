@@ -352,23 +352,21 @@ void Engine::DestroySceneObjects(int sceneHandle) {
 // ---------------------------------------------------------------- focus, reset
 
 void Engine::SetFocus(bool hasFocus) {
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        GameObject* go = objects_[i].get();
-        if (!go) continue;
-        for (size_t k = 0; k < go->components_.size(); ++k) {
-            Component* c = go->components_[k].get();
-            if (c->live_ && (c->hooks_ & hook::ApplicationFocus)) c->OnApplicationFocus(hasFocus);
-        }
-    }
+    Notify(hook::ApplicationFocus, &Component::OnApplicationFocus, hasFocus);
 }
 
 void Engine::SetPause(bool paused) {
+    Notify(hook::ApplicationPause, &Component::OnApplicationPause, paused);
+}
+
+void Engine::Notify(uint32_t hookBit, void (Component::*method)(bool), bool value) {
+    // By index, sizes read afresh: a notice may add objects and components.
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* go = objects_[i].get();
         if (!go) continue;
         for (size_t k = 0; k < go->components_.size(); ++k) {
             Component* c = go->components_[k].get();
-            if (c->live_ && (c->hooks_ & hook::ApplicationPause)) c->OnApplicationPause(paused);
+            if (c->live_ && (c->hooks_ & hookBit)) (c->*method)(value);
         }
     }
 }

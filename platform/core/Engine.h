@@ -99,6 +99,9 @@ private:
     void DestroyComponentNow(Component* c);
     void SetActiveRecursive(GameObject* go, bool parentActive);
     void SetSceneRecursive(GameObject* go, int scene);
+    // Calls `method` with `value` on every live component that overrides the hook, object by
+    // object in creation order.
+    void Notify(uint32_t hookBit, void (Component::*method)(bool), bool value);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     bool objectsDirty_ = false;
