@@ -65,6 +65,23 @@ b2BodyType ToB2(RigidbodyType2D t) {
 
 constexpr float kMinExtent = 1e-4f;  // a shape scaled below this has no area and is left out
 
+// A body made where its transform stands.
+b2BodyDef BodyAt(b2BodyType type, Vector3 position, float degrees, Handle owner) {
+    b2BodyDef def;
+    def.type = type;
+    def.position.Set(position.x, position.y);
+    def.angle = degrees * Mathf::Deg2Rad;
+    def.userData.pointer = Pack(owner);
+    return def;
+}
+
+// Whether something moved or turned the transform since it was last synchronised with its
+// body (which then jumps there).
+bool Moved(Vector3 position, float degrees, Vector3 syncedPosition, float syncedDegrees) {
+    return position.x != syncedPosition.x || position.y != syncedPosition.y ||
+           std::fabs(Mathf::DeltaAngle(degrees, syncedDegrees)) > 1e-4f;
+}
+
 // The components hold their Box2D objects as opaque PhysicsBody and PhysicsShape pointers, so
 // that their headers name no Box2D type; these are the only conversions between the two.
 b2Body* B2(PhysicsBody* b) { return reinterpret_cast<b2Body*>(b); }
@@ -223,19 +240,13 @@ void PhysicsSystem::SyncBody(Rigidbody2D* rb) {
     const Vector3 wp = t->position();
     const float angle = Angle2D(t);
     if (!rb->body_) {
-        b2BodyDef def;
-        def.type = ToB2(rb->bodyType);
-        def.position.Set(wp.x, wp.y);
-        def.angle = angle * Mathf::Deg2Rad;
+        b2BodyDef def = BodyAt(ToB2(rb->bodyType), wp, angle, rb->handle());
         def.linearVelocity.Set(rb->velocity.x, rb->velocity.y);
-        def.userData.pointer = Pack(rb->handle());
         rb->body_ = Opaque(world_->b2.CreateBody(&def));
         rb->syncedPosition_ = wp;
         rb->syncedAngle_ = angle;
         rb->massDirty_ = true;
-    } else if (wp.x != rb->syncedPosition_.x || wp.y != rb->syncedPosition_.y ||
-               std::fabs(Mathf::DeltaAngle(angle, rb->syncedAngle_)) > 1e-4f) {
-        // Something moved the transform: the body jumps there.
+    } else if (Moved(wp, angle, rb->syncedPosition_, rb->syncedAngle_)) {
         B2(rb->body_)->SetTransform({wp.x, wp.y}, angle * Mathf::Deg2Rad);
         rb->syncedPosition_ = wp;
         rb->syncedAngle_ = angle;
@@ -298,16 +309,11 @@ void PhysicsSystem::SyncCollider(Collider2D* c) {
         const float angle = Angle2D(t);
         if (!c->staticBody_) {
             DestroyFixture(c);
-            b2BodyDef def;
-            def.type = b2_staticBody;
-            def.position.Set(wp.x, wp.y);
-            def.angle = angle * Mathf::Deg2Rad;
-            def.userData.pointer = Pack(c->handle());
+            const b2BodyDef def = BodyAt(b2_staticBody, wp, angle, c->handle());
             c->staticBody_ = Opaque(world_->b2.CreateBody(&def));
             c->syncedPosition_ = wp;
             c->syncedAngle_ = angle;
-        } else if (wp.x != c->syncedPosition_.x || wp.y != c->syncedPosition_.y ||
-                   std::fabs(Mathf::DeltaAngle(angle, c->syncedAngle_)) > 1e-4f) {
+        } else if (Moved(wp, angle, c->syncedPosition_, c->syncedAngle_)) {
             B2(c->staticBody_)->SetTransform({wp.x, wp.y}, angle * Mathf::Deg2Rad);
             c->syncedPosition_ = wp;
             c->syncedAngle_ = angle;
