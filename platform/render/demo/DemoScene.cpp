@@ -41,22 +41,28 @@ std::shared_ptr<Texture> ShapesAtlas() {
 }
 }  // namespace
 
-DemoScene BuildDemoScene(const DemoOptions& o) {
-    DemoScene s;
+namespace {
+using Shapes = std::vector<std::shared_ptr<Sprite>>;
+
+// The four shapes of the atlas as sprites, made once.
+const Shapes& ShapeSprites() {
     static auto atlas = ShapesAtlas();
-    static std::vector<std::shared_ptr<Sprite>> shapes = [] {
-        std::vector<std::shared_ptr<Sprite>> v;
+    static const Shapes shapes = [] {
+        Shapes v;
         for (int i = 0; i < 4; ++i) v.push_back(Sprite::Create(atlas, {i * 64.0f, 0, 64, 64}, {0.5f, 0.5f}, 64));
         return v;
     }();
+    return shapes;
+}
 
+Camera* AddPlayfieldCamera(const DemoOptions& o) {
     auto* camGo = GameObject::Create("Main Camera");
     camGo->tag = "MainCamera";
     camGo->transform()->SetPosition({0, 4, -10});
-    s.camera = camGo->AddComponent<Camera>();
-    s.camera->orthographicSize = 4;
-    s.camera->backgroundColor = {0.05f, 0.04f, 0.12f, 1};
-    s.camera->cullingMask = ~(1u << 5);
+    auto* camera = camGo->AddComponent<Camera>();
+    camera->orthographicSize = 4;
+    camera->backgroundColor = {0.05f, 0.04f, 0.12f, 1};
+    camera->cullingMask = ~(1u << 5);
     if (o.bloom) {
         auto* bloom = camGo->AddComponent<Bloom>();
         bloom->threshold = 0.55f;
@@ -65,9 +71,11 @@ DemoScene BuildDemoScene(const DemoOptions& o) {
         bloom->blurIterations = 2;
         if (o.cheapBloom) bloom->quality = BloomQuality::Cheap;
     }
+    return camera;
+}
 
-    // a cover gradient behind everything
-    if (o.background) {
+// A cover gradient behind everything.
+void AddBackground() {
     auto* bg = GameObject::Create("background");
     bg->transform()->SetPosition({0, 4, 5});
     bg->AddComponent<MeshFilter>()->mesh = Mesh::Quad(4.6f, 8.2f);
@@ -77,10 +85,10 @@ DemoScene BuildDemoScene(const DemoOptions& o) {
     auto* bgr = bg->AddComponent<MeshRenderer>();
     bgr->SetSharedMaterial(grad);
     bgr->sortingOrder = -10;
-    }
+}
 
-    // platforms: rounded bars sharing one material
-    if (o.extras) {
+// Platforms: rounded bars sharing one material.
+void AddPlatforms() {
     auto plat = Material::Create("Unlit/Color");
     plat->SetColor("_Color", {0.9f, 0.35f, 0.5f, 1});
     for (int i = 0; i < 3; ++i) {
@@ -89,10 +97,12 @@ DemoScene BuildDemoScene(const DemoOptions& o) {
         p->AddComponent<MeshFilter>()->mesh = Mesh::RoundedBar(1.6f, 0.3f, 0.15f);
         p->AddComponent<MeshRenderer>()->SetSharedMaterial(plat);
     }
-    }
+}
 
-    // sprites: a field of shapes from one atlas
-    for (int i = 0; i < o.sprites; ++i) {
+// Sprites: a field of shapes from one atlas.
+void AddSprites(int count, DemoScene& s) {
+    const Shapes& shapes = ShapeSprites();
+    for (int i = 0; i < count; ++i) {
         auto* go = GameObject::Create("shape");
         float fx = static_cast<float>((i * 37) % 97) / 97.0f, fy = static_cast<float>((i * 53) % 89) / 89.0f;
         go->transform()->SetPosition({-2.1f + fx * 4.2f, 0.2f + fy * 7.6f, 0});
@@ -103,14 +113,15 @@ DemoScene BuildDemoScene(const DemoOptions& o) {
         sr->color = Color::HSVToRGB(static_cast<float>(i % 24) / 24.0f, 0.6f, i % 9 == 0 ? 1.0f : 0.7f);
         s.sprites.push_back(sr);
     }
+}
 
-    // the avatar: a bright disc with a trail
-    if (o.extras) {
+// The avatar: a bright disc with a trail.
+void AddAvatar() {
     auto* avatar = GameObject::Create("avatar");
     avatar->transform()->SetPosition({0, 3.2f, -0.5f});
     avatar->transform()->SetLocalScale({0.5f, 0.5f, 1});
     auto* asr = avatar->AddComponent<SpriteRenderer>();
-    asr->sprite = shapes[0].get();
+    asr->sprite = ShapeSprites()[0].get();
     asr->color = {1, 0.95f, 0.8f, 1};
     asr->sortingOrder = 5;
     auto* trail = avatar->AddComponent<TrailRenderer>();
@@ -120,10 +131,11 @@ DemoScene BuildDemoScene(const DemoOptions& o) {
     trail->startColor = {0.4f, 0.9f, 1, 0.9f};
     trail->endColor = {0.4f, 0.9f, 1, 0};
     trail->sortingOrder = 4;
-    }
+}
 
+void AddTexts(int count, DemoScene& s) {
     const char* lines[] = {"LΞGΞND", "Привет", "Score 128", "Tap To Start", "Ωμέγα", "Pulsehop"};
-    for (int i = 0; i < o.texts; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto* go = GameObject::Create("text");
         go->transform()->SetPosition({0, 7.2f - (i % 6) * 1.1f - (i / 6) * 0.15f, -1});
         auto* t = go->AddComponent<TextMesh>();
@@ -136,8 +148,10 @@ DemoScene BuildDemoScene(const DemoOptions& o) {
         t->sortingOrder = 10;
         s.texts.push_back(t);
     }
+}
 
-    for (int i = 0; i < o.particleSystems; ++i) {
+void AddParticleSystems(int count, DemoScene& s) {
+    for (int i = 0; i < count; ++i) {
         auto* go = GameObject::Create("particles");
         go->transform()->SetPosition({-1.5f + (i % 3) * 1.5f, 1.5f + (i / 3) * 3.0f, -0.2f});
         go->transform()->SetEulerAngles({-90, 0, 0});  // cone upward
@@ -159,9 +173,10 @@ DemoScene BuildDemoScene(const DemoOptions& o) {
         ps->sortingOrder = 6;
         s.particles.push_back(ps);
     }
+}
 
-    // UI camera and a sharp UI label over the bloom
-    if (!o.extras) return s;
+// A UI camera and a sharp UI label over the bloom.
+void AddUiLayer() {
     auto* uiGo = GameObject::Create("UICamera");
     uiGo->transform()->SetPosition({0, 4, -10});
     auto* ui = uiGo->AddComponent<Camera>();
@@ -178,6 +193,20 @@ DemoScene BuildDemoScene(const DemoOptions& o) {
     lt->characterSize = 0.025f;
     lt->anchor = TextAnchor::LowerLeft;
     lt->color = {0.6f, 1, 0.6f, 1};
+}
+}  // namespace
+
+DemoScene BuildDemoScene(const DemoOptions& o) {
+    DemoScene s;
+    ShapeSprites();
+    s.camera = AddPlayfieldCamera(o);
+    if (o.background) AddBackground();
+    if (o.extras) AddPlatforms();
+    AddSprites(o.sprites, s);
+    if (o.extras) AddAvatar();
+    AddTexts(o.texts, s);
+    AddParticleSystems(o.particleSystems, s);
+    if (o.extras) AddUiLayer();
     return s;
 }
 
