@@ -77,6 +77,64 @@ void SdlDevice::Shutdown() {
     initialised_ = false;
 }
 
+namespace {
+// The window leaves play: a focus loss reaches the game once.
+void LoseFocus() {
+    if (!Application::isFocused) return;
+    Application::isFocused = false;
+    Engine::Instance().SetFocus(false);
+}
+
+// Only changes of focus reach the game. The application starts focused, so the gain that
+// comes with the window first appearing is no return from elsewhere (the play scene would
+// take it for one and freeze the run before it began).
+void OnWindowEvent(SdlDevice& device, const SDL_WindowEvent& e) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (Application::isFocused) break;
+            Application::isFocused = true;
+            Engine::Instance().SetFocus(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: LoseFocus(); break;
+        case SDL_WINDOWEVENT_MOVED: device.NoteWindow(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            SDL_Window* w = SDL_GetWindowFromID(e.windowID);
+            int pw = e.data1, ph = e.data2;
+            if (w) SDL_GL_GetDrawableSize(w, &pw, &ph);
+            if (pw > 0 && ph > 0) {
+                Screen::width = pw;
+                Screen::height = ph;
+            }
+            device.NoteWindow();
+            break;
+        }
+        case SDL_WINDOWEVENT_MINIMIZED:
+            // A minimised window is out of play whether or not the window system also takes
+            // the focus away: the run pauses as on a focus loss.
+            LoseFocus();
+            Engine::Instance().SetPause(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED: Engine::Instance().SetPause(false); break;
+        default: break;
+    }
+}
+
+void OnKeyDown(SdlDevice& device, const SDL_KeyboardEvent& e) {
+    if (e.repeat) return;
+    // F11 and Alt+Enter switch full screen; that Enter is no key of the game's.
+    if (e.keysym.sym == SDLK_F11 ||
+        ((e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER) && (e.keysym.mod & KMOD_ALT))) {
+        device.ToggleFullScreen();
+        return;
+    }
+    if (KeyCode k = MapKey(e.keysym.sym); k != KeyCode::None) Input::KeyDown(k);
+}
+
+Vector2 PointerAt(Uint32 windowID, int x, int y) {
+    return ToScreen(SDL_GetWindowFromID(windowID), x, y);
+}
+}  // namespace
+
 void SdlDevice::PumpEvents() {
     if (!initialised_) return;
     SDL_Event e;
@@ -91,24 +149,18 @@ void SdlDevice::PumpEvents() {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT)
-                    Input::PointerDown(ToScreen(SDL_GetWindowFromID(e.button.windowID), e.button.x, e.button.y));
+                    Input::PointerDown(PointerAt(e.button.windowID, e.button.x, e.button.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT)
-                    Input::PointerUp(ToScreen(SDL_GetWindowFromID(e.button.windowID), e.button.x, e.button.y));
+                    Input::PointerUp(PointerAt(e.button.windowID, e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
-                Input::PointerMove(ToScreen(SDL_GetWindowFromID(e.motion.windowID), e.motion.x, e.motion.y));
+                Input::PointerMove(PointerAt(e.motion.windowID, e.motion.x, e.motion.y));
                 break;
-            case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                // F11 and Alt+Enter switch full screen; that Enter is no key of the game's.
-                if (e.key.keysym.sym == SDLK_F11 ||
-                    ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
-                    ToggleFullScreen();
-                    break;
-                }
-                if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) Input::KeyDown(k);
+            case SDL_KEYDOWN: OnKeyDown(*this, e.key); break;
+            case SDL_KEYUP:
+                if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) Input::KeyUp(k);
                 break;
             case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
             case SDL_CONTROLLERDEVICEREMOVED: ClosePad(e.cdevice.which); break;
@@ -119,62 +171,21 @@ void SdlDevice::PumpEvents() {
                         PadKey(it->second, k, e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             case SDL_CONTROLLERAXISMOTION:
-                if (e.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT) break;
-                if (auto it = pads_.find(e.caxis.which); it != pads_.end()) {
-                    // Two thresholds, so a trigger resting near one does not chatter.
-                    Pad& pad = it->second;
-                    if (!pad.triggerHeld && e.caxis.value > 16000) pad.triggerHeld = true, PadKey(pad, KeyCode::Space, true);
-                    else if (pad.triggerHeld && e.caxis.value < 8000) pad.triggerHeld = false, PadKey(pad, KeyCode::Space, false);
-                }
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) TriggerMoved(e.caxis.which, e.caxis.value);
                 break;
-            case SDL_KEYUP:
-                if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) Input::KeyUp(k);
-                break;
-            case SDL_WINDOWEVENT:
-                // Only changes of focus reach the game. The application starts focused, so the
-                // gain that comes with the window first appearing is no return from elsewhere
-                // (the play scene would take it for one and freeze the run before it began).
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        if (Application::isFocused) break;
-                        Application::isFocused = true;
-                        Engine::Instance().SetFocus(true);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        if (!Application::isFocused) break;
-                        Application::isFocused = false;
-                        Engine::Instance().SetFocus(false);
-                        break;
-                    case SDL_WINDOWEVENT_MOVED:
-                        NoteWindow();
-                        break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                        SDL_Window* w = SDL_GetWindowFromID(e.window.windowID);
-                        int pw = e.window.data1, ph = e.window.data2;
-                        if (w) SDL_GL_GetDrawableSize(w, &pw, &ph);
-                        if (pw > 0 && ph > 0) {
-                            Screen::width = pw;
-                            Screen::height = ph;
-                        }
-                        NoteWindow();
-                        break;
-                    }
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        // A minimised window is out of play whether or not the window system
-                        // also takes the focus away: the run pauses as on a focus loss.
-                        if (Application::isFocused) {
-                            Application::isFocused = false;
-                            Engine::Instance().SetFocus(false);
-                        }
-                        Engine::Instance().SetPause(true);
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED: Engine::Instance().SetPause(false); break;
-                    default: break;
-                }
-                break;
+            case SDL_WINDOWEVENT: OnWindowEvent(*this, e.window); break;
             default: break;
         }
     }
+}
+
+void SdlDevice::TriggerMoved(int instanceId, int value) {
+    auto it = pads_.find(instanceId);
+    if (it == pads_.end()) return;
+    // Two thresholds, so a trigger resting near one does not chatter.
+    Pad& pad = it->second;
+    if (!pad.triggerHeld && value > 16000) pad.triggerHeld = true, PadKey(pad, KeyCode::Space, true);
+    else if (pad.triggerHeld && value < 8000) pad.triggerHeld = false, PadKey(pad, KeyCode::Space, false);
 }
 
 KeyCode SdlDevice::GamepadButtonKey(int b) {

@@ -56,6 +56,8 @@ private:
         bool triggerHeld = false;
     };
     void PadKey(Pad& pad, KeyCode key, bool down);
+    // The right trigger, read as the Space key.
+    void TriggerMoved(int instanceId, int value);
     void OpenPad(int deviceIndex);
     void ClosePad(int instanceId);
 
