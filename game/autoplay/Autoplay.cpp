@@ -37,7 +37,6 @@ namespace game {
 using namespace platform;
 
 namespace {
-constexpr float kTwoPi = 6.28318530718f;
 // How far either side of the middle the avatar's centre can go before a wall stops it.
 constexpr float kReach = LevelTuning::kWallInnerX - 0.5f * PlayerTuning::kBodySize;
 // A hold is planned over this many real seconds and let go after a little more at the latest,
@@ -99,9 +98,9 @@ float Cycles(const Plat& plat, float scaledSeconds, float timeScale) {
 float XAfter(const Plat& plat, float cycles) {
     const RigidbodySineBehavior* sin = plat.sin;
     if (!sin || !sin->IsEnabled()) return plat.transform()->position().x;
-    const float now = sin->magnitude * std::sin(kTwoPi * sin->progress);
+    const float now = sin->OffsetAt(sin->progress);
     const float centre = plat.transform()->position().x - now;
-    return centre + sin->magnitude * std::sin(kTwoPi * (sin->progress + cycles));
+    return centre + sin->OffsetAt(sin->progress + cycles);
 }
 
 // The platform's x after `scaledSeconds` of game time at `timeScale`.

@@ -112,7 +112,7 @@ void Plat::RecyclePlat() {
     }
     t->SetLocalScale({c / r, 0.5f, 0.5f});
     Vector3 p = t->position();
-    t->SetPosition({sin ? sin->magnitude * std::sin(RigidbodySineBehavior::kTwoPi * sin->progress) : p.x, p.y, p.z});
+    t->SetPosition({sin ? sin->OffsetAt(sin->progress) : p.x, p.y, p.z});
     if (hotSpotScript) hotSpotScript->transform()->SetLocalScale({0.5f / t->localScale().x, 1.0f, 1.0f});
 
     if (AssetHolder* holder = AssetHolder::instance) {

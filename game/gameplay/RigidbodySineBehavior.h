@@ -1,5 +1,7 @@
 #pragma once
 // A platform's sideways sine motion, stepped with the physics and eased in from rest.
+#include <cmath>
+
 #include "game/PlatformTypes.h"
 #include "platform/core/Component.h"
 
@@ -14,6 +16,8 @@ public:
     float vScale = 0.0f;  // authored start: the motion eases in
     Ref<platform::Rigidbody2D> rigidbodyComponent;
 
+    // How far off its centre line the platform stands at `phase` (in cycles).
+    float OffsetAt(float phase) const { return magnitude * std::sin(kTwoPi * phase); }
     void Do(float delta);
     static float CaculateDelta(float from, float to);
 
