@@ -379,7 +379,9 @@ const Style kStyles[] = {
     {"icon", 0.0f, 0.15f, ColorType::NONE, Color::white()},
     {"songs", 0.0f, 0.0f, ColorType::NONE, Color::white()},
 };
-constexpr float kSongRow = 0.58f;
+// The songs' rows share one height, 0.58 a row for nine songs: more songs sit closer, so the
+// page keeps its length.
+constexpr float kSongRow = 5.22f / static_cast<float>(game::kSongCount);
 
 const Style* FindStyle(const std::string& name) {
     for (const Style& s : kStyles)

@@ -163,8 +163,11 @@ void BuildPlayScreen(Transform* root) {
 
 // The song list's rows from the top: the game's songs, then "My music", all above its close
 // button (the title's own row of buttons shows through the panel's bottom edge).
+// The rows share the panel's height between the heading and the close button, 0.52 a row for
+// nine songs and "My music": more songs sit closer.
 float SongListRowY(int row) {
-    return 2.45f - 0.52f * static_cast<float>(row - 1);
+    constexpr float kPitch = 5.2f / static_cast<float>(game::kSongCount + 1);
+    return 2.45f - kPitch * static_cast<float>(row - 1);
 }
 
 // The title's song list: a panel that slides up over the title with a row per song.
@@ -210,7 +213,7 @@ void BuildSongList(Transform* page0) {
     }
     // After the game's songs: the player's own songs, with a cover of their own.
     {
-        const float y = SongListRowY(10);
+        const float y = SongListRowY(game::kSongCount + 1);
         GameObject* row = Node(panel->transform(), "MyMusicEntry", {0, y, 0});
         AddTouchArea(*row);
         row->transform()->SetLocalScale({3.6f, 0.48f, 1});

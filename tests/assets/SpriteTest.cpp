@@ -140,7 +140,7 @@ TEST(Manifest, EveryEntryNamesAnExistingFile) {
             EXPECT_TRUE(e.contains("atlas")) << e.at("name");
         }
     }
-    EXPECT_EQ(kinds["song"], 9);
+    EXPECT_EQ(kinds["song"], game::kSongCount);
     EXPECT_EQ(kinds["atlas"], 7);
     EXPECT_GE(kinds["sprite"], 60);
     EXPECT_GE(kinds["sfx"], 20);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "content/DataFiles.h"
+#include "game/music/SongTable.h"
 
 using content::Problems;
 using nlohmann::json;
@@ -26,7 +27,7 @@ TEST(ThemeTable, TheGamesOwnTableReadsWithoutAProblem) {
     Problems problems;
     json themes = content::ReadThemeTable(Slurp(PULSEHOP_SOURCE_DIR "/assets/data/themes.json"), "themes.json", problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
-    ASSERT_EQ(themes.size(), 9u);
+    ASSERT_EQ(themes.size(), size_t(game::kSongCount));
     EXPECT_EQ(themes[3]["bloom"]["iterations"], 2);
     EXPECT_EQ(themes[3]["backgroundColorTo"].size(), 4u);
 }

@@ -14,6 +14,7 @@
 #include "game/general/AssetHolder.h"
 #include "game/general/RunHistory.h"
 #include "game/music/Music.h"
+#include "game/music/SongTable.h"
 #include "game/progression/LocalReviewService.h"
 #include "game/progression/ServiceHelper.h"
 #include "game/progression/TrophyManager.h"
@@ -88,7 +89,7 @@ TEST_F(TitleSceneTest, AFirstVisitOpensTheFirstSongAndATapInTheBandStartsItsRun)
     EXPECT_EQ(TrophyManager::trophies[0], 1) << "the first song is open from the start";
     EXPECT_EQ(UIManager::currentState, UIType::Title);
     EXPECT_EQ(UIManager::currentLayer, 0);
-    ASSERT_EQ(SongSwitcher::dot.size(), 10u);
+    ASSERT_EQ(SongSwitcher::dot.size(), size_t(game::kSongCount + 1));
     Music::player->que = 1;
     SongSwitcher::instance->SwitchSong();
     EXPECT_EQ(Prompt(), AssetHolder::GetTextValue("Tap To Start"));
