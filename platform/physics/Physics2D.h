@@ -33,7 +33,8 @@ struct RaycastHit2D {
 
 class Physics2D {
 public:
-    static inline Vector2 gravity{0.0f, -9.81f};
+    static constexpr Vector2 kDefaultGravity{0.0f, -9.81f};
+    static inline Vector2 gravity = kDefaultGravity;  // back to the default at shutdown
     static inline int velocityIterations = 8;
     static inline int positionIterations = 3;
     // A ray or point query that starts inside a collider reports it (at distance 0).

@@ -230,7 +230,7 @@ void PhysicsSystem::OnShutdown() {
     world_.reset();
     nextOrder_ = 0;
     steps_ = 0;
-    Physics2D::gravity = {0.0f, -9.81f};
+    Physics2D::gravity = Physics2D::kDefaultGravity;
 }
 
 // ---------------------------------------------------------------- transforms -> world
