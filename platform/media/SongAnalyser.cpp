@@ -17,17 +17,6 @@ namespace {
 constexpr uint_t kHop = 512;
 constexpr uint_t kWindow = 1024;
 
-template <class T, void (*Free)(T*)>
-struct Owned {
-    T* p = nullptr;
-    explicit Owned(T* v) : p(v) {}
-    ~Owned() {
-        if (p) Free(p);
-    }
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
-};
-
 // aubio is opened when a song is first measured, not linked: it brings in FFmpeg's libraries
 // (over a hundred of them), and every program start, and every symbol the GL driver binds as
 // it loads, would pay for searching them.
@@ -95,55 +84,44 @@ struct Freed {
 void CloseSnd(SNDFILE* f) { sf_close(f); }
 void FreeEbu(ebur128_state* s) { ebur128_destroy(&s); }
 
-}  // namespace
-
-bool AnalyseSong(const std::string& path, SongMeasure& out, std::string& error,
-                 const std::function<void(float)>& progress, const std::atomic<bool>* cancel) {
-    out = SongMeasure{};
-    SF_INFO info{};
-    Owned<SNDFILE, CloseSnd> file(sf_open(path.c_str(), SFM_READ, &info));
-    if (!file.p) {
-        error = "not a sound file the game can play";
-        return false;
-    }
-    if (info.frames <= 0 || info.samplerate <= 0 || info.channels <= 0) {
-        error = "holds no sound";
-        return false;
-    }
-    const uint_t rate = static_cast<uint_t>(info.samplerate);
-    const int channels = info.channels;
-    Owned<ebur128_state, FreeEbu> meter(ebur128_init(static_cast<unsigned>(channels), rate, EBUR128_MODE_I));
-    const Aubio& au = AubioLibrary();
-    if (!au.error.empty()) {
-        error = au.error;
-        return false;
-    }
-    Freed<aubio_tempo_t> tempo(au.newTempo("default", kWindow, kHop, rate), au.delTempo);
-    Freed<aubio_pvoc_t> pvoc(au.newPvoc(kWindow, kHop), au.delPvoc);
-    Freed<fvec_t> hop(au.newFvec(kHop), au.delFvec);
-    Freed<fvec_t> beat(au.newFvec(2), au.delFvec);
-    Freed<cvec_t> spectrum(au.newCvec(kWindow), au.delCvec);
-    Freed<aubio_onset_t> onset(au.newOnset("energy", kWindow, kHop, rate), au.delOnset);
-    Freed<fvec_t> onsetOut(au.newFvec(1), au.delFvec);
-    if (!meter.p || !tempo.p || !pvoc.p || !hop.p || !beat.p || !spectrum.p || !onset.p || !onsetOut.p) {
-        error = "the song's measure could not be set up";
-        return false;
-    }
-
-    std::vector<float> block(static_cast<size_t>(kHop) * static_cast<size_t>(channels));
-    const double binHz = static_cast<double>(rate) / kWindow;
+// What one pass through a song measures, hop by hop: its loudness, beats and onsets, and the
+// weight of its spectrum in three bands and around its centroid.
+struct Meters {
+    const Aubio& au;
+    Freed<ebur128_state> loudness;
+    Freed<aubio_tempo_t> tempo;
+    Freed<aubio_pvoc_t> pvoc;
+    Freed<fvec_t> hop;
+    Freed<fvec_t> beat;
+    Freed<cvec_t> spectrum;
+    Freed<aubio_onset_t> onset;
+    Freed<fvec_t> onsetOut;
+    const int channels;
+    const double binHz;
     double bands[3] = {0, 0, 0};
     double weighted = 0.0, total = 0.0;
-    int64_t done = 0;
-    int reports = 0;
-    for (;;) {
-        if (cancel && cancel->load(std::memory_order_relaxed)) {
-            error = "stopped";
-            return false;
-        }
-        const sf_count_t got = sf_readf_float(file.p, block.data(), kHop);
-        if (got <= 0) break;
-        ebur128_add_frames_float(meter.p, block.data(), static_cast<size_t>(got));
+
+    Meters(const Aubio& au, int channels, uint_t rate)
+        : au(au),
+          loudness(ebur128_init(static_cast<unsigned>(channels), rate, EBUR128_MODE_I), FreeEbu),
+          tempo(au.newTempo("default", kWindow, kHop, rate), au.delTempo),
+          pvoc(au.newPvoc(kWindow, kHop), au.delPvoc),
+          hop(au.newFvec(kHop), au.delFvec),
+          beat(au.newFvec(2), au.delFvec),
+          spectrum(au.newCvec(kWindow), au.delCvec),
+          onset(au.newOnset("energy", kWindow, kHop, rate), au.delOnset),
+          onsetOut(au.newFvec(1), au.delFvec),
+          channels(channels),
+          binHz(static_cast<double>(rate) / kWindow) {}
+
+    bool ready() const {
+        return loudness.p && tempo.p && pvoc.p && hop.p && beat.p && spectrum.p && onset.p &&
+               onsetOut.p;
+    }
+
+    // One hop of interleaved frames, `got` of them (the rest of the hop is silence).
+    void Measure(const float* block, sf_count_t got, SongMeasure& out) {
+        ebur128_add_frames_float(loudness.p, block, static_cast<size_t>(got));
         for (uint_t i = 0; i < kHop; ++i) {
             float m = 0.0f;
             if (static_cast<sf_count_t>(i) < got) {
@@ -164,12 +142,85 @@ bool AnalyseSong(const std::string& path, SongMeasure& out, std::string& error,
             weighted += hz * e;
             total += e;
         }
+    }
+
+    // The song's figures from the whole pass.
+    void Summarise(SongMeasure& out) {
+        // The beat tracker goes on predicting beats through a song that has none (a held tone,
+        // a drone): beats that are not matched by onsets are not the song's.
+        if (out.onsets * 4 < static_cast<int>(out.beats.size())) out.beats.clear();
+        double lufs = -70.0;
+        if (ebur128_loudness_global(loudness.p, &lufs) == EBUR128_SUCCESS && std::isfinite(lufs)) out.loudness = std::max(lufs, -70.0);
+        if (total > 0.0) {
+            out.bass = bands[0] / total;
+            out.mid = bands[1] / total;
+            out.treble = bands[2] / total;
+            out.centroid = weighted / total;
+        }
+        // The median gap between beats, past the first few the tracker needs to lock on.
+        if (out.beats.size() >= 4) {
+            std::vector<float> gaps;
+            for (size_t i = std::min<size_t>(2, out.beats.size() - 3) + 1; i < out.beats.size(); ++i)
+                gaps.push_back(out.beats[i] - out.beats[i - 1]);
+            std::nth_element(gaps.begin(), gaps.begin() + static_cast<long>(gaps.size() / 2), gaps.end());
+            const float gap = gaps[gaps.size() / 2];
+            if (gap > 0.0f) out.tempo = 60.0 / gap;
+        }
+    }
+};
+
+// Reads the whole file through the meters; false with `error` when stopped. `done` is the
+// frames read.
+bool ReadThrough(SNDFILE* file, const SF_INFO& info, Meters& meters, SongMeasure& out, int64_t& done,
+                 const std::function<void(float)>& progress, const std::atomic<bool>* cancel,
+                 std::string& error) {
+    std::vector<float> block(static_cast<size_t>(kHop) * static_cast<size_t>(info.channels));
+    int reports = 0;
+    for (;;) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            error = "stopped";
+            return false;
+        }
+        const sf_count_t got = sf_readf_float(file, block.data(), kHop);
+        if (got <= 0) break;
+        meters.Measure(block.data(), got, out);
         done += got;
         if (progress && done * 16 / info.frames > reports) {
             reports = static_cast<int>(done * 16 / info.frames);
             progress(static_cast<float>(std::min<double>(1.0, static_cast<double>(done) / info.frames)));
         }
     }
+    return true;
+}
+
+}  // namespace
+
+bool AnalyseSong(const std::string& path, SongMeasure& out, std::string& error,
+                 const std::function<void(float)>& progress, const std::atomic<bool>* cancel) {
+    out = SongMeasure{};
+    SF_INFO info{};
+    Freed<SNDFILE> file(sf_open(path.c_str(), SFM_READ, &info), CloseSnd);
+    if (!file.p) {
+        error = "not a sound file the game can play";
+        return false;
+    }
+    if (info.frames <= 0 || info.samplerate <= 0 || info.channels <= 0) {
+        error = "holds no sound";
+        return false;
+    }
+    const uint_t rate = static_cast<uint_t>(info.samplerate);
+    const Aubio& au = AubioLibrary();
+    if (!au.error.empty()) {
+        error = au.error;
+        return false;
+    }
+    Meters meters(au, info.channels, rate);
+    if (!meters.ready()) {
+        error = "the song's measure could not be set up";
+        return false;
+    }
+    int64_t done = 0;
+    if (!ReadThrough(file.p, info, meters, out, done, progress, cancel, error)) return false;
     if (done <= 0) {
         error = "does not decode";
         return false;
@@ -181,26 +232,7 @@ bool AnalyseSong(const std::string& path, SongMeasure& out, std::string& error,
         return false;
     }
     out.seconds = static_cast<double>(done) / rate;
-    // The beat tracker goes on predicting beats through a song that has none (a held tone, a
-    // drone): beats that are not matched by onsets are not the song's.
-    if (out.onsets * 4 < static_cast<int>(out.beats.size())) out.beats.clear();
-    double lufs = -70.0;
-    if (ebur128_loudness_global(meter.p, &lufs) == EBUR128_SUCCESS && std::isfinite(lufs)) out.loudness = std::max(lufs, -70.0);
-    if (total > 0.0) {
-        out.bass = bands[0] / total;
-        out.mid = bands[1] / total;
-        out.treble = bands[2] / total;
-        out.centroid = weighted / total;
-    }
-    // The median gap between beats, past the first few the tracker needs to lock on.
-    if (out.beats.size() >= 4) {
-        std::vector<float> gaps;
-        for (size_t i = std::min<size_t>(2, out.beats.size() - 3) + 1; i < out.beats.size(); ++i)
-            gaps.push_back(out.beats[i] - out.beats[i - 1]);
-        std::nth_element(gaps.begin(), gaps.begin() + static_cast<long>(gaps.size() / 2), gaps.end());
-        const float gap = gaps[gaps.size() / 2];
-        if (gap > 0.0f) out.tempo = 60.0 / gap;
-    }
+    meters.Summarise(out);
     if (progress) progress(1.0f);
     return true;
 }
