@@ -45,6 +45,17 @@ double Rms(const std::vector<float>& x) {
     return std::sqrt(sum / static_cast<double>(x.size()));
 }
 
+// Writes interleaved stereo frames as a sound file of the given rate and format.
+void WriteStereo(const std::string& path, const std::vector<float>& frames, int rate, int format) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 2;
+    info.format = format;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    sf_writef_float(f, frames.data(), static_cast<sf_count_t>(frames.size() / 2));
+    sf_close(f);
+}
+
 std::string SongFile() {
     std::string path =
         (std::filesystem::temp_directory_path() / "pulsehop_bench_song.ogg").string();
@@ -55,13 +66,7 @@ std::string SongFile() {
                                      0.1 * std::sin(2 * std::numbers::pi * 1760 * n / kRate));
         s[2 * n] = s[2 * n + 1] = v;
     }
-    SF_INFO info{};
-    info.samplerate = kRate;
-    info.channels = 2;
-    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    sf_writef_float(f, s.data(), static_cast<sf_count_t>(s.size() / 2));
-    sf_close(f);
+    WriteStereo(path, s, kRate, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
     return path;
 }
 
@@ -222,13 +227,7 @@ std::string GameSongFile() {
         s[2 * n] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 110 * n / rate));
         s[2 * n + 1] = static_cast<float>(0.2 * std::sin(2 * std::numbers::pi * 1760 * n / rate));
     }
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    sf_writef_float(f, s.data(), static_cast<sf_count_t>(s.size() / 2));
-    sf_close(f);
+    WriteStereo(path, s, rate, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     return path;
 }
 
