@@ -112,7 +112,7 @@ void GameController::Start() {
 
     LevelDesign::SumPlatID = -1;
     if (holder) {
-        for (int i = 1; i <= 3 && i <= static_cast<int>(holder->plats.size()); ++i) {
+        for (int i = 1; i <= LevelTuning::kPlatformCount && i <= static_cast<int>(holder->plats.size()); ++i) {
             Plat* plat = holder->plats[static_cast<size_t>(i - 1)];
             if (!plat) continue;
             LevelDesign::SumPlatID += 1;
@@ -128,7 +128,7 @@ void GameController::Start() {
             }
             if (i == 1) plat->isStomped = true;
             plat->transform()->SetLocalScale({2.5f, 0.5f, 0.5f});
-            plat->transform()->SetPosition({0.0f, 4.0f * static_cast<float>(i + 1), -1.0f});
+            plat->transform()->SetPosition({0.0f, LevelTuning::kPlatformSpacing * static_cast<float>(i + 1), -1.0f});
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/TextController.h"
+#include "game/gameplay/Tuning.h"
 #include "game/music/Sfx.h"
 #include "game/progression/TrophyManager.h"
 #include "game/ui/PlayOverlays.h"
@@ -222,7 +223,11 @@ Routine LevelDesign::Climax() {
     ShowComboBar(true);
     if (perf && perf->comboHighVoice && Sfx::player)
         Sfx::player->PlayVoice(perf->comboHighVoice, 1.0f);
-    const float L = std::floor((r0.y - 80.0f) / 4.0f) * 4.0f - 4.0f - r0.y;
+    // The race ends with the platforms where they stood, a whole number of spacings down.
+    constexpr float spacing = LevelTuning::kPlatformSpacing;
+    const float L =
+        std::floor((r0.y - LevelTuning::kComboPlatforms * spacing) / spacing) * spacing - spacing -
+        r0.y;
     float prog = 0.0f;
     while (comboTime > 0.0f) {
         DrawRacingBar();

@@ -12,6 +12,7 @@
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/RigidbodySineBehavior.h"
+#include "game/gameplay/Tuning.h"
 #include "game/music/Sfx.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -72,7 +73,8 @@ void Plat::Update() {
 
 void Plat::RecyclePlat() {
     Transform* t = transform();
-    t->SetPosition(t->position() + Vector3(0, 12.0f, 0));
+    t->SetPosition(t->position() +
+                   Vector3(0, LevelTuning::kPlatformSpacing * LevelTuning::kPlatformCount, 0));
     LevelDesign* level = LevelDesign::script;
     const bool combo = level && level->comboEffectPlaying;
     if (hotSpotScript && hotSpotScript->available() && !combo) LevelDesign::comboBoost = 0;

@@ -30,6 +30,12 @@ struct LevelTuning {
     // Once the first point is made the playfield scrolls down at this speed times the
     // difficulty.
     static constexpr float kScrollSpeed = 0.6f;
+    // The playfield's platforms, one above the other this far apart; the lowest, once it sinks
+    // into the crusher, goes back up over the highest.
+    static constexpr int kPlatformCount = 3;
+    static constexpr float kPlatformSpacing = 4.0f;
+    // A combo's race carries the playfield down about this many platforms.
+    static constexpr int kComboPlatforms = 20;
     // The inner faces of the side walls stand this far either side of the middle.
     static constexpr float kWallInnerX = 2.25f;
 

@@ -3,6 +3,7 @@
 
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerBehavior.h"
+#include "game/gameplay/Tuning.h"
 #include "game/music/AudioEffectBehavior.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
@@ -84,9 +85,9 @@ void AssetHolder::Awake() {
         go->SetActive(false);
     }
 
-    // Three platforms.
+    // The platforms.
     if (const Prefab* platPrefab = Resources::Load("Prefabs/Plat"))
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < LevelTuning::kPlatformCount; ++i) {
             GameObject* go = Instantiate(platPrefab);
             go->transform()->SetParent(transform());
             plats.emplace_back(go->GetComponent<Plat>());
