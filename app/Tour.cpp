@@ -11,6 +11,7 @@
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/TextController.h"
 #include "game/gameplay/PlayerBehavior.h"
+#include "game/gameplay/TextFlash.h"
 #include "game/general/AssetHolder.h"
 #include "game/title/SongSwitcher.h"
 #include "game/title/TitleCam.h"

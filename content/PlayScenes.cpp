@@ -18,6 +18,7 @@
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/TextController.h"
 #include "game/gameplay/Tuning.h"
+#include "game/visual/CameraRectFixedByBanner.h"
 #include "game/visual/CameraShake.h"
 #include "game/visual/InvertController.h"
 #include "game/visual/PostEffectManager.h"

@@ -15,6 +15,7 @@
 #include "game/title/TitleCam.h"
 #include "game/title/TitleScore.h"
 #include "game/ui/TouchController.h"
+#include "game/visual/CameraRectFixedByBanner.h"
 #include "game/visual/CameraShake.h"
 #include "game/visual/CoverBackgroundAmbientColor.h"
 #include "game/visual/CoverView.h"

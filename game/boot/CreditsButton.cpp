@@ -14,10 +14,4 @@ void CreditsButton::Released() {
     }
 }
 
-void CreditsBackButton::Released() {
-    // Not the base's release handling: leaving is all this button does.
-    if (CreditsPageController* page = CreditsPageController::instance) page->isLeaving = true;
-    if (Sfx::player && pressSFX) Sfx::player->PlaySFX(pressSFX);
-}
-
 }  // namespace game

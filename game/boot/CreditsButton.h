@@ -10,12 +10,4 @@ class CreditsButton : public UIButton {
     void Released() override;
 };
 
-// The credits scene's back button: starts the return to the title.
-class CreditsBackButton : public UIButton {
-  public:
-    Clip pressSFX;
-
-    void Released() override;
-};
-
 }  // namespace game

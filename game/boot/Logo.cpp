@@ -6,6 +6,7 @@
 #include "game/general/AssetHolder.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
+#include "game/visual/CameraRectFixedByBanner.h"
 #include "game/visual/ColorChanger.h"
 #include "game/visual/GameQualitySetting.h"
 #include "platform/audio/AudioSource.h"

@@ -181,21 +181,4 @@ void MyMusicPanel::Choose(const CustomSongEntry& entry, const CustomSongLook& lo
     if (MyMusicPanel* panel = Instance) panel->Close();
 }
 
-void MyMusicButton::Released() {
-    if (MyMusicPanel* p = MyMusicPanel::Instance) p->Open();
-}
-
-void MyMusicRowButton::Released() {
-    if (MyMusicPanel* p = MyMusicPanel::Instance) p->Pick(row);
-}
-
-void MyMusicPageButton::Released() {
-    if (MyMusicPanel* p = MyMusicPanel::Instance) p->TurnPage(by);
-}
-
-void MyMusicCloseButton::Released() {
-    if (MyMusicPanel* p = MyMusicPanel::Instance) p->Close();
-    if (SongSelec* songs = SongSelec::Instance) songs->OnSongListOpen();
-}
-
 }  // namespace game

@@ -57,31 +57,4 @@ class MyMusicPanel : public platform::Component {
     int lastErrorEntry_ = -1;
 };
 
-// "My music" in the song list: opens the list above.
-class MyMusicButton : public UIButton {
-  public:
-    float StartAnimation(float) override { return 1.0f; }
-    float ReleasedAnimation(float) override { return 1.0f; }
-    void Released() override;
-};
-
-class MyMusicRowButton : public UIButton {
-  public:
-    int row = 0;
-    float StartAnimation(float) override { return 1.0f; }
-    float ReleasedAnimation(float) override { return 1.0f; }
-    void Released() override;
-};
-
-class MyMusicPageButton : public UIButton {
-  public:
-    int by = 1;
-    void Released() override;
-};
-
-class MyMusicCloseButton : public UIButton {
-  public:
-    void Released() override;
-};
-
 }  // namespace game

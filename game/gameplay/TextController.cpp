@@ -79,18 +79,4 @@ void TextController::CheckHighScore() {
     }
 }
 
-void TextFlash::Start() { text = GetComponent<TextMesh>(); }
-
-void TextFlash::Update() {
-    progress += Time::realDeltaTime();
-    const float f = std::fmod(progress, duration);
-    if (!text) return;
-    if (f < duration * 0.5f) {
-        text->color = Color(lit.r, lit.g, lit.b, dimAlpha);
-    } else {
-        lit = Color(Random::Range(0.0f, 1.0f), Random::Range(0.0f, 1.0f), Random::Range(0.0f, 1.0f), 1.0f);
-        text->color = lit;
-    }
-}
-
 }  // namespace game

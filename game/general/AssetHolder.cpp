@@ -11,6 +11,7 @@
 #include "game/title/SongSwitcher.h"
 #include "game/ui/UIButton.h"
 #include "game/ui/UIManager.h"
+#include "game/visual/CameraRectFixedByBanner.h"
 #include "game/visual/ColorChanger.h"
 #include "game/visual/DistortionWave.h"
 #include "game/visual/GameQualitySetting.h"

@@ -15,6 +15,7 @@
 #include "game/title/SongSwitcher.h"
 #include "game/title/TitleScore.h"
 #include "game/ui/UIManager.h"
+#include "game/visual/CameraRectFixedByBanner.h"
 #include "game/visual/GameQualitySetting.h"
 
 namespace game {

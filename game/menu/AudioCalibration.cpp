@@ -159,21 +159,4 @@ void AudioCalibration::Update() {
     }
 }
 
-void CalibrationPad::Pressed() {
-    if (AudioCalibration* c = AudioCalibration::instance) c->Tap(Time::unscaledTimeAsDouble);
-}
-
-void CalibrationSaveButton::Released() {
-    if (AudioCalibration* c = AudioCalibration::instance) c->Save();
-}
-
-Routine CalibrationOpenButton::SwitchNextFrame() {
-    co_await NextFrame();
-    UIManager::SwitchUI(toLayer);
-}
-
-void CalibrationOpenButton::Released() {
-    StartCoroutine(SwitchNextFrame());
-}
-
 }  // namespace game

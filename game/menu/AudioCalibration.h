@@ -65,26 +65,4 @@ class AudioCalibration : public platform::Component {
     int toSave_ = 0;
 };
 
-// The page's big tap area: the whole middle of the screen answers the press at once (no
-// waiting for the release, which would add the finger's hold to every tap).
-class CalibrationPad : public UIButton {
-  public:
-    void Pressed() override;
-};
-
-class CalibrationSaveButton : public UIButton {
-  public:
-    void Released() override;
-};
-
-// Opens the page from the options, and leads back to them from it.
-class CalibrationOpenButton : public UIButton {
-  public:
-    int toLayer = AudioCalibration::kLayer;
-    void Released() override;
-
-  private:
-    platform::Routine SwitchNextFrame();
-};
-
 }  // namespace game

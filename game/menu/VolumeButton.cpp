@@ -11,18 +11,4 @@ void VolumeButton::Released() {
     SoundVolumes::Set(kind, SoundVolumes::Get(kind) + step);
 }
 
-std::string VolumeReadout::Format(int percent) {
-    std::string format = Localisation::Get("Menu.VolumePercent");
-    const std::string number = std::to_string(percent);
-    if (const size_t at = format.find("{0}"); at != std::string::npos) return format.replace(at, 3, number);
-    return number + "%";  // a table without the row
-}
-
-void VolumeReadout::Update() {
-    const int v = SoundVolumes::Get(kind);
-    if (v == shown_ || !text) return;
-    shown_ = v;
-    text->text = Format(v);
-}
-
 }  // namespace game

@@ -20,8 +20,4 @@ void SongSelec::OnSongListClose() {
     if (PanelAnimator* a = animator) a->Play(OutKey);
 }
 
-void SongListCloseButton::Released() {
-    if (SongSelec* panel = SongSelec::Instance) panel->OnSongListClose();
-}
-
 }  // namespace game

@@ -25,10 +25,4 @@ class SongSelec : public platform::Component {
     void Awake() override;
 };
 
-// The song list panel's own close control.
-class SongListCloseButton : public UIButton {
-  public:
-    void Released() override;
-};
-
 }  // namespace game

@@ -19,6 +19,7 @@
 #include "game/title/SongSwitcher.h"
 #include "game/title/TitleScore.h"
 #include "game/ui/UIManager.h"
+#include "game/visual/CameraRectFixedByBanner.h"
 #include "game/visual/ColorChanger.h"
 #include "game/visual/GameQualitySetting.h"
 #include "native_bridge/VK_APIController.h"

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "game/boot/CreditsBackButton.h"
 #include "game/boot/CreditsButton.h"
 #include "game/boot/CreditsText.h"
 #include "game/boot/Loading.h"

@@ -20,6 +20,7 @@
 #include "game/progression/TrophyManager.h"
 #include "game/title/PanelAnimator.h"
 #include "game/title/SongListButton.h"
+#include "game/title/SongListCloseButton.h"
 #include "game/title/SongSelec.h"
 #include "game/title/SongSlideButton.h"
 #include "game/title/SongSwitcher.h"

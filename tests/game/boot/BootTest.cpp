@@ -6,6 +6,7 @@
 #include "game/boot/Logo.h"
 #include "game/gameplay/ScenePreloader.h"
 #include "game/general/AssetHolder.h"
+#include "game/visual/CameraRectFixedByBanner.h"
 #include "game/visual/GameQualitySetting.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"

@@ -2,6 +2,7 @@
 // for the title.
 #include <cmath>
 
+#include "game/boot/CreditsBackButton.h"
 #include "game/boot/CreditsButton.h"
 #include "game/boot/CreditsPageController.h"
 #include "game/boot/CreditsText.h"

@@ -7,6 +7,9 @@
 #include <cmath>
 
 #include "game/menu/AudioCalibration.h"
+#include "game/menu/CalibrationOpenButton.h"
+#include "game/menu/CalibrationPad.h"
+#include "game/menu/CalibrationSaveButton.h"
 #include "game/menu/DeleteDataCheckButton.h"
 #include "game/music/SoundVolumes.h"
 #include "platform/audio/AudioSource.h"

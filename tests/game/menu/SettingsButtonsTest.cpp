@@ -17,6 +17,7 @@
 #include "game/menu/VoiceButton.h"
 #include "game/menu/VolumeButton.h"
 #include "game/menu/DeleteDataCheckButton.h"
+#include "game/menu/VolumeReadout.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioMixerSnapshot.h"
 #include "platform/render/TextMesh.h"

@@ -7,6 +7,7 @@
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/TextController.h"
+#include "game/gameplay/TextFlash.h"
 #include "game/music/Sfx.h"
 #include "game/ui/PlayOverlays.h"
 #include "platform/audio/AudioClip.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/music/Sfx.h"
+#include "game/visual/CameraRectFixedByBanner.h"
 #include "game/visual/GameQualitySetting.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"

@@ -1,5 +1,6 @@
 // Quality levels: resolutions by level, the stored level and its cycle, how a level reaches a
 // desktop window and a phone, and the cameras' viewport rectangle.
+#include "game/visual/CameraRectFixedByBanner.h"
 #include "game/visual/GameQualitySetting.h"
 #include "platform/core/Stats.h"
 #include "tests/game/visual/VisualTest.h"

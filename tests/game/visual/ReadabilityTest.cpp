@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/visual/CameraRectFixedByBanner.h"
 #include "game/visual/GameQualitySetting.h"
 #include "game/visual/TextOutline.h"
 #include "platform/core/GameObject.h"

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "game/visual/CameraRectFixedByBanner.h"
 #include "game/visual/GameQualitySetting.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
