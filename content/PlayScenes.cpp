@@ -7,6 +7,7 @@
 
 #include "content/Content.h"
 #include "content/DataFiles.h"
+#include "content/DirectStart.h"
 #include "content/Library.h"
 #include "content/SceneParts.h"
 #include "game/gameplay/Crusher.h"
@@ -91,16 +92,6 @@ GameObject* Make(const std::string& name, Vector3 pos = {}, Transform* parent = 
 }
 
 }  // namespace
-
-void DirectStart::Awake() {
-        AssetHolder* holder = AssetHolder::instance;
-        if (!holder) return;
-        if (Music::player && !Music::player->gameObject()->activeSelf()) holder->AwakeContoller();
-        if (Music::player) Music::player->SetEnabled(true);
-        if (Sfx::player) Sfx::player->SetEnabled(true);
-        if (ColorChanger* cc = ColorChanger::instance()) cc->SetEnabled(true);
-        PlayerController::Playable = true;
-}
 
 const nlohmann::json& ThemeData(int song) {
     static const nlohmann::json none = nlohmann::json::object();

@@ -1,6 +1,6 @@
 #pragma once
-// Pieces that more than one scene builds: a song's theme and the start-up helper of scenes
-// that can be opened directly; and the registration of a scene table row with its builder.
+// Pieces that more than one scene builds: a song's theme, and the registration of a scene
+// table row with its builder.
 #include <string>
 #include <utility>
 
@@ -28,12 +28,5 @@ const nlohmann::json& ThemeData(int song);
 // Song `song`'s theme object, with its decorations; the decoration the run takes to itself
 // (ThemeManager::childToGameController) is a separate root object.
 platform::GameObject* BuildTheme(int song, const nlohmann::json& theme);
-
-// A scene opened directly (no boot before it) still needs the shared controllers awake and
-// their per-frame work running, as the boot sequence would leave them.
-class DirectStart : public platform::Component {
-public:
-    void Awake() override;
-};
 
 }  // namespace content

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "content/Content.h"
+#include "content/DirectStart.h"
 #include "content/Library.h"
 #include "content/Parts.h"
 #include "content/SceneParts.h"
