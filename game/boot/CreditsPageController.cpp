@@ -89,7 +89,7 @@ Routine CreditsPageController::CreditsSequence() {
     const Vector3 from = t->position();
     StartCoroutine(EasingCoroutine(t, from, from - t->up() * 10.0f, 0.35f, Ease::InBack, 3.0f));
     cameFromCredits = true;
-    ScenePreloader::LoadScene("Title", false);
+    ScenePreloader::LoadScene(kTitleScene, false);
     auto titleLoad = ScenePreloader::async;
     if (fadeToFull) fadeToFull->Play();
     co_await WaitForSeconds(0.36f);

@@ -5,6 +5,7 @@
 
 #include "game/gameplay/ScenePreloader.h"
 #include "game/general/AssetHolder.h"
+#include "game/general/SceneTable.h"
 #include "game/progression/ServiceHelper.h"
 #include "game/progression/TrophyManager.h"
 #include "game/visual/GameQualitySetting.h"
@@ -54,7 +55,7 @@ void Loading::Start() {
 }
 
 Routine Loading::LoadLogo() {
-    ScenePreloader::LoadScene("Logo", false);
+    ScenePreloader::LoadScene(kLogoScene, false);
     if (ScenePreloader::async && loadWork) ScenePreloader::async->prepare = loadWork;
     if (fade) fade->Play();
     co_await NextFrame();
@@ -71,7 +72,7 @@ void Loading::Update() {
     if (Input::GetKeyDown(KeyCode::Z)) {
         SceneManager::CancelPendingLoads();
         ScenePreloader::async.reset();
-        SceneManager::LoadScene("Loading");
+        SceneManager::LoadScene(std::string(kLoadingScene.name));
     }
 }
 

@@ -43,7 +43,7 @@ float Logo::ZoomSize(float p) const {
 
 void Logo::Start() {
     if (!cam) cam = GetComponent<Camera>();
-    ScenePreloader::LoadScene("Title", false);
+    ScenePreloader::LoadScene(kTitleScene, false);
     titleLoad_ = ScenePreloader::async;
     StartCoroutine(LogoSequence());
     Time::timeScale = 1.0f;

@@ -61,7 +61,7 @@ bool GameController::IsContinueEligible(int score, int best, bool continuedOnce)
 
 void GameController::Awake() {
     script = this;
-    ScenePreloader::LoadScene("Title", false);
+    ScenePreloader::LoadScene(kTitleScene, false);
     mainCam = Camera::main();
     isContinuedOnce = false;
     if (PlayerBehavior* p = PlayerBehavior::instance) p->isFocus = true;

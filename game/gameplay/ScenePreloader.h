@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "game/general/SceneTable.h"
+
 namespace platform {
 class AsyncOperation;
 }
@@ -15,6 +17,10 @@ public:
     static inline std::shared_ptr<platform::AsyncOperation> async;
     static void LoadScene(const std::string& sceneName, bool isAutoLoad);
     static void LoadScene(int sceneNo, bool isAutoLoad);
+    // A scene of the scene table, by its name.
+    static void LoadScene(const SceneRow& scene, bool isAutoLoad) {
+        LoadScene(std::string(scene.name), isAutoLoad);
+    }
 };
 
 }  // namespace game

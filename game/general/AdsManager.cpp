@@ -1,6 +1,7 @@
 #include "game/general/AdsManager.h"
 
 #include "game/gameplay/PlayerBehavior.h"
+#include "game/general/SceneTable.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
@@ -46,7 +47,7 @@ Coroutine AdsManager::ShowBadgeIfAvailable(bool forceShow) {
 }
 
 Routine AdsManager::Badge(bool forceShow) {
-    if (SceneManager::GetActiveScene().name != "Title") co_return;
+    if (SceneManager::GetActiveScene().name != kTitleScene.name) co_return;
     if (IsBadgeShowed() && !forceShow) co_return;
     UIManager::SwitchUI(UIType::Title, 5);
     SetBadgeShowed(true);

@@ -23,7 +23,7 @@ void DeleteDataCheckButton::EraseAll() {
 
 void DeleteDataCheckButton::Released() {
     EraseAll();
-    ScenePreloader::LoadScene("Title", true);
+    ScenePreloader::LoadScene(kTitleScene, true);
 }
 
 }  // namespace game

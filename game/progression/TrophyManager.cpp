@@ -248,9 +248,9 @@ void TrophyManager::UnlockSteps(int playTimes) {
     CheckTrophyAll(false);
 
     if (loadScene)
-        loadScene("Title", true);
+        loadScene(std::string(kTitleScene.name), true);
     else
-        ScenePreloader::LoadScene("Title", true);
+        ScenePreloader::LoadScene(kTitleScene, true);
 }
 
 void TrophyManager::UnlockAll() {

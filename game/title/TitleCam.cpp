@@ -162,7 +162,7 @@ Routine TitleCam::TitleUI() {
     }
     if (gameStartSfx && Sfx::player) Sfx::player->PlaySFX(gameStartSfx, 0.7f);
     if (isGotoCredits) {
-        ScenePreloader::LoadScene("Credits", false);
+        ScenePreloader::LoadScene(kCreditsScene, false);
         if (Camera* cam = Camera::main()) CreditsPageController::bgColor = cam->backgroundColor;
         if (creditsSfx && Sfx::player) Sfx::player->PlaySFX(creditsSfx);
     } else {
