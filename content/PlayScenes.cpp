@@ -93,6 +93,18 @@ GameObject* Make(const std::string& name, Vector3 pos = {}, Transform* parent = 
 
 }  // namespace
 
+void MakeMainCamera(GameObject& go) {
+    GameObject* camGo = &go;
+    camGo->tag = "MainCamera";
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 4.0f;
+    cam->backgroundColor = Color(0, 0, 0, 1);
+    cam->cullingMask = ~(1u << static_cast<uint32_t>(LayerMask::NameToLayer("UI")));
+    camGo->AddComponent<CameraRectFixedByBanner>();
+    camGo->AddComponent<CameraShake>();
+}
+
 const nlohmann::json& ThemeData(int song) {
     static const nlohmann::json none = nlohmann::json::object();
     for (const auto& t : Themes())
@@ -104,14 +116,7 @@ namespace {
 
 GameObject* BuildCamera(const nlohmann::json& theme) {
     GameObject* camGo = Make("Main Camera", {0, 4, -10});
-    camGo->tag = "MainCamera";
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = 4.0f;
-    cam->backgroundColor = Color(0, 0, 0, 1);
-    cam->cullingMask = ~(1u << static_cast<uint32_t>(LayerMask::NameToLayer("UI")));
-    camGo->AddComponent<CameraRectFixedByBanner>();
-    camGo->AddComponent<CameraShake>();
+    MakeMainCamera(*camGo);
     auto* bloom = camGo->AddComponent<Bloom>();
     const nlohmann::json b = theme.value("bloom", nlohmann::json::object());
     bloom->threshold = b.value("threshold", 0.5f);

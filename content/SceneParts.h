@@ -22,6 +22,11 @@ inline bool RegisterScene(const game::SceneRow& scene, platform::SceneManager::B
                                             std::move(builder));
 }
 
+// Makes `go` the scene's main camera: orthographic at the playfield's resting view, black
+// behind, blind to the UI layer, fitted to the screen's box and able to shake. The caller adds
+// the bloom it wants.
+void MakeMainCamera(platform::GameObject& go);
+
 // The theme table's entry of song 1..kSongCount (an empty object when it has none).
 const nlohmann::json& ThemeData(int song);
 

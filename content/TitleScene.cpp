@@ -89,14 +89,7 @@ SpriteRenderer* Screenful(Transform* cam, const std::string& name, Sprite* sprit
 
 GameObject* BuildCamera() {
     GameObject* camGo = Make("TitleCam", kCameraRest);
-    camGo->tag = "MainCamera";
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = 4.0f;
-    cam->backgroundColor = Color(0, 0, 0, 1);
-    cam->cullingMask = ~(1u << static_cast<uint32_t>(LayerMask::NameToLayer("UI")));
-    camGo->AddComponent<CameraRectFixedByBanner>();
-    camGo->AddComponent<CameraShake>();
+    MakeMainCamera(*camGo);
     auto* bloom = camGo->AddComponent<Bloom>();
     bloom->threshold = 0.55f;
     bloom->intensity = 0.9f;
