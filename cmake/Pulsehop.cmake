@@ -26,25 +26,6 @@ if(PULSEHOP_FUZZ)
   target_link_options(pulsehop_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# Adds every immediate sub-folder of the current folder that has a CMakeLists.txt, in
-# the order given first, then the rest alphabetically.
-function(pulsehop_add_subfolders)
-  set(done "")
-  foreach(dir ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
-      list(APPEND done ${dir})
-    endif()
-  endforeach()
-  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT children)
-  foreach(dir ${children})
-    if(NOT dir IN_LIST done AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
-    endif()
-  endforeach()
-endfunction()
-
 # pulsehop_library(name SOURCES ... LINKS ...): a static library of the project with the
 # shared options.
 function(pulsehop_library name)
