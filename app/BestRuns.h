@@ -13,7 +13,7 @@
 namespace app {
 
 class BestRuns {
-public:
+  public:
     // `dataFolder` empty: nothing is kept (a replay, a session without a data folder).
     explicit BestRuns(std::string dataFolder) : folder_(std::move(dataFolder)) {}
     static std::string PathFor(const std::string& dataFolder, int song);
@@ -24,7 +24,7 @@ public:
     void AfterFrame(const ReplayRecorder& session, int64_t frame);
     int saved() const { return saved_; }
 
-private:
+  private:
     int BestOf(const game::RunRecord& run);
     std::string folder_;
     size_t seenRuns_ = 0;

@@ -16,7 +16,8 @@ std::string PlayersMusicFolder() {
     const char* home = std::getenv("HOME");
     const std::string h = home ? home : "";
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    const fs::path dirs = (config && *config ? fs::path(config) : fs::path(h) / ".config") / "user-dirs.dirs";
+    const fs::path dirs =
+        (config && *config ? fs::path(config) : fs::path(h) / ".config") / "user-dirs.dirs";
     std::ifstream in(dirs);
     std::string line;
     // XDG_MUSIC_DIR="$HOME/Music": the one form xdg-user-dirs writes.
@@ -34,14 +35,16 @@ void CustomSong::Prepare(Options& o) {
     game::CustomSongs::Reset();
     game::CustomSongs::repeatable = o.headless;
     if (!o.headless)
-        if (std::string mine = PlayersMusicFolder(); !mine.empty()) game::CustomSongs::folders.push_back(mine);
+        if (std::string mine = PlayersMusicFolder(); !mine.empty())
+            game::CustomSongs::folders.push_back(mine);
     for (const std::string& d : o.musicDirs) game::CustomSongs::folders.push_back(d);
     if (o.songPath.empty()) return;
 
     std::error_code ec;
     const fs::path abs = fs::absolute(o.songPath, ec);
     if (ec || !fs::is_regular_file(abs, ec)) {
-        std::fprintf(stderr, "pulsehop: no song file at %s; the game's own songs play\n", o.songPath.c_str());
+        std::fprintf(stderr, "pulsehop: no song file at %s; the game's own songs play\n",
+                     o.songPath.c_str());
         return;
     }
     game::CustomSongs::extraFiles.push_back(abs.string());
@@ -49,8 +52,9 @@ void CustomSong::Prepare(Options& o) {
     game::CustomSongLook look;
     std::string error;
     if (!game::CustomSongs::MeasureNow(entry, look, error)) {
-        std::fprintf(stderr, "pulsehop: %s could not be decoded as a song (%s); the game's own songs play\n",
-                     o.songPath.c_str(), error.c_str());
+        std::fprintf(
+            stderr, "pulsehop: %s could not be decoded as a song (%s); the game's own songs play\n",
+            o.songPath.c_str(), error.c_str());
         return;
     }
     game::CustomSongs::Activate(entry, look);

@@ -77,8 +77,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             std::string v;
             if (!value(v)) return false;
             if (!ToInt(v, lo, hi, out)) {
-                error = "option " + a + " wants a whole number from " + std::to_string(lo) + " to " +
-                        std::to_string(hi) + ", not '" + Shown(v) + "'";
+                error = "option " + a + " wants a whole number from " + std::to_string(lo) +
+                        " to " + std::to_string(hi) + ", not '" + Shown(v) + "'";
                 return false;
             }
             return true;
@@ -86,17 +86,29 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         long long n = 0;
         std::string v;
         // What a recording decides; given beside --replay it would change the run played back.
-        for (const char* f : {"--seed", "--fps", "--size", "--fullscreen", "--scene", "--lang", "--song", "--autoplay"})
+        for (const char* f : {"--seed", "--fps", "--size", "--fullscreen", "--scene", "--lang",
+                              "--song", "--autoplay"})
             if (a == f && runSetter.empty()) runSetter = a;
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--no-render") o.noRender = true;
-        else if (a == "--fullscreen") o.fullscreen = true;
-        else if (a == "--frames") { if (!number(0, 2000000000, n)) return std::nullopt; o.frames = static_cast<int>(n); }
-        else if (a == "--seed") { if (!number(0, INT64_MAX, n)) return std::nullopt; o.seed = static_cast<uint64_t>(n); }
-        else if (a == "--fps") { if (!number(1, 1000, n)) return std::nullopt; o.fps = static_cast<int>(n); }
-        else if (a == "--size") {
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--headless")
+            o.headless = true;
+        else if (a == "--no-render")
+            o.noRender = true;
+        else if (a == "--fullscreen")
+            o.fullscreen = true;
+        else if (a == "--frames") {
+            if (!number(0, 2000000000, n)) return std::nullopt;
+            o.frames = static_cast<int>(n);
+        } else if (a == "--seed") {
+            if (!number(0, INT64_MAX, n)) return std::nullopt;
+            o.seed = static_cast<uint64_t>(n);
+        } else if (a == "--fps") {
+            if (!number(1, 1000, n)) return std::nullopt;
+            o.fps = static_cast<int>(n);
+        } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             size_t x = v.find('x');
             long long w = 0, h = 0;
@@ -104,39 +116,52 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
             };
             if (x == std::string::npos || !digits(v.substr(0, x)) || !digits(v.substr(x + 1))) {
-                error = "option --size wants WIDTHxHEIGHT, for example 540x960, not '" + Shown(v) + "'";
+                error =
+                    "option --size wants WIDTHxHEIGHT, for example 540x960, not '" + Shown(v) + "'";
                 return std::nullopt;
             }
-            if (!ToInt(v.substr(0, x), kMinSide, kMaxSide, w) || !ToInt(v.substr(x + 1), kMinSide, kMaxSide, h)) {
-                error = "option --size wants a width and a height from " + std::to_string(kMinSide) + " to " +
-                        std::to_string(kMaxSide) + " pixels, not '" + Shown(v) + "'";
+            if (!ToInt(v.substr(0, x), kMinSide, kMaxSide, w) ||
+                !ToInt(v.substr(x + 1), kMinSide, kMaxSide, h)) {
+                error = "option --size wants a width and a height from " +
+                        std::to_string(kMinSide) + " to " + std::to_string(kMaxSide) +
+                        " pixels, not '" + Shown(v) + "'";
                 return std::nullopt;
             }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
             o.sizeGiven = true;
-        } else if (a == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
-        else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
-        else if (a == "--stats") { if (!value(o.statsPath)) return std::nullopt; }
-        else if (a == "--record") { if (!value(o.recordPath)) return std::nullopt; }
-        else if (a == "--replay") { if (!value(o.replayPath)) return std::nullopt; }
-        else if (a == "--watch") { if (!value(o.watchPath)) return std::nullopt; }
-        else if (a == "--screenshot") { if (!value(o.screenshotPath)) return std::nullopt; }
-        else if (a == "--audio-out") { if (!value(o.audioOutPath)) return std::nullopt; }
-        else if (a == "--capture") { if (!value(o.captureDir)) return std::nullopt; }
-        else if (a == "--capture-every") {
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--stats") {
+            if (!value(o.statsPath)) return std::nullopt;
+        } else if (a == "--record") {
+            if (!value(o.recordPath)) return std::nullopt;
+        } else if (a == "--replay") {
+            if (!value(o.replayPath)) return std::nullopt;
+        } else if (a == "--watch") {
+            if (!value(o.watchPath)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotPath)) return std::nullopt;
+        } else if (a == "--audio-out") {
+            if (!value(o.audioOutPath)) return std::nullopt;
+        } else if (a == "--capture") {
+            if (!value(o.captureDir)) return std::nullopt;
+        } else if (a == "--capture-every") {
             if (!number(1, 1000000, n)) return std::nullopt;
             o.captureEvery = static_cast<int>(n);
             captureEveryGiven = true;
-        }
-        else if (a == "--lang") { if (!value(o.lang)) return std::nullopt; }
-        else if (a == "--autoplay") o.autoplay = true;
-        else if (a == "--song") { if (!value(o.songPath)) return std::nullopt; }
-        else if (a == "--music-dir") {
+        } else if (a == "--lang") {
+            if (!value(o.lang)) return std::nullopt;
+        } else if (a == "--autoplay")
+            o.autoplay = true;
+        else if (a == "--song") {
+            if (!value(o.songPath)) return std::nullopt;
+        } else if (a == "--music-dir") {
             if (!value(v)) return std::nullopt;
             o.musicDirs.push_back(v);
-        }
-        else {
+        } else {
             error = "unknown option '" + Shown(a) + "' (see --help)";
             return std::nullopt;
         }

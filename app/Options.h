@@ -17,7 +17,7 @@ struct Options {
     int fps = 40;
     int width = 540;
     int height = 960;
-    bool sizeGiven = false;    // --size on the command line (else the remembered window's)
+    bool sizeGiven = false;  // --size on the command line (else the remembered window's)
     std::optional<int> windowX, windowY;  // the remembered window's place
     std::string dataDir;
     std::string scene;

@@ -25,12 +25,18 @@ constexpr int kFormat = 2;
 
 const char* TypeName(InputEvent::Type t) {
     switch (t) {
-        case InputEvent::Type::PointerDown: return "down";
-        case InputEvent::Type::PointerMove: return "move";
-        case InputEvent::Type::PointerUp: return "up";
-        case InputEvent::Type::PointerCancel: return "cancel";
-        case InputEvent::Type::KeyDown: return "keydown";
-        case InputEvent::Type::KeyUp: return "keyup";
+        case InputEvent::Type::PointerDown:
+            return "down";
+        case InputEvent::Type::PointerMove:
+            return "move";
+        case InputEvent::Type::PointerUp:
+            return "up";
+        case InputEvent::Type::PointerCancel:
+            return "cancel";
+        case InputEvent::Type::KeyDown:
+            return "keydown";
+        case InputEvent::Type::KeyUp:
+            return "keyup";
     }
     return "?";
 }
@@ -110,7 +116,9 @@ bool AtEnd(std::istream& in) {
 
 }  // namespace
 
-const char* GameVersion() { return PULSEHOP_VERSION; }
+const char* GameVersion() {
+    return PULSEHOP_VERSION;
+}
 
 std::string FileHash(const std::string& path) {
     // The same hash names a player's own song's records and measure.
@@ -151,20 +159,26 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
 
 namespace {
 void WriteHeader(std::ostream& o, const RecordingHeader& h) {
-    o << kMagic << ' ' << kFormat << "\nversion " << Escape(h.version) << "\nseed " << h.seed << "\nfps " << h.fps
-      << "\nscene " << Escape(h.scene) << "\nlang " << Escape(h.lang) << "\nsize " << h.width << ' ' << h.height
-      << '\n';
-    if (!h.songPath.empty()) o << "song " << Escape(h.songHash) << ' ' << Escape(h.songPath) << '\n';
+    o << kMagic << ' ' << kFormat << "\nversion " << Escape(h.version) << "\nseed " << h.seed
+      << "\nfps " << h.fps << "\nscene " << Escape(h.scene) << "\nlang " << Escape(h.lang)
+      << "\nsize " << h.width << ' ' << h.height << '\n';
+    if (!h.songPath.empty())
+        o << "song " << Escape(h.songHash) << ' ' << Escape(h.songPath) << '\n';
     o << "clock " << Exact(h.startUtc) << "\nstore " << h.store.size() << '\n';
     for (const PlayerPrefs::Entry& e : h.store) {
-        if (auto* i = std::get_if<int>(&e.value)) o << "pref i " << Escape(e.key) << ' ' << *i << '\n';
-        else if (auto* f = std::get_if<float>(&e.value)) o << "pref f " << Escape(e.key) << ' ' << Exact(*f) << '\n';
-        else o << "pref s " << Escape(e.key) << ' ' << Escape(std::get<std::string>(e.value)) << '\n';
+        if (auto* i = std::get_if<int>(&e.value))
+            o << "pref i " << Escape(e.key) << ' ' << *i << '\n';
+        else if (auto* f = std::get_if<float>(&e.value))
+            o << "pref f " << Escape(e.key) << ' ' << Exact(*f) << '\n';
+        else
+            o << "pref s " << Escape(e.key) << ' ' << Escape(std::get<std::string>(e.value))
+              << '\n';
     }
 }
 }  // namespace
 
-bool ReplayRecorder::Open(const std::string& path, const RecordingHeader& header, std::string& error) {
+bool ReplayRecorder::Open(const std::string& path, const RecordingHeader& header,
+                          std::string& error) {
     file_.open(path, std::ios::trunc);
     if (!file_) {
         error = "cannot write the recording " + path;
@@ -184,8 +198,8 @@ void ReplayRecorder::OpenInMemory(const RecordingHeader& header) {
 void ReplayRecorder::Record(int64_t frame, const std::vector<InputEvent>& events) {
     Each([&](std::ostream& o) {
         for (const InputEvent& e : events)
-            o << frame << ' ' << TypeName(e.type) << ' ' << e.position.x << ' ' << e.position.y << ' '
-              << static_cast<int>(e.key) << '\n';
+            o << frame << ' ' << TypeName(e.type) << ' ' << e.position.x << ' ' << e.position.y
+              << ' ' << static_cast<int>(e.key) << '\n';
     });
 }
 
@@ -198,7 +212,9 @@ void ReplayRecorder::RecordSongArrival(int64_t frame) {
 }
 
 void ReplayRecorder::RecordChoice(int64_t frame, const std::string& hash, const std::string& path) {
-    Each([&](std::ostream& o) { o << "choose " << frame << ' ' << Escape(hash) << ' ' << Escape(path) << '\n'; });
+    Each([&](std::ostream& o) {
+        o << "choose " << frame << ' ' << Escape(hash) << ' ' << Escape(path) << '\n';
+    });
 }
 
 void ReplayRecorder::OnReading(int64_t frame, double utcSeconds) {
@@ -243,8 +259,8 @@ bool ReplayPlayer::Parse(std::istream& in, const std::string& name, std::string&
         if (!(ls >> magic) || magic != kMagic || !ReadInt(ls, 0, 1000000, format) || !AtEnd(ls))
             return fail("not a pulsehop recording");
         if (format != kFormat)
-            return fail("a recording in format " + std::to_string(format) + "; this build plays format " +
-                        std::to_string(kFormat));
+            return fail("a recording in format " + std::to_string(format) +
+                        "; this build plays format " + std::to_string(kFormat));
     }
     bool versionSeen = false;
     int64_t storeLeft = -1;  // pref lines still expected; -1 before the store line
@@ -264,7 +280,8 @@ bool ReplayPlayer::Parse(std::istream& in, const std::string& name, std::string&
         if (first == "pref") {
             if (storeLeft <= 0) return fail("more store entries than the store line counts");
             std::string type, key, value;
-            if (!(ls >> type >> key >> value) || !AtEnd(ls) || !Unescape(key, text)) return fail("malformed store entry");
+            if (!(ls >> type >> key >> value) || !AtEnd(ls) || !Unescape(key, text))
+                return fail("malformed store entry");
             PlayerPrefs::Entry e{text, 0};
             if (type == "i") {
                 std::istringstream vs(value);
@@ -287,9 +304,11 @@ bool ReplayPlayer::Parse(std::istream& in, const std::string& name, std::string&
         }
         if (storeLeft > 0) return fail("the store holds fewer entries than its count");
         if (first == "version") {
-            if (!(ls >> text) || !AtEnd(ls) || !Unescape(text, header_.version)) return fail("bad version");
+            if (!(ls >> text) || !AtEnd(ls) || !Unescape(text, header_.version))
+                return fail("bad version");
             if (header_.version != GameVersion())
-                return fail("recorded by pulsehop " + header_.version + "; this is pulsehop " + GameVersion());
+                return fail("recorded by pulsehop " + header_.version + "; this is pulsehop " +
+                            GameVersion());
             versionSeen = true;
         } else if (first == "seed") {
             std::string tok;
@@ -300,12 +319,15 @@ bool ReplayPlayer::Parse(std::istream& in, const std::string& name, std::string&
             if (!ReadInt(ls, 1, 1000, n) || !AtEnd(ls)) return fail("bad frame rate");
             header_.fps = static_cast<int>(n);
         } else if (first == "scene") {
-            if (!(ls >> text) || !AtEnd(ls) || !Unescape(text, header_.scene)) return fail("bad scene");
+            if (!(ls >> text) || !AtEnd(ls) || !Unescape(text, header_.scene))
+                return fail("bad scene");
         } else if (first == "lang") {
-            if (!(ls >> text) || !AtEnd(ls) || !Unescape(text, header_.lang)) return fail("bad language");
+            if (!(ls >> text) || !AtEnd(ls) || !Unescape(text, header_.lang))
+                return fail("bad language");
         } else if (first == "size") {
             int64_t w = 0, h = 0;
-            if (!ReadInt(ls, 16, 16384, w) || !ReadInt(ls, 16, 16384, h) || !AtEnd(ls)) return fail("bad size");
+            if (!ReadInt(ls, 16, 16384, w) || !ReadInt(ls, 16, 16384, h) || !AtEnd(ls))
+                return fail("bad size");
             header_.width = static_cast<int>(w);
             header_.height = static_cast<int>(h);
         } else if (first == "song") {
@@ -314,7 +336,8 @@ bool ReplayPlayer::Parse(std::istream& in, const std::string& name, std::string&
                 !Unescape(path, header_.songPath) || header_.songPath.empty())
                 return fail("bad song");
         } else if (first == "clock") {
-            if (!ReadDouble(ls, -1e12, 1e12, header_.startUtc) || !AtEnd(ls)) return fail("bad clock");
+            if (!ReadDouble(ls, -1e12, 1e12, header_.startUtc) || !AtEnd(ls))
+                return fail("bad clock");
         } else if (first == "store") {
             if (storeLeft >= 0) return fail("a second store");
             // Checked before anything is set aside for the entries.
@@ -336,35 +359,39 @@ bool ReplayPlayer::Parse(std::istream& in, const std::string& name, std::string&
             at = n;
         } else if (first == "net") {
             int64_t r = 0;
-            if (!ReadInt(ls, 0, kMaxFrames, n) || !ReadInt(ls, 0, 2, r) || !AtEnd(ls)) return fail("bad reachability");
+            if (!ReadInt(ls, 0, kMaxFrames, n) || !ReadInt(ls, 0, 2, r) || !AtEnd(ls))
+                return fail("bad reachability");
             reachability_[n] = static_cast<NetworkReachability>(r);
             at = n;
         } else if (first == "song-arrives") {
             if (!ReadInt(ls, 0, kMaxFrames, n) || !AtEnd(ls)) return fail("bad song arrival");
-            if (!songArrivals_.empty() && n < songArrivals_.back()) return fail("song arrivals out of order");
+            if (!songArrivals_.empty() && n < songArrivals_.back())
+                return fail("song arrivals out of order");
             songArrivals_.push_back(n);
             at = n;
         } else if (first == "choose") {
             Choice c;
             std::string hash, path;
-            if (!ReadInt(ls, 0, kMaxFrames, c.frame) || !(ls >> hash >> path) || !AtEnd(ls) || !Unescape(hash, c.hash) ||
-                !Unescape(path, c.path) || c.path.empty())
+            if (!ReadInt(ls, 0, kMaxFrames, c.frame) || !(ls >> hash >> path) || !AtEnd(ls) ||
+                !Unescape(hash, c.hash) || !Unescape(path, c.path) || c.path.empty())
                 return fail("bad song choice");
-            if (!choices_.empty() && c.frame < choices_.back().frame) return fail("song choices out of order");
+            if (!choices_.empty() && c.frame < choices_.back().frame)
+                return fail("song choices out of order");
             n = c.frame;
             choices_.push_back(std::move(c));
             at = n;
         } else if (first == "best") {
             int64_t song = 0, score = 0;
-            if (!ReadInt(ls, 1, 1000, song) || !ReadInt(ls, 0, INT32_MAX, score) || !ReadInt(ls, 0, kMaxFrames, n) ||
-                !AtEnd(ls))
+            if (!ReadInt(ls, 1, 1000, song) || !ReadInt(ls, 0, INT32_MAX, score) ||
+                !ReadInt(ls, 0, kMaxFrames, n) || !AtEnd(ls))
                 return fail("bad best run");
             best_ = Best{static_cast<int>(song), static_cast<int>(score), n};
             at = n;
         } else if (first == "frames") {
             if (!ReadInt(ls, 0, kMaxFrames, frames_) || !AtEnd(ls))
                 return fail("bad frame count (0 to " + std::to_string(kMaxFrames) + ")");
-            if (frames_ < lastFrame) return fail("the frame count ends before the last recorded frame");
+            if (frames_ < lastFrame)
+                return fail("the frame count ends before the last recorded frame");
             framesSeen = true;
             continue;
         } else {
@@ -372,11 +399,14 @@ bool ReplayPlayer::Parse(std::istream& in, const std::string& name, std::string&
             std::string type;
             int64_t key = 0;
             std::istringstream fs(first);
-            if (!ReadInt(fs, 1, kMaxFrames, e.frame)) return fail("expected a frame number (1 to " + std::to_string(kMaxFrames) + ")");
-            if (!(ls >> type >> e.event.position.x >> e.event.position.y) || !ParseType(type, e.event.type) ||
+            if (!ReadInt(fs, 1, kMaxFrames, e.frame))
+                return fail("expected a frame number (1 to " + std::to_string(kMaxFrames) + ")");
+            if (!(ls >> type >> e.event.position.x >> e.event.position.y) ||
+                !ParseType(type, e.event.type) ||
                 !ReadInt(ls, 0, static_cast<int>(KeyCode::Count) - 1, key) || !AtEnd(ls))
                 return fail("malformed event");
-            if (!events_.empty() && e.frame < events_.back().frame) return fail("events out of order");
+            if (!events_.empty() && e.frame < events_.back().frame)
+                return fail("events out of order");
             e.event.key = static_cast<KeyCode>(key);
             events_.push_back(e);
             at = e.frame;
@@ -409,7 +439,8 @@ std::optional<NetworkReachability> ReplayPlayer::Reachability(int64_t frame) con
 void ReplayPlayer::Feed(int64_t frame) {
     // The recorder logs the frame an event was applied in; pushing it just before that frame's
     // step makes the engine apply it in the same frame again.
-    while (next_ < events_.size() && events_[next_].frame <= frame) platform::Input::Push(events_[next_++].event);
+    while (next_ < events_.size() && events_[next_].frame <= frame)
+        platform::Input::Push(events_[next_++].event);
 }
 
 }  // namespace app

@@ -63,7 +63,7 @@ struct RecordingHeader {
 };
 
 class ReplayRecorder : public platform::WallClockObserver {
-public:
+  public:
     // To a file, written as the run goes (a run cut short still leaves its input so far).
     bool Open(const std::string& path, const RecordingHeader& header, std::string& error);
     // Also (or only) to memory, for a caller that decides later what to keep (text()).
@@ -80,7 +80,7 @@ public:
     // What memory holds so far.
     std::string text() const { return memory_.str(); }
 
-private:
+  private:
     template <class F>
     void Each(F write) {
         for (std::ostream* o : outs_) write(*o);
@@ -91,7 +91,7 @@ private:
 };
 
 class ReplayPlayer : public platform::WallClockScript {
-public:
+  public:
     // Longest run a recording may name (the --frames limit) and most store entries.
     static constexpr int64_t kMaxFrames = 2000000000;
     static constexpr int64_t kMaxStoreEntries = 100000;
@@ -129,7 +129,7 @@ public:
     std::optional<double> Reading(int64_t frame) const override;
     std::optional<platform::NetworkReachability> Reachability(int64_t frame) const override;
 
-private:
+  private:
     struct Entry {
         int64_t frame;
         platform::InputEvent event;

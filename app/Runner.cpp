@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,8 +32,8 @@
 #include "game/autoplay/Autoplay.h"
 #include "game/custom/CustomSongs.h"
 #include "game/custom/MyMusicPanel.h"
-#include "game/general/RunFigures.h"
 #include "game/gameplay/GameController.h"
+#include "game/general/RunFigures.h"
 #include "game/music/Music.h"
 #include "game/progression/TrophyManager.h"
 #include "game/title/WatchBestRunButton.h"
@@ -57,8 +57,8 @@
 #include "platform/core/Time.h"
 #include "platform/core/WallClock.h"
 #include "platform/device/SdlDevice.h"
-#include "platform/device/WindowPlacement.h"
 #include "platform/device/WebPage.h"
+#include "platform/device/WindowPlacement.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/text/Localisation.h"
 #include "utility/web/WebRequest.h"
@@ -81,7 +81,10 @@ double PeakRssMb() {
 nlohmann::json Percentiles(std::vector<double> v) {
     if (v.empty()) return {{"p50", 0.0}, {"p99", 0.0}, {"max", 0.0}};
     std::sort(v.begin(), v.end());
-    auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5))]; };
+    auto at = [&](double q) {
+        return v[std::min(v.size() - 1,
+                          static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5))];
+    };
     return {{"p50", at(0.50)}, {"p99", at(0.99)}, {"max", v.back()}};
 }
 
@@ -97,7 +100,8 @@ std::string StateHash() {
         if (!go || !go->activeInHierarchy()) continue;
         mix(go->name().data(), go->name().size());
         Vector3 p = go->transform()->position();
-        int32_t q[3] = {static_cast<int32_t>(std::lround(p.x * 1e4)), static_cast<int32_t>(std::lround(p.y * 1e4)),
+        int32_t q[3] = {static_cast<int32_t>(std::lround(p.x * 1e4)),
+                        static_cast<int32_t>(std::lround(p.y * 1e4)),
                         static_cast<int32_t>(std::lround(p.z * 1e4))};
         mix(q, sizeof q);
     }
@@ -111,7 +115,8 @@ std::string StateHash() {
 // position stored at game over name the right song.
 void SelectSongOfPlayScene() {
     if (!FindObjectOfType<game::GameController>()) return;
-    if (game::Music* music = game::Music::player.get()) music->que = SceneManager::GetActiveScene().buildIndex;
+    if (game::Music* music = game::Music::player.get())
+        music->que = SceneManager::GetActiveScene().buildIndex;
 }
 
 // Every registered scene as "Name (index)", for the message about a scene that is not there.
@@ -129,14 +134,19 @@ bool StartScene(const std::string& scene) {
     // The first scene of the build, or the title while the boot scenes do not exist.
     if (scene.empty()) return SceneManager::LoadSceneNow(0) || SceneManager::LoadSceneNow("Title");
     int index = -1;
-    const bool numeric = std::all_of(scene.begin(), scene.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool numeric =
+        std::all_of(scene.begin(), scene.end(), [](char c) { return c >= '0' && c <= '9'; });
     // A number too large for an index names no scene; it is not an error of its own.
-    if (numeric && std::from_chars(scene.data(), scene.data() + scene.size(), index).ec != std::errc()) index = -1;
-    if (numeric ? index >= 0 && SceneManager::LoadSceneNow(index) : SceneManager::LoadSceneNow(scene)) {
+    if (numeric &&
+        std::from_chars(scene.data(), scene.data() + scene.size(), index).ec != std::errc())
+        index = -1;
+    if (numeric ? index >= 0 && SceneManager::LoadSceneNow(index)
+                : SceneManager::LoadSceneNow(scene)) {
         SelectSongOfPlayScene();
         return true;
     }
-    std::fprintf(stderr, "pulsehop: there is no scene '%s'; the scenes are %s\n", scene.c_str(), SceneList().c_str());
+    std::fprintf(stderr, "pulsehop: there is no scene '%s'; the scenes are %s\n", scene.c_str(),
+                 SceneList().c_str());
     return false;
 }
 
@@ -176,7 +186,9 @@ bool WatchBack() {
     bool back = false;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) back = true;
-        if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) back = true;
+        if (e.type == SDL_KEYDOWN &&
+            (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+            back = true;
     }
     return back;
 }
@@ -233,8 +245,8 @@ RecordingHeader HeaderOf(const Options& o, uint64_t seed) {
 // when it is not.
 bool SameSongAsRecorded(const std::string& path, const std::string& hash) {
     if (FileHash(path) == hash) return true;
-    std::fprintf(stderr, "pulsehop: the song %s is %s the one the run was recorded with\n", path.c_str(),
-                 std::filesystem::exists(path) ? "not" : "missing, not");
+    std::fprintf(stderr, "pulsehop: the song %s is %s the one the run was recorded with\n",
+                 path.c_str(), std::filesystem::exists(path) ? "not" : "missing, not");
     return false;
 }
 
@@ -287,15 +299,19 @@ class Session {
     // the game's data must be there.
     int RefuseWhatCannotRun(const std::string& exePath) {
         if (!o.headless && o.replayPath.empty() && !HaveDisplay()) {
-            std::fprintf(stderr, "pulsehop: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
-                                 "use --headless to run without one\n");
+            std::fprintf(stderr,
+                         "pulsehop: no display to open a window on (DISPLAY and WAYLAND_DISPLAY "
+                         "are not set); "
+                         "use --headless to run without one\n");
             return 1;
         }
-        for (const auto& [path, what] : {std::pair{&o.screenshotPath, "screenshot"}, std::pair{&o.statsPath, "stats"},
-                                         std::pair{&o.audioOutPath, "sound"}}) {
+        for (const auto& [path, what] :
+             {std::pair{&o.screenshotPath, "screenshot"}, std::pair{&o.statsPath, "stats"},
+              std::pair{&o.audioOutPath, "sound"}}) {
             std::string why;
             if (!path->empty() && !CanWrite(*path, why)) {
-                std::fprintf(stderr, "pulsehop: cannot write the %s file %s (%s)\n", what, path->c_str(), why.c_str());
+                std::fprintf(stderr, "pulsehop: cannot write the %s file %s (%s)\n", what,
+                             path->c_str(), why.c_str());
                 return 2;
             }
         }
@@ -306,7 +322,8 @@ class Session {
 #else
             std::string why;
             if (!FrameCapture::PrepareFolder(o.captureDir, why)) {
-                std::fprintf(stderr, "pulsehop: cannot write frames into %s (%s)\n", o.captureDir.c_str(), why.c_str());
+                std::fprintf(stderr, "pulsehop: cannot write frames into %s (%s)\n",
+                             o.captureDir.c_str(), why.c_str());
                 return 2;
             }
 #endif
@@ -316,7 +333,9 @@ class Session {
         if (const Assets::Search found = Assets::InitFromExecutable(exePath); found.root.empty()) {
             std::string where;
             for (const std::string& dir : found.tried) where += (where.empty() ? "" : ", ") + dir;
-            std::fprintf(stderr, "pulsehop: the game's data is in none of these folders: %s (set %s to the folder)\n",
+            std::fprintf(stderr,
+                         "pulsehop: the game's data is in none of these folders: %s (set %s to the "
+                         "folder)\n",
                          where.c_str(), Assets::kDirEnv);
             return 1;
         }
@@ -334,7 +353,9 @@ class Session {
                 std::fprintf(stderr, "pulsehop: %s\n", error.c_str());
                 return 2;
             }
-            if (!ApplyRecording(replay.header(), o, watching && !o.headless) || !ChoicesPlayable(replay)) return 2;
+            if (!ApplyRecording(replay.header(), o, watching && !o.headless) ||
+                !ChoicesPlayable(replay))
+                return 2;
             if (o.frames < 0 && replay.frames() > 0) o.frames = static_cast<int>(replay.frames());
         }
         // After the recording is read: a replay runs headless too.
@@ -367,21 +388,26 @@ class Session {
         // Counts and best scores never read as negative, whatever the file holds.
         std::vector<std::string> neverNegative{"Score"};
         for (int i = 0; i < game::TrophyManager::kDataCount; ++i)
-            neverNegative.push_back(game::TrophyManager::KeyName(static_cast<game::TrophyManager::DataType>(i)));
+            neverNegative.push_back(
+                game::TrophyManager::KeyName(static_cast<game::TrophyManager::DataType>(i)));
         PlayerPrefs::KeepNonNegative(neverNegative);
         if (replaying) {
             // A scratch store holding what the recorded run started from: the player's own
             // progress is neither read nor written, and nothing goes to the data folder.
             PlayerPrefs::OpenInMemory();
             for (const PlayerPrefs::Entry& e : replay.header().store) {
-                if (auto* i = std::get_if<int>(&e.value)) PlayerPrefs::SetInt(e.key, *i);
-                else if (auto* f = std::get_if<float>(&e.value)) PlayerPrefs::SetFloat(e.key, *f);
-                else PlayerPrefs::SetString(e.key, std::get<std::string>(e.value));
+                if (auto* i = std::get_if<int>(&e.value))
+                    PlayerPrefs::SetInt(e.key, *i);
+                else if (auto* f = std::get_if<float>(&e.value))
+                    PlayerPrefs::SetFloat(e.key, *f);
+                else
+                    PlayerPrefs::SetString(e.key, std::get<std::string>(e.value));
             }
             Application::persistentDataPath.clear();
         } else {
             PlayerPrefs::Open(o.dataDir);
-            Application::persistentDataPath = o.dataDir.empty() ? PlayerPrefs::DefaultFolder() : o.dataDir;
+            Application::persistentDataPath =
+                o.dataDir.empty() ? PlayerPrefs::DefaultFolder() : o.dataDir;
         }
 
         // The player's own songs: folders to list, and --song's file chosen before the first scene.
@@ -392,9 +418,10 @@ class Session {
     int ChooseLanguage() {
         if (!o.lang.empty() && !Localisation::HasLanguage(o.lang)) {
             std::string known;
-            for (const std::string& l : Localisation::Languages()) known += (known.empty() ? "" : ", ") + l;
-            std::fprintf(stderr, "pulsehop: no texts in the language '%s' (there are %s)\n", o.lang.c_str(),
-                         known.empty() ? "none" : known.c_str());
+            for (const std::string& l : Localisation::Languages())
+                known += (known.empty() ? "" : ", ") + l;
+            std::fprintf(stderr, "pulsehop: no texts in the language '%s' (there are %s)\n",
+                         o.lang.c_str(), known.empty() ? "none" : known.c_str());
             PlayerPrefs::Close();
             return 2;
         }
@@ -413,9 +440,11 @@ class Session {
             stored.width = PlayerPrefs::GetInt(kWindowWidth, 0);
             stored.height = PlayerPrefs::GetInt(kWindowHeight, 0);
             if (PlayerPrefs::HasKey(kWindowX) && PlayerPrefs::HasKey(kWindowY))
-                stored.x = PlayerPrefs::GetInt(kWindowX, 0), stored.y = PlayerPrefs::GetInt(kWindowY, 0);
+                stored.x = PlayerPrefs::GetInt(kWindowX, 0),
+                stored.y = PlayerPrefs::GetInt(kWindowY, 0);
             stored.fullScreen = PlayerPrefs::GetInt(kWindowFullScreen, 0) == 1;
-            const WindowPlacement placed = PlaceWindow(stored, o.width, o.height, device.Displays());
+            const WindowPlacement placed =
+                PlaceWindow(stored, o.width, o.height, device.Displays());
             if (!o.sizeGiven) {
                 o.width = placed.width, o.height = placed.height;
                 o.windowX = placed.x, o.windowY = placed.y;
@@ -428,7 +457,8 @@ class Session {
                     PlayerPrefs::SetInt(kWindowWidth, p->width);
                     PlayerPrefs::SetInt(kWindowHeight, p->height);
                 }
-                if (p->x && p->y) PlayerPrefs::SetInt(kWindowX, *p->x), PlayerPrefs::SetInt(kWindowY, *p->y);
+                if (p->x && p->y)
+                    PlayerPrefs::SetInt(kWindowX, *p->x), PlayerPrefs::SetInt(kWindowY, *p->y);
                 PlayerPrefs::SetInt(kWindowFullScreen, p->fullScreen ? 1 : 0);
             };
         }
@@ -467,7 +497,8 @@ class Session {
         if (!StartServices(o, services)) return 1;
 #ifdef __EMSCRIPTEN__
         // The sound card is open (suspended until a gesture): the page may ask for the first tap.
-        web::ShowTapToStart(Localisation::Get("Tap to start"), Localisation::Get("Progress will not be kept"));
+        web::ShowTapToStart(Localisation::Get("Tap to start"),
+                            Localisation::Get("Progress will not be kept"));
 #endif
         // Art and glyphs start loading on workers while the first scene is made and drawn (not
         // while the renderer starts: the driver's loading and the workers' reads would slow each
@@ -519,7 +550,8 @@ class Session {
         frameLimit = o.frames >= 0 ? o.frames : (o.headless ? kHeadlessDefaultFrames : -1);
         simMs.reserve(frameLimit > 0 ? static_cast<size_t>(std::min(frameLimit, 1 << 20)) : 4096);
         WallClock::RestartFrameTimer();
-        // A best run is watched from its own first frame: what led up to it runs undrawn and unheard.
+        // A best run is watched from its own first frame: what led up to it runs undrawn and
+        // unheard.
         watchFrom = watching && replay.best() ? replay.best()->fromFrame : 0;
         listenerVolume = AudioListener::volume;
         // One frame a call, false when the run is over. In the browser the page's animation
@@ -580,7 +612,8 @@ class Session {
             const game::CustomSongEntry entry = game::CustomSongs::DescribeFile(c.path);
             game::CustomSongLook look;
             std::string error;
-            if (game::CustomSongs::MeasureNow(entry, look, error)) game::MyMusicPanel::Choose(entry, look);
+            if (game::CustomSongs::MeasureNow(entry, look, error))
+                game::MyMusicPanel::Choose(entry, look);
         }
         const auto& arrivals = replay.songArrivals();
         const auto k = static_cast<size_t>(game::CustomSongs::clipArrivals);
@@ -594,19 +627,23 @@ class Session {
         if (watching) {
             // A recording plays at the pace it was made.
             if (!fastForward)
-                std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
-                                                               std::chrono::duration<double>(dt)));
+                std::this_thread::sleep_until(
+                    frameStart +
+                    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt)));
             return;
         }
         // Without vertical sync the loop paces itself to the requested frame rate.
         int target = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
-        std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
-                                                       std::chrono::duration<double>(1.0 / target)));
+        std::this_thread::sleep_until(frameStart +
+                                      std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(1.0 / target)));
         if (!game::WatchBestRunButton::requestedPath.empty()) {
-            WatchInOwnProcess(std::exchange(game::WatchBestRunButton::requestedPath, std::string()));
+            WatchInOwnProcess(
+                std::exchange(game::WatchBestRunButton::requestedPath, std::string()));
         } else if (game::WatchBestRunButton::requested) {
             const int songToWatch = std::exchange(game::WatchBestRunButton::requested, 0);
-            WatchInOwnProcess(game::WatchBestRunButton::PathFor(Application::persistentDataPath, songToWatch));
+            WatchInOwnProcess(
+                game::WatchBestRunButton::PathFor(Application::persistentDataPath, songToWatch));
         }
     }
 #endif
@@ -620,7 +657,8 @@ class Session {
             Engine::Instance().RemoveSystem(capture.get());
             captured = capture->Finish();
             if (!captured)
-                std::fprintf(stderr, "pulsehop: %lld of the run's frames could not be written into %s\n",
+                std::fprintf(stderr,
+                             "pulsehop: %lld of the run's frames could not be written into %s\n",
                              static_cast<long long>(capture->failed()), o.captureDir.c_str());
             capture.reset();
         }
@@ -629,7 +667,8 @@ class Session {
         if (bot) Engine::Instance().RemoveSystem(bot.get());
         Engine::Instance().RemoveSystem(&tour);
         if (const std::string pending = tour.Pending(); !pending.empty())
-            std::fprintf(stderr, "pulsehop: the tour's step '%s' was not reached\n", pending.c_str());
+            std::fprintf(stderr, "pulsehop: the tour's step '%s' was not reached\n",
+                         pending.c_str());
         Engine::Instance().RemoveSystem(&song);
         Input::SetFrameObserver({});
         recorder.Close(frames);
@@ -693,6 +732,8 @@ class Session {
 
 }  // namespace
 
-int Run(const Options& options, const std::string& exePath) { return Session(options).Run(exePath); }
+int Run(const Options& options, const std::string& exePath) {
+    return Session(options).Run(exePath);
+}
 
 }  // namespace app

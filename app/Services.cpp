@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/core/Threads.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SdlAudioDevice.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Random.h"
+#include "platform/core/Threads.h"
 #include "platform/render/RenderSystem.h"
 
 namespace app {
@@ -25,7 +25,7 @@ bool StartServices(const Options& o, Services& s) {
     rc.fullscreen = o.fullscreen;
     rc.x = o.windowX;
     rc.y = o.windowY;
-    rc.vsync = 0;  // the loop paces itself to the game's frame rate
+    rc.vsync = 0;                                  // the loop paces itself to the game's frame rate
     rc.keepLastFrame = !o.screenshotPath.empty();  // a copy of every frame costs time
     if (!RenderSystem::Start(rc)) return false;
     s.render = true;

@@ -9,8 +9,8 @@
 #include "game/gameplay/HotSpot.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/Plat.h"
-#include "game/gameplay/TextController.h"
 #include "game/gameplay/PlayerBehavior.h"
+#include "game/gameplay/TextController.h"
 #include "game/gameplay/TextFlash.h"
 #include "game/general/AssetHolder.h"
 #include "game/title/SongSwitcher.h"
@@ -18,11 +18,11 @@
 #include "game/ui/ContinuePanel.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/Application.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/core/Input.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace app {
 
@@ -33,20 +33,21 @@ namespace {
 
 KeyCode TourKey(const std::string& name) {
     static const std::pair<const char*, KeyCode> keys[] = {
-        {"escape", KeyCode::Escape}, {"space", KeyCode::Space}, {"return", KeyCode::Return}, {"up", KeyCode::Up},
-        {"down", KeyCode::Down},     {"left", KeyCode::Left},   {"right", KeyCode::Right}};
+        {"escape", KeyCode::Escape}, {"space", KeyCode::Space}, {"return", KeyCode::Return},
+        {"up", KeyCode::Up},         {"down", KeyCode::Down},   {"left", KeyCode::Left},
+        {"right", KeyCode::Right}};
     for (const auto& [n, k] : keys)
         if (name == n) return k;
     return KeyCode::None;
 }
 
 bool NeedsArg(const std::string& w) {
-    return w == "tap" || w == "tapat" || w == "song" || w == "key" || w == "wait" || w == "layer" || w == "scene" || w == "score" ||
-           w == "continue";
+    return w == "tap" || w == "tapat" || w == "song" || w == "key" || w == "wait" || w == "layer" ||
+           w == "scene" || w == "score" || w == "continue";
 }
 bool Known(const std::string& w) {
-    return NeedsArg(w) || w == "title" || w == "idle" || w == "play" || w == "stomp" || w == "landing" ||
-           w == "hotspot" || w == "combo" || w == "lit";
+    return NeedsArg(w) || w == "title" || w == "idle" || w == "play" || w == "stomp" ||
+           w == "landing" || w == "hotspot" || w == "combo" || w == "lit";
 }
 }  // namespace
 
@@ -64,7 +65,8 @@ bool Tour::Parse(const std::string& script, std::string& error) {
             return false;
         }
         if (s.what == "key" && TourKey(s.arg) == KeyCode::None) {
-            error = "PULSEHOP_TOUR: the key '" + s.arg + "' is not escape, space, return, up, down, left or right";
+            error = "PULSEHOP_TOUR: the key '" + s.arg +
+                    "' is not escape, space, return, up, down, left or right";
             return false;
         }
         if (s.what == "tapat") {
@@ -80,7 +82,8 @@ bool Tour::Parse(const std::string& script, std::string& error) {
                 return false;
             }
         }
-        if (s.what == "wait" || s.what == "song" || s.what == "layer" || s.what == "score" || s.what == "continue") {
+        if (s.what == "wait" || s.what == "song" || s.what == "layer" || s.what == "score" ||
+            s.what == "continue") {
             try {
                 s.number = std::stof(s.arg);
             } catch (...) {
@@ -152,7 +155,8 @@ bool Tour::Reached(const Step& s) {
         return true;
     }
     if (s.what == "continue")
-        return UIManager::currentState == UIType::Play && UIManager::currentLayer == GameController::kContinuePage &&
+        return UIManager::currentState == UIType::Play &&
+               UIManager::currentLayer == GameController::kContinuePage &&
                ContinuePanel::countDown > 0.0f && ContinuePanel::countDown <= s.number;
     return true;
 }

@@ -7,21 +7,15 @@
 // Steps, separated by commas:
 //   title            the title has finished its entrance and takes taps
 //   tap:NAME         tap the active object called NAME (a button), then let 12 frames pass
-//   tapat:FX/FY      tap at that share of the window's width and height (screen points: from the bottom left)
-//   song:N           tap the title's dot of song N
-//   key:NAME         press and release a key: escape, space, return, up, down, left, right
-//   wait:N           let N frames pass
-//   layer:N          the current UI page is N
-//   scene:NAME       the active scene is NAME
-//   score:N          the run's score is N or more
-//   idle             the built-in player stops playing (so the run is lost)
-//   play             the built-in player plays again
-//   stomp            time has slowed in a held stomp
-//   landing          a dive has just landed on a platform
-//   hotspot          a hot spot is waiting on screen
-//   combo            a combo is racing
-//   continue:S       the continue offer counts down with S seconds or less left
-//   lit              every blinking text shows its lit half
+//   tapat:FX/FY      tap at that share of the window's width and height (screen points: from the
+//   bottom left) song:N           tap the title's dot of song N key:NAME         press and release
+//   a key: escape, space, return, up, down, left, right wait:N           let N frames pass layer:N
+//   the current UI page is N scene:NAME       the active scene is NAME score:N          the run's
+//   score is N or more idle             the built-in player stops playing (so the run is lost) play
+//   the built-in player plays again stomp            time has slowed in a held stomp landing a dive
+//   has just landed on a platform hotspot          a hot spot is waiting on screen combo a combo is
+//   racing continue:S       the continue offer counts down with S seconds or less left lit every
+//   blinking text shows its lit half
 // A step that is never reached leaves the run to its frame limit and prints which step it was.
 #include <string>
 #include <vector>
@@ -35,7 +29,7 @@ class Autoplay;
 namespace app {
 
 class Tour : public platform::EngineSystem {
-public:
+  public:
     // False with a message when the script has a step it does not know.
     bool Parse(const std::string& script, std::string& error);
     void SetBot(game::Autoplay* bot) { bot_ = bot; }
@@ -43,7 +37,7 @@ public:
     // The step the run ended on, when the script was not finished.
     std::string Pending() const;
 
-private:
+  private:
     struct Step {
         std::string what;
         std::string arg;

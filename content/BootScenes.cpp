@@ -37,17 +37,17 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/BoxCollider2D.h"
-#include "platform/text/Localisation.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
-#include "platform/render/RenderContext.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostEffects.h"
+#include "platform/render/RenderContext.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/Texture.h"
+#include "platform/text/Localisation.h"
 
 namespace content {
 
@@ -201,8 +201,10 @@ class BootLoad {
   private:
     static float Step() {
         if (done_ < atlases_) {
-            if (Sprites::PreloadStep() >= 1.0f) done_ = atlases_;  // no atlas left to wait for
-            else ++done_;
+            if (Sprites::PreloadStep() >= 1.0f)
+                done_ = atlases_;  // no atlas left to wait for
+            else
+                ++done_;
         } else if (done_ == atlases_) {
             if (Font* f = Font::Default()) f->AdoptPrerendered();
             ++done_;

@@ -76,7 +76,8 @@ std::string Check(const Rule& rule, const json& v) {
     auto inRange = [&](double d) { return std::isfinite(d) && d >= rule.lo && d <= rule.hi; };
     switch (rule.kind) {
         case Kind::Number:
-            if (!v.is_number() || !inRange(v.get<double>())) return "wants a number from " + Range(rule.lo, rule.hi);
+            if (!v.is_number() || !inRange(v.get<double>()))
+                return "wants a number from " + Range(rule.lo, rule.hi);
             return {};
         case Kind::Whole:
             if (!v.is_number_integer() || !inRange(v.get<double>()))
@@ -92,7 +93,8 @@ std::string Check(const Rule& rule, const json& v) {
                 while (start <= words.size()) {
                     size_t bar = words.find('|', start);
                     if (bar == std::string::npos) bar = words.size();
-                    if (words.compare(start, bar - start, s) == 0 && s.size() == bar - start) return {};
+                    if (words.compare(start, bar - start, s) == 0 && s.size() == bar - start)
+                        return {};
                     start = bar + 1;
                 }
             }
@@ -104,8 +106,8 @@ std::string Check(const Rule& rule, const json& v) {
         case Kind::Colour: {
             bool ok = v.is_array() && (v.size() == 3 || v.size() == 4);
             for (size_t i = 0; ok && i < v.size(); ++i)
-                ok = v[i].is_number() && std::isfinite(v[i].get<double>()) && v[i].get<double>() >= 0.0 &&
-                     v[i].get<double>() <= 1.0;
+                ok = v[i].is_number() && std::isfinite(v[i].get<double>()) &&
+                     v[i].get<double>() >= 0.0 && v[i].get<double>() <= 1.0;
             return ok ? std::string() : "wants a colour: 3 or 4 numbers from 0 to 1";
         }
     }
@@ -130,12 +132,16 @@ void CopyChecked(const json& in, json& out, const Rule (&rules)[N], const std::s
         if (known.count(key)) continue;
         const Rule* rule = Find(rules, key);
         if (!rule) {
-            if (reportUnknown) problems.push_back(where + ", unknown field \"" + prefix + key + "\"; ignored");
+            if (reportUnknown)
+                problems.push_back(where + ", unknown field \"" + prefix + key + "\"; ignored");
             continue;
         }
         const std::string why = Check(*rule, it.value());
-        if (why.empty()) out[key] = it.value();
-        else problems.push_back(where + ", field \"" + prefix + key + "\" " + why + "; the default is used");
+        if (why.empty())
+            out[key] = it.value();
+        else
+            problems.push_back(where + ", field \"" + prefix + key + "\" " + why +
+                               "; the default is used");
     }
 }
 
@@ -157,7 +163,8 @@ bool Parse(std::string_view text, const std::string& source, const char* listNam
 }  // namespace
 
 bool StaysInsideAssets(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos) return false;
+    if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos)
+        return false;
     size_t start = 0;
     while (start <= path.size()) {
         size_t slash = path.find('/', start);
@@ -198,7 +205,8 @@ json ReadThemeTable(std::string_view text, const std::string& source, Problems& 
         CopyChecked(t, theme, kThemeRules, where, "", {"song", "bloom"}, true, problems);
         if (const auto b = t.find("bloom"); b != t.end()) {
             if (!b->is_object()) {
-                problems.push_back(where + ", field \"bloom\" wants an object; the defaults are used");
+                problems.push_back(where +
+                                   ", field \"bloom\" wants an object; the defaults are used");
             } else {
                 json bloom = json::object();
                 CopyChecked(*b, bloom, kBloomRules, where, "bloom.", {}, true, problems);
@@ -224,11 +232,13 @@ json ReadManifest(std::string_view text, const std::string& source, Problems& pr
         std::string missing;
         for (const char* key : {"kind", "name", "path"}) {
             const auto f = e.find(key);
-            if (missing.empty() && (f == e.end() || !f->is_string() || f->get_ref<const std::string&>().empty()))
+            if (missing.empty() &&
+                (f == e.end() || !f->is_string() || f->get_ref<const std::string&>().empty()))
                 missing = key;
         }
         if (!missing.empty()) {
-            problems.push_back(where + ", field \"" + missing + "\" wants a text; the entry is left out");
+            problems.push_back(where + ", field \"" + missing +
+                               "\" wants a text; the entry is left out");
             continue;
         }
         where += " (\"" + e["name"].get<std::string>() + "\")";
@@ -242,7 +252,8 @@ json ReadManifest(std::string_view text, const std::string& source, Problems& pr
         for (const char* key : {"kind", "name", "path"}) entry[key] = e[key];
         // The tools' own notes (durations, loudness, keys) are kept unchecked: nothing reads them.
         for (auto it = e.begin(); it != e.end(); ++it)
-            if (!entry.contains(it.key()) && !Find(kManifestRules, it.key())) entry[it.key()] = it.value();
+            if (!entry.contains(it.key()) && !Find(kManifestRules, it.key()))
+                entry[it.key()] = it.value();
         CopyChecked(e, entry, kManifestRules, where, "", {"kind", "name", "path"}, false, problems);
         out.push_back(std::move(entry));
     }

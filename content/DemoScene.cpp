@@ -44,7 +44,7 @@ GameObject* Element(GameObject* parent, const std::string& name, Vector2 at, Vec
 
 // Every 1.2 s a spark flies to the score and pays ten; every 2 s the box shakes.
 class UtilityDemo : public Component {
-public:
+  public:
     Ref<QuokilGames::JuicyText> score;
     Ref<GameObject> canvas;
     Ref<GameObject> box;
@@ -60,7 +60,8 @@ public:
         }
         if (shakeClock <= 0.0f && box) {
             shakeClock = 2.0f;
-            QuokilGames::PerlinShaker::ShakePosition(box->transform(), {18, 18, 0}, 0.7f, 25.0f, true, false,
+            QuokilGames::PerlinShaker::ShakePosition(box->transform(), {18, 18, 0}, 0.7f, 25.0f,
+                                                     true, false,
                                                      QuokilGames::EaseStyle::QuadEaseOut);
         }
     }
@@ -68,21 +69,24 @@ public:
     void LaunchSpark() {
         if (!canvas || !score) return;
         const float w = static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
-        GameObject* spark = Element(canvas, "Spark", {Random::Range(0.15f, 0.85f) * w, h * 0.22f}, {34, 34});
+        GameObject* spark =
+            Element(canvas, "Spark", {Random::Range(0.15f, 0.85f) * w, h * 0.22f}, {34, 34});
         auto* image = spark->AddComponent<ui::Image>();
         image->SetSprite(Sprites::SoftCircle());
         image->SetColor(Color::HSVToRGB(Random::value(), 0.7f, 1.0f));
         auto* trace = spark->AddComponent<QuokilGames::TraceBehaviour>();
         Ref<UtilityDemo> self(this);
-        trace->StartTrace(score->transform()->position(),
-                          [self](GameObject* traced, Vector3) {
-                              if (traced) Destroy(traced);
-                              if (UtilityDemo* demo = self) {
-                                  demo->points += 10;
-                                  if (demo->score) demo->score->SetNumberAnimation(demo->points, 0.4f, "", "", 0.0f);
-                              }
-                          },
-                          true);
+        trace->StartTrace(
+            score->transform()->position(),
+            [self](GameObject* traced, Vector3) {
+                if (traced) Destroy(traced);
+                if (UtilityDemo* demo = self) {
+                    demo->points += 10;
+                    if (demo->score)
+                        demo->score->SetNumberAnimation(demo->points, 0.4f, "", "", 0.0f);
+                }
+            },
+            true);
     }
 };
 
@@ -98,7 +102,8 @@ void BuildDemo() {
     canvas->AddComponent<ui::Canvas>();
     canvas->AddComponent<ui::CanvasRenderer>();
 
-    auto* title = Element(canvas, "Title", {w * 0.5f, h * 0.9f}, {w * 0.9f, 60})->AddComponent<ui::Text>();
+    auto* title =
+        Element(canvas, "Title", {w * 0.5f, h * 0.9f}, {w * 0.9f, 60})->AddComponent<ui::Text>();
     title->SetText("UTILITY DEMO");
     title->SetFontSize(34);
 
@@ -124,7 +129,8 @@ void BuildDemo() {
     palette->shadowNormalColor = Color(0.2f, 0.0f, 0.15f, 0.8f);
     palette->addPressedColor = Color(0.25f, 0.25f, 0.25f, 0);
     control->SetPalette(palette);
-    auto* label = Element(button, "Label", {w * 0.5f, h * 0.5f}, {w * 0.5f, 60})->AddComponent<ui::Text>();
+    auto* label =
+        Element(button, "Label", {w * 0.5f, h * 0.5f}, {w * 0.5f, 60})->AddComponent<ui::Text>();
     label->SetText("PRESS ME");
     label->SetFontSize(30);
 
@@ -139,6 +145,8 @@ void BuildDemo() {
 
 }  // namespace
 
-void RegisterDemo() { RegisterScene(game::kUtilityDemoScene, BuildDemo); }
+void RegisterDemo() {
+    RegisterScene(game::kUtilityDemoScene, BuildDemo);
+}
 
 }  // namespace content

@@ -6,7 +6,7 @@
 namespace content {
 
 class DirectStart : public platform::Component {
-public:
+  public:
     void Awake() override;
 };
 

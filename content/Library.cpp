@@ -49,8 +49,10 @@ void EnsureManifest() {
     const std::string path = Assets::Path("manifest.json");
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Debug::LogError("No asset manifest at " + path + ": the game runs without its sounds and music "
-                        "(build the 'assets' target, or set " + Assets::kDirEnv + ")");
+        Debug::LogError("No asset manifest at " + path +
+                        ": the game runs without its sounds and music "
+                        "(build the 'assets' target, or set " +
+                        Assets::kDirEnv + ")");
         return;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -73,7 +75,8 @@ void EnsureManifest() {
         info.bpm = e.value("bpm", 120.0f);
         s.songs.push_back(info);
     }
-    std::sort(s.songs.begin(), s.songs.end(), [](const SongInfo& a, const SongInfo& b) { return a.number < b.number; });
+    std::sort(s.songs.begin(), s.songs.end(),
+              [](const SongInfo& a, const SongInfo& b) { return a.number < b.number; });
 }
 
 Clip LoadClip(const std::string& relPath, ClipLoadMode mode) {
@@ -96,7 +99,8 @@ const nlohmann::json* Find(const std::string& kind, const std::string& name) {
 Clip Library::Sfx(const std::string& name) {
     const nlohmann::json* e = Find("sfx", name);
     if (!e) {
-        if (S().loaded && !S().entries.empty()) ReportOnce("No sound effect \"" + name + "\" in the asset manifest");
+        if (S().loaded && !S().entries.empty())
+            ReportOnce("No sound effect \"" + name + "\" in the asset manifest");
         return nullptr;
     }
     return LoadClip(e->value("path", ""), ClipLoadMode::Auto);
@@ -106,7 +110,8 @@ std::vector<Clip> Library::Voices(const std::string& list, const std::string& pe
     EnsureManifest();
     std::vector<std::pair<int, std::string>> found;
     for (const auto& e : S().entries)
-        if (e.value("kind", "") == "voice" && e.value("list", "") == list && e.value("performer", "") == performer) {
+        if (e.value("kind", "") == "voice" && e.value("list", "") == list &&
+            e.value("performer", "") == performer) {
             const std::string name = e.value("name", "");
             // The take number after the last '/'; a name without one (or too large) sorts first.
             const std::string tail = name.substr(name.rfind('/') + 1);
@@ -123,7 +128,8 @@ std::vector<Clip> Library::Voices(const std::string& list, const std::string& pe
 
 Clip Library::Voice(const std::string& list, const std::string& performer, int index) {
     auto v = Voices(list, performer);
-    return index >= 0 && index < static_cast<int>(v.size()) ? v[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < static_cast<int>(v.size()) ? v[static_cast<size_t>(index)]
+                                                            : nullptr;
 }
 
 const std::vector<SongInfo>& Library::Songs() {
@@ -134,7 +140,8 @@ const std::vector<SongInfo>& Library::Songs() {
 Clip Library::Song(int number) {
     for (const SongInfo& s : Songs())
         if (s.number == number) return LoadClip(s.path, ClipLoadMode::Streaming);
-    if (S().loaded && !S().entries.empty()) ReportOnce("No song number " + std::to_string(number) + " in the asset manifest");
+    if (S().loaded && !S().entries.empty())
+        ReportOnce("No song number " + std::to_string(number) + " in the asset manifest");
     return nullptr;
 }
 

@@ -24,7 +24,7 @@ struct SongInfo {
 };
 
 class Library {
-public:
+  public:
     static Clip Sfx(const std::string& name);
     static std::vector<Clip> Voices(const std::string& list, const std::string& performer);
     static Clip Voice(const std::string& list, const std::string& performer, int index = 0);
@@ -36,7 +36,8 @@ public:
     static std::vector<std::string> AtlasNames();
     static std::shared_ptr<platform::AudioMixer> Mixer();
     // A material shared by every renderer of one role ("platform", "bars", ...), made once.
-    static MaterialRef Shared(const std::string& role, const std::string& shader = "Sprites/Default");
+    static MaterialRef Shared(const std::string& role,
+                              const std::string& shader = "Sprites/Default");
     // Starts decoding every effect and voice of the manifest on helper threads, so that the
     // scenes that use them are built without decoding sound in their frame. Once; a clip
     // already handed out is not loaded again.

@@ -11,29 +11,29 @@
 #include "content/Library.h"
 #include "content/SceneParts.h"
 #include "game/gameplay/Crusher.h"
-#include "game/general/AdsManager.h"
-#include "game/general/AssetHolder.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/TextController.h"
 #include "game/gameplay/Tuning.h"
-#include "game/visual/CameraRectFixedByBanner.h"
-#include "game/visual/CameraShake.h"
-#include "game/visual/InvertController.h"
-#include "game/visual/PostEffectManager.h"
-#include "game/visual/SlowMotionVeil.h"
-#include "game/visual/TextOutline.h"
+#include "game/general/AdsManager.h"
+#include "game/general/AssetHolder.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
 #include "game/progression/TrophyManager.h"
+#include "game/visual/CameraRectFixedByBanner.h"
+#include "game/visual/CameraShake.h"
 #include "game/visual/ChildToScroll.h"
 #include "game/visual/ColorChanger.h"
 #include "game/visual/FakeParallax.h"
 #include "game/visual/GameQualitySetting.h"
+#include "game/visual/InvertController.h"
 #include "game/visual/LookAt.h"
+#include "game/visual/PostEffectManager.h"
 #include "game/visual/ScrollParallex.h"
+#include "game/visual/SlowMotionVeil.h"
+#include "game/visual/TextOutline.h"
 #include "game/visual/ThemeManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Assets.h"
@@ -66,7 +66,8 @@ const nlohmann::json& Themes() {
             Debug::LogError("No theme table at " + path + "; songs use the plain theme");
             return nlohmann::json::array();
         }
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
         Problems problems;
         nlohmann::json j = ReadThemeTable(text, path, problems);
         if (!j.is_array()) {
@@ -81,7 +82,8 @@ const nlohmann::json& Themes() {
 
 Color ColorOf(const nlohmann::json& j, Color fallback) {
     if (!j.is_array() || j.size() < 3) return fallback;
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+            j.size() > 3 ? j[3].get<float>() : 1.0f};
 }
 
 GameObject* Make(const std::string& name, Vector3 pos = {}, Transform* parent = nullptr) {
@@ -161,8 +163,10 @@ GameObject* BuildTheme(int song, const nlohmann::json& t) {
     theme->v = t.value("v", 9.0f);
     theme->colorMinLength = t.value("colorMinLength", 0.2f);
     theme->colorMaxLength = t.value("colorMaxLength", 0.8f);
-    theme->backgroundColorFrom = ColorOf(t.value("backgroundColorFrom", nlohmann::json()), Color(0, 0, 0, 1));
-    theme->backgroundColorTo = ColorOf(t.value("backgroundColorTo", nlohmann::json()), Color(1, 1, 1, 1));
+    theme->backgroundColorFrom =
+        ColorOf(t.value("backgroundColorFrom", nlohmann::json()), Color(0, 0, 0, 1));
+    theme->backgroundColorTo =
+        ColorOf(t.value("backgroundColorTo", nlohmann::json()), Color(1, 1, 1, 1));
     theme->backgroundColorRatio = t.value("backgroundColorRatio", 0.1f);
     theme->bloomRate = t.value("bloomRate", 1.0f);
     theme->glowDownAlpha = t.value("glowDownAlpha", 0.4f);
@@ -221,7 +225,8 @@ GameObject* BuildTheme(int song, const nlohmann::json& t) {
     // The decoration the run controller takes to itself: the background glow columns.
     GameObject* deco = Make("Backdrop", {0, 4, 8});
     for (int side = -1; side <= 1; side += 2) {
-        GameObject* col = Make("Column", {2.4f * static_cast<float>(side), 0, 0}, deco->transform());
+        GameObject* col =
+            Make("Column", {2.4f * static_cast<float>(side), 0, 0}, deco->transform());
         auto* sr = col->AddComponent<SpriteRenderer>();
         sr->sprite = Library::Art("gameplay/glow");
         sr->SetSharedMaterial(Library::Shared("glowA", "Particles/Additive"));
@@ -249,7 +254,8 @@ void BuildDecoration() {
     const float xs[4] = {-1.3f, 1.5f, -0.4f, 0.9f}, sizes[4] = {1.6f, 1.0f, 2.2f, 1.3f};
     for (int k = -4; k < 4; ++k) {
         const int i = (k + 4) % 4;
-        GameObject* ring = Make("FarRing", {xs[i], 4.0f * static_cast<float>(k) + 2.0f, 0}, far->transform());
+        GameObject* ring =
+            Make("FarRing", {xs[i], 4.0f * static_cast<float>(k) + 2.0f, 0}, far->transform());
         auto* sr = ring->AddComponent<SpriteRenderer>();
         sr->sprite = Library::Art("gameplay/ring");
         sr->SetSharedMaterial(farMat);
@@ -298,12 +304,14 @@ void BuildPlayScene(int song) {
     constexpr float kWallWidth = 1.0f;
     constexpr float kWallX = LevelTuning::kWallInnerX + 0.5f * kWallWidth;
     for (int side = -1; side <= 1; side += 2) {
-        GameObject* wall = Make(side < 0 ? "WallLeft" : "WallRight", {kWallX * static_cast<float>(side), 4, 0});
+        GameObject* wall =
+            Make(side < 0 ? "WallLeft" : "WallRight", {kWallX * static_cast<float>(side), 4, 0});
         wall->tag = "Wall";
         auto* wallBox = wall->AddComponent<BoxCollider2D>();
         wallBox->size = {kWallWidth, 60.0f};
         wallBox->friction = 0.0f;  // the avatar slides along the walls
-        GameObject* edge = Make("Edge", {-0.5f * kWallWidth * static_cast<float>(side), 0, 0}, wall->transform());
+        GameObject* edge =
+            Make("Edge", {-0.5f * kWallWidth * static_cast<float>(side), 0, 0}, wall->transform());
         auto* sr = edge->AddComponent<SpriteRenderer>();
         sr->sprite = Library::Art("gameplay/white_pixel");
         sr->SetSharedMaterial(Library::Shared("walls", "Unlit/Color"));
@@ -348,7 +356,8 @@ void BuildPlayScene(int song) {
     GameObject* ldGo = Make("LevelDesign");
     auto* ld = ldGo->AddComponent<LevelDesign>();
     for (int i = 0; i < 2; ++i) {
-        GameObject* bar = Make(i == 0 ? "ComboBar" : "ComboBarLerp", {0, 0, i == 0 ? 0.0f : 0.1f}, ldGo->transform());
+        GameObject* bar = Make(i == 0 ? "ComboBar" : "ComboBarLerp", {0, 0, i == 0 ? 0.0f : 0.1f},
+                               ldGo->transform());
         auto* sr = bar->AddComponent<SpriteRenderer>();
         sr->sprite = Library::Art("gameplay/white_pixel");
         sr->sortingOrder = i == 0 ? -9 : -10;

@@ -46,7 +46,8 @@ GameObject* Child(GameObject& parent, const std::string& name, Vector3 localPos 
     return go;
 }
 
-SpriteRenderer* AddSprite(GameObject& go, const std::string& art, Color color = Color::white(), int order = 0) {
+SpriteRenderer* AddSprite(GameObject& go, const std::string& art, Color color = Color::white(),
+                          int order = 0) {
     auto* sr = go.AddComponent<SpriteRenderer>();
     sr->sprite = Library::Art(art);
     sr->color = color;
@@ -72,7 +73,8 @@ void BuildMusicPlayer(GameObject& root) {
     src->playOnAwake = false;
     src->volume = Music::kSourceVolume;
     auto mixer = Library::Mixer();
-    if (auto g = mixer->FindMatchingGroups("Music"); !g.empty()) src->outputAudioMixerGroup = g.front();
+    if (auto g = mixer->FindMatchingGroups("Music"); !g.empty())
+        src->outputAudioMixerGroup = g.front();
     auto* filter = root.AddComponent<AudioLowPassFilter>();
     filter->cutoffFrequency = 21000.0f;
     filter->lowpassResonanceQ = 2.5f;
@@ -96,9 +98,11 @@ void BuildMusicPlayer(GameObject& root) {
 
 void BuildColorChanger(GameObject& root) {
     auto* cc = root.AddComponent<ColorChanger>();
-    cc->colorMaterialsA = {Library::Shared("platform", "Unlit/Color"), Library::Shared("glowA", "Particles/Additive"),
+    cc->colorMaterialsA = {Library::Shared("platform", "Unlit/Color"),
+                           Library::Shared("glowA", "Particles/Additive"),
                            Library::Shared("hotspot", "Particles/Additive")};
-    cc->colorMaterialsB = {Library::Shared("bars", "Sprites/Default"), Library::Shared("walls", "Unlit/Color")};
+    cc->colorMaterialsB = {Library::Shared("bars", "Sprites/Default"),
+                           Library::Shared("walls", "Unlit/Color")};
     cc->colorMaterialC = {Library::Shared("score", "Text/SDF")};
     cc->randomColor = {Library::Shared("sparks", "Particles/Additive")};
     cc->colorAInvert = {Library::Shared("glowB", "Particles/Additive")};
@@ -113,7 +117,8 @@ void BuildAudioEffect(GameObject& root) {
     root.transform()->SetLocalScale({1.5625f, 28.25f, 1.0f});
 }
 
-void BuildPerformer(GameObject& root, GameObject& body, const std::string& kind, const std::string& art) {
+void BuildPerformer(GameObject& root, GameObject& body, const std::string& kind,
+                    const std::string& art) {
     AddSprite(body, "gameplay/" + art, Color::white(), 10);
     auto* perf = body.AddComponent<PlayerPerformer>();
     perf->jumpVoice = Library::Voices("jumpVoice", kind);
@@ -228,7 +233,8 @@ void BuildPlat(GameObject& root) {
     plat->dyingPar = AddStream(*dying, 40.0f, 3.0f, 0.5f, 0.4f, Color(1, 0.6f, 0.3f, 1));
 
     GameObject* hot = Child(root, "HotSpot", {0, 0, -2});
-    AddSprite(*hot, "gameplay/hot_spot", Color::white(), 12)->SetSharedMaterial(Library::Shared("hotspot", "Particles/Additive"));
+    AddSprite(*hot, "gameplay/hot_spot", Color::white(), 12)
+        ->SetSharedMaterial(Library::Shared("hotspot", "Particles/Additive"));
     auto* hs = hot->AddComponent<HotSpot>();
     hs->ownerPlat = plat;
     GameObject* glow = Child(*hot, "Glow");

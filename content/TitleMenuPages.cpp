@@ -50,7 +50,6 @@ using namespace game;
 
 namespace {
 
-
 // Character size at font size 64 for letters `em` world units tall under a parent of scale
 // `parentScale`.
 float CharacterSize(float em, float parentScale = 1.0f) {
@@ -234,7 +233,8 @@ void BuildWatchBestRun(Transform* page) {
     button->isIgnoreScreen = true;
     button->pressedSfx = PressSounds();
     button->releasedSfx = ReleaseSounds();
-    button->label = Label(go->transform(), "Caption", Text("Watch Best Run"), {}, CharacterSize(kCaptionEm));
+    button->label =
+        Label(go->transform(), "Caption", Text("Watch Best Run"), {}, CharacterSize(kCaptionEm));
     button->label->color = Color(1, 1, 1, 0);
 }
 
@@ -251,16 +251,16 @@ constexpr float kRowSound = 2.25f;     // the three mute switches
 constexpr float kRowVolume = 1.12f;    // their volumes, under their captions
 constexpr float kRowMusic = 0.0f;      // the music's two modes
 constexpr float kRowPicture = -1.45f;  // quality, deleting the data, the tester's unlock
-constexpr float kRowComfort = -2.7f;   // reduced flashing and reduced motion, beside the back button
-constexpr float kStepper = 0.3f;       // the - and + buttons
-constexpr float kStepperGap = 0.44f;   // from the readout's centre to each
+constexpr float kRowComfort = -2.7f;  // reduced flashing and reduced motion, beside the back button
+constexpr float kStepper = 0.3f;      // the - and + buttons
+constexpr float kStepperGap = 0.44f;  // from the readout's centre to each
 
 // A volume's - and + either side of its readout, under its mute switch.
 void VolumeStepper(Transform* page, const std::string& name, SoundVolumes::Kind kind, float x) {
     auto* readout = Node(page, name + "Volume", {x, kRowVolume, 0})->AddComponent<VolumeReadout>();
     readout->kind = kind;
-    readout->text = Label(readout->transform(), "Readout", VolumeReadout::Format(SoundVolumes::Get(kind)), {},
-                          CharacterSize(0.17f));
+    readout->text = Label(readout->transform(), "Readout",
+                          VolumeReadout::Format(SoundVolumes::Get(kind)), {}, CharacterSize(0.17f));
     readout->text->color = Color(1, 1, 1, 0.85f);
     for (int sign : {-1, 1}) {
         auto* b = MakeButton<VolumeButton>(page, name + (sign < 0 ? "Down" : "Up"),
@@ -276,12 +276,12 @@ void BuildOptionsPage(Transform* page) {
     Label(page, "Heading", Text("Menu.Options"), {0, 3.2f, 0}, CharacterSize(0.42f));
 
     // Sound: music, effects, voices, each with its volume under it.
-    auto* music = GridButton<MusicButton>(page, "Music", "ui/button_music_on", {-1.4f, kRowSound, 0},
-                                          "Menu.Music");
+    auto* music = GridButton<MusicButton>(page, "Music", "ui/button_music_on",
+                                          {-1.4f, kRowSound, 0}, "Menu.Music");
     music->muted = Library::Art("ui/button_music_off");
     music->notMuted = Library::Art("ui/button_music_on");
-    auto* sfx =
-        GridButton<SfxButton>(page, "Sfx", "ui/button_sound_on", {0.0f, kRowSound, 0}, "Menu.Sound");
+    auto* sfx = GridButton<SfxButton>(page, "Sfx", "ui/button_sound_on", {0.0f, kRowSound, 0},
+                                      "Menu.Sound");
     sfx->muted = Library::Art("ui/button_sound_off");
     sfx->notMuted = Library::Art("ui/button_sound_on");
     auto* voice = GridButton<VoiceButton>(page, "Voice", "ui/button_voice_on", {1.4f, kRowSound, 0},
@@ -296,11 +296,12 @@ void BuildOptionsPage(Transform* page) {
     GridButton<LoopButton>(page, "LoopOne", "ui/button_loop_one", {-1.4f, kRowMusic, 0},
                            "Menu.LoopOne")
         ->isLoop = true;
-    GridButton<LoopButton>(page, "LoopAll", "ui/button_loop_all", {0.0f, kRowMusic, 0}, "Menu.LoopAll")
+    GridButton<LoopButton>(page, "LoopAll", "ui/button_loop_all", {0.0f, kRowMusic, 0},
+                           "Menu.LoopAll")
         ->isLoop = false;
     // Lining the sound up with the taps, on a page of its own.
-    GridButton<CalibrationOpenButton>(page, "Calibrate", "ui/button_calibrate", {1.4f, kRowMusic, 0},
-                                      "Menu.Calibrate");
+    GridButton<CalibrationOpenButton>(page, "Calibrate", "ui/button_calibrate",
+                                      {1.4f, kRowMusic, 0}, "Menu.Calibrate");
 
     // Picture quality, erasing the saved data, the tester's unlock.
     auto* quality = GridButton<QualityButton>(page, "Quality", "ui/button_quality_low",
@@ -309,16 +310,17 @@ void BuildOptionsPage(Transform* page) {
     quality->QMedium = Library::Art("ui/button_quality_medium");
     quality->Qlow = Library::Art("ui/button_quality_low");
     quality->RefreshView();
-    GridButton<DeleteDataButton>(page, "DeleteData", "ui/button_delete_data", {0.0f, kRowPicture, 0},
-                                 "Menu.DeleteData");
-    GridButton<CheatButton>(page, "Cheat", "ui/button_trophies", {1.4f, kRowPicture, 0}, "Menu.Cheat");
+    GridButton<DeleteDataButton>(page, "DeleteData", "ui/button_delete_data",
+                                 {0.0f, kRowPicture, 0}, "Menu.DeleteData");
+    GridButton<CheatButton>(page, "Cheat", "ui/button_trophies", {1.4f, kRowPicture, 0},
+                            "Menu.Cheat");
 
     // Comfort: calmer light and calmer motion, either side of the back button.
-    GridButton<ComfortButton>(page, "ReducedFlashing", "ui/button_reduced_flashing", {-1.4f, kRowComfort, 0},
-                              "Menu.ReducedFlashing")
+    GridButton<ComfortButton>(page, "ReducedFlashing", "ui/button_reduced_flashing",
+                              {-1.4f, kRowComfort, 0}, "Menu.ReducedFlashing")
         ->setting = ComfortButton::Setting::ReducedFlashing;
-    GridButton<ComfortButton>(page, "ReducedMotion", "ui/button_reduced_motion", {1.4f, kRowComfort, 0},
-                              "Menu.ReducedMotion")
+    GridButton<ComfortButton>(page, "ReducedMotion", "ui/button_reduced_motion",
+                              {1.4f, kRowComfort, 0}, "Menu.ReducedMotion")
         ->setting = ComfortButton::Setting::ReducedMotion;
 
     MakeButton<TitleUIBackButton>(page, "Back", "ui/button_back", {0, -3.0f, 0}, 0.65f)
@@ -396,11 +398,11 @@ void BuildCalibrationPageInto(Transform* page) {
                                                    {-0.9f, -3.05f, 0}, 0.65f);
     back->isIgnoreScreen = true;
     back->toLayer = 1;
-    auto* save =
-        MakeButton<CalibrationSaveButton>(page, "CalibrationSave", "ui/button_check", {0.9f, -3.05f, 0}, 0.65f);
+    auto* save = MakeButton<CalibrationSaveButton>(page, "CalibrationSave", "ui/button_check",
+                                                   {0.9f, -3.05f, 0}, 0.65f);
     save->isIgnoreScreen = true;
-    TextMesh* saveLabel = Label(save->transform(), "Caption", Text("Calib.Save"), {0, -0.5f / 0.65f, 0},
-                                CharacterSize(kCaptionEm, 0.65f));
+    TextMesh* saveLabel = Label(save->transform(), "Caption", Text("Calib.Save"),
+                                {0, -0.5f / 0.65f, 0}, CharacterSize(kCaptionEm, 0.65f));
     saveLabel->color = Color(1, 1, 1, 0.85f);
     calibration->saveIcon = save->GetComponent<SpriteRenderer>();
 }

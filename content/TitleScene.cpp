@@ -65,9 +65,10 @@ TextMesh* Text(GameObject& go, const std::string& text, float size, int order,
 
 // Sparks of the title: a burst (`count` at once, played on demand) or a stream that runs
 // from the start.
-ParticleSystem* Sparks(GameObject& go, float countOrRate, float speed, float lifetime, float size, Color color,
-                       bool stream) {
-    if (!stream) return AddBurst(go, static_cast<int>(countOrRate), speed, lifetime, size, color, 0.3f);
+ParticleSystem* Sparks(GameObject& go, float countOrRate, float speed, float lifetime, float size,
+                       Color color, bool stream) {
+    if (!stream)
+        return AddBurst(go, static_cast<int>(countOrRate), speed, lifetime, size, color, 0.3f);
     ParticleSystem* ps = AddStream(go, countOrRate, speed, lifetime, size, color, 0.3f);
     ps->main.playOnAwake = true;
     return ps;
@@ -207,19 +208,23 @@ void BuildScores() {
 Sprite* EqualiserStrip() {
     static Sprite* strip = [] {
         constexpr int kCell = 16, kCells = 4;
-        const int heights[kCells][4] = {{6, 12, 9, 4}, {10, 7, 14, 8}, {14, 10, 5, 12}, {8, 15, 11, 6}};
+        const int heights[kCells][4] = {
+            {6, 12, 9, 4}, {10, 7, 14, 8}, {14, 10, 5, 12}, {8, 15, 11, 6}};
         std::vector<uint8_t> px(static_cast<size_t>(kCell * kCells * kCell * 4), 0);
         for (int c = 0; c < kCells; ++c)
             for (int b = 0; b < 4; ++b)
                 for (int h = 0; h < heights[c][b]; ++h)
                     for (int w = 0; w < 3; ++w) {
-                        const int x = c * kCell + b * 4 + w + 1, row = kCell - 1 - h;  // top row first
+                        const int x = c * kCell + b * 4 + w + 1,
+                                  row = kCell - 1 - h;  // top row first
                         uint8_t* p = &px[static_cast<size_t>((row * kCell * kCells + x) * 4)];
                         p[0] = p[1] = p[2] = p[3] = 255;
                     }
-        auto tex = Texture::Create(kCell * kCells, kCell, TextureFormat::RGBA8, std::move(px), FilterMode::Point);
-        return Sprites::Register("title_equaliser_strip",
-                                 Sprite::Create(tex, {0, 0, kCell * kCells, kCell}, {0.5f, 0.5f}, kCell / 0.2f));
+        auto tex = Texture::Create(kCell * kCells, kCell, TextureFormat::RGBA8, std::move(px),
+                                   FilterMode::Point);
+        return Sprites::Register(
+            "title_equaliser_strip",
+            Sprite::Create(tex, {0, 0, kCell * kCells, kCell}, {0.5f, 0.5f}, kCell / 0.2f));
     }();
     return strip;
 }
@@ -348,9 +353,9 @@ void BuildTitle() {
     BuildSwitcher();
     Make("DirectStart")->AddComponent<DirectStart>();
     // Of the objects built here, those that belong to the title's first page.
-    const std::set<std::string> page = {"TitleText", "Fragile", "TitleScore", "TopScore", "LastScore",
-                                        "Line", "Crown", "Explode", "CoverView", "LockHolder",
-                                        "UnlockPar", "SongTextPar", "SlideHint"};
+    const std::set<std::string> page = {
+        "TitleText", "Fragile",   "TitleScore", "TopScore",  "LastScore",   "Line",     "Crown",
+        "Explode",   "CoverView", "LockHolder", "UnlockPar", "SongTextPar", "SlideHint"};
     const auto& objects = Engine::Instance().objects();
     for (size_t i = first; i < objects.size(); ++i)
         if (objects[i] && page.count(objects[i]->name())) OnTitlePage(objects[i].get());

@@ -1,10 +1,10 @@
 // "Prefabs/UI/UICamera": the UI camera with its screens and pages. Every menu and in-game
 // control is a sprite in the world on the layer "UI", drawn only by this camera over the main
 // one, with a 2D collider for the touch test.
+#include "content/BootScenes.h"
 #include "content/Content.h"
 #include "content/Library.h"
 #include "content/Parts.h"
-#include "content/BootScenes.h"
 #include "content/TitleMenuPages.h"
 
 #include "game/boot/CreditsButton.h"
@@ -27,6 +27,7 @@
 #include "game/title/SongSelec.h"
 #include "game/title/SongSlideButton.h"
 #include "game/ui/ButtonBlock.h"
+#include "game/ui/ButtonFocus.h"
 #include "game/ui/ContinueButton.h"
 #include "game/ui/ContinuePanel.h"
 #include "game/ui/GamePlayBackButton.h"
@@ -37,7 +38,6 @@
 #include "game/ui/TutorialBackButton.h"
 #include "game/ui/TutorialButton.h"
 #include "game/ui/UILayerTag.h"
-#include "game/ui/ButtonFocus.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UITypeTag.h"
 #include "game/visual/CameraRectFixedByBanner.h"
@@ -68,7 +68,6 @@ void SetLayerRecursive(GameObject* go, int layer) {
     go->layer = layer;
     for (Transform* c : go->transform()->children()) SetLayerRecursive(c->gameObject(), layer);
 }
-
 
 // The screens are laid out for a 4.5 by 8 unit view; the UI camera shows 10 units of height
 // (the cover dots sit at its bottom edge), so each screen is drawn at 1.25 times its size.
@@ -115,10 +114,13 @@ void BuildPlayScreen(Transform* root) {
         ->isIgnoreScreen = true;
     Label(pages[1], "ResumeLabel", Localisation::Get("Play.Resume"), {0, 0.0f, -0.1f}, 0.045f);
     // How to play, from the pause: the tutorial page and its back button resume play.
-    auto* tutorial = MakeButton<TutorialButton>(pages[1], "Tutorial", "ui/button_tutorial", {0, -0.9f, -0.1f}, 0.5f);
+    auto* tutorial = MakeButton<TutorialButton>(pages[1], "Tutorial", "ui/button_tutorial",
+                                                {0, -0.9f, -0.1f}, 0.5f);
     tutorial->isIgnoreScreen = true;
-    Label(pages[1], "TutorialLabel", Localisation::Get("Play.HowToPlay"), {0, -1.4f, -0.1f}, 0.035f);
-    MakeButton<GamePlayBackButton>(pages[1], "Back", "ui/button_back", {0, -2.15f, -0.1f}, 0.6f)->isIgnoreScreen = true;
+    Label(pages[1], "TutorialLabel", Localisation::Get("Play.HowToPlay"), {0, -1.4f, -0.1f},
+          0.035f);
+    MakeButton<GamePlayBackButton>(pages[1], "Back", "ui/button_back", {0, -2.15f, -0.1f}, 0.6f)
+        ->isIgnoreScreen = true;
     Label(pages[1], "BackLabel", Localisation::Get("Play.ToTitle"), {0, -2.75f, -0.1f}, 0.045f);
 
     // 2: the continue offer: a countdown and two buttons, on a backdrop that keeps them
@@ -136,21 +138,25 @@ void BuildPlayScreen(Transform* root) {
     tick->duration = 0.3f;
     // It blinks in real time, so it keeps blinking while the game's time stands almost still;
     // its rim keeps each of its random colours readable.
-    TextMesh* heading = Label(panel->transform(), "Title", Localisation::Get("Play.Continue"), {0, 2.35f, 0}, 0.08f);
+    TextMesh* heading = Label(panel->transform(), "Title", Localisation::Get("Play.Continue"),
+                              {0, 2.35f, 0}, 0.08f);
     heading->gameObject()->AddComponent<TextFlash>();
     heading->gameObject()->AddComponent<TextOutline>();
-    auto* cont = MakeButton<ContinueButton>(panel->transform(), "Continue", "ui/button_continue", {0, -0.55f, 0}, 1.1f);
+    auto* cont = MakeButton<ContinueButton>(panel->transform(), "Continue", "ui/button_continue",
+                                            {0, -0.55f, 0}, 1.1f);
     cont->isContinue = true;
     cont->isIgnoreScreen = true;
     cont->spriteRenderer = cont->GetComponent<SpriteRenderer>();
     cont->isVipSprite = Library::Art("ui/free_continue");
-    auto* skip = MakeButton<ContinueButton>(panel->transform(), "Skip", "ui/button_play", {0, -2.2f, 0}, 0.6f);
+    auto* skip = MakeButton<ContinueButton>(panel->transform(), "Skip", "ui/button_play",
+                                            {0, -2.2f, 0}, 0.6f);
     skip->isContinue = false;
     skip->isIgnoreScreen = true;
     skip->spriteRenderer = skip->GetComponent<SpriteRenderer>();
     skip->isVipSprite = Library::Art("ui/button_play");
     // Without a word the play sign reads as "go on": it only takes a second off the count.
-    Label(panel->transform(), "SkipLabel", Localisation::Get("Play.Faster"), {0, -2.75f, 0}, 0.035f);
+    Label(panel->transform(), "SkipLabel", Localisation::Get("Play.Faster"), {0, -2.75f, 0},
+          0.035f);
 
     // 4: the tutorial page: the animation of a tapping finger and the way back.
     Backdrop(pages[4]);
@@ -165,7 +171,8 @@ void BuildPlayScreen(Transform* root) {
     tutorial->videoPlayer = vp;
     // The longest line (French) would run edge to edge at the size of the other texts.
     Label(pages[4], "Hint", Localisation::Get("Play.TutorialHint"), {0, -1.2f, 0}, 0.036f);
-    MakeButton<TutorialBackButton>(pages[4], "TutorialBack", "ui/button_back", {0, -3.0f, 0}, 0.6f)->isIgnoreScreen = true;
+    MakeButton<TutorialBackButton>(pages[4], "TutorialBack", "ui/button_back", {0, -3.0f, 0}, 0.6f)
+        ->isIgnoreScreen = true;
 }
 
 // The song list's rows from the top: the game's songs, then "My music", all above its close
@@ -185,8 +192,10 @@ void BuildSongList(Transform* page0) {
     GameObject* panel = Node(host->transform(), "SongListPanel", hidden);
     auto* animator = panel->AddComponent<PanelAnimator>();
     animator->states = {
-        PanelAnimationState{SongSelec::InKey, hidden, shown, {1, 1, 1}, {1, 1, 1}, 0.35f, Ease::OutCubic, false},
-        PanelAnimationState{SongSelec::OutKey, shown, hidden, {1, 1, 1}, {1, 1, 1}, 0.3f, Ease::InCubic, false},
+        PanelAnimationState{
+            SongSelec::InKey, hidden, shown, {1, 1, 1}, {1, 1, 1}, 0.35f, Ease::OutCubic, false},
+        PanelAnimationState{
+            SongSelec::OutKey, shown, hidden, {1, 1, 1}, {1, 1, 1}, 0.3f, Ease::InCubic, false},
     };
     selec->animator = animator;
 
@@ -210,10 +219,12 @@ void BuildSongList(Transform* page0) {
         b->isIgnoreScreen = true;
         b->pressedSfx = {Library::Sfx("button_press_0"), Library::Sfx("button_press_1")};
         // The row's texts are beside it, not under it, so the row's touch scale leaves them be.
-        TextMesh* name = Label(panel->transform(), "Name", song.title, {-1.65f, y + 0.07f, -0.1f}, 0.04f);
+        TextMesh* name =
+            Label(panel->transform(), "Name", song.title, {-1.65f, y + 0.07f, -0.1f}, 0.04f);
         name->anchor = TextAnchor::MiddleLeft;
         name->alignment = TextAlignment::Left;
-        TextMesh* by = Label(panel->transform(), "Creator", song.creator, {-1.65f, y - 0.15f, -0.1f}, 0.025f);
+        TextMesh* by =
+            Label(panel->transform(), "Creator", song.creator, {-1.65f, y - 0.15f, -0.1f}, 0.025f);
         by->anchor = TextAnchor::MiddleLeft;
         by->alignment = TextAlignment::Left;
         by->color = Color(1, 1, 1, 0.6f);
@@ -229,15 +240,19 @@ void BuildSongList(Transform* page0) {
         b->pressedSfx = {Library::Sfx("button_press_0"), Library::Sfx("button_press_1")};
         GameObject* icon = Node(panel->transform(), "MyMusicCover", {1.55f, y, -0.1f});
         Picture(*icon, "ui/button_music_on", 0.4f, 12);
-        TextMesh* name = Label(panel->transform(), "MyMusicName", Localisation::Get("MyMusic.Title"), {-1.65f, y + 0.07f, -0.1f}, 0.04f);
+        TextMesh* name =
+            Label(panel->transform(), "MyMusicName", Localisation::Get("MyMusic.Title"),
+                  {-1.65f, y + 0.07f, -0.1f}, 0.04f);
         name->anchor = TextAnchor::MiddleLeft;
         name->alignment = TextAlignment::Left;
-        TextMesh* by = Label(panel->transform(), "MyMusicHint", Localisation::Get("MyMusic.Hint"), {-1.65f, y - 0.15f, -0.1f}, 0.025f);
+        TextMesh* by = Label(panel->transform(), "MyMusicHint", Localisation::Get("MyMusic.Hint"),
+                             {-1.65f, y - 0.15f, -0.1f}, 0.025f);
         by->anchor = TextAnchor::MiddleLeft;
         by->alignment = TextAlignment::Left;
         by->color = Color(1, 1, 1, 0.6f);
     }
-    auto* close = MakeButton<SongListCloseButton>(panel->transform(), "Close", "ui/button_cross", {0, -2.75f, -0.1f}, 0.4f);
+    auto* close = MakeButton<SongListCloseButton>(panel->transform(), "Close", "ui/button_cross",
+                                                  {0, -2.75f, -0.1f}, 0.4f);
     close->isIgnoreScreen = true;
 }
 
@@ -249,8 +264,10 @@ void BuildMyMusic(Transform* page0) {
     GameObject* panel = Node(host->transform(), "MyMusicPanel", hidden);
     auto* animator = panel->AddComponent<PanelAnimator>();
     animator->states = {
-        PanelAnimationState{MyMusicPanel::InKey, hidden, shown, {1, 1, 1}, {1, 1, 1}, 0.35f, Ease::OutCubic, false},
-        PanelAnimationState{MyMusicPanel::OutKey, shown, hidden, {1, 1, 1}, {1, 1, 1}, 0.3f, Ease::InCubic, false},
+        PanelAnimationState{
+            MyMusicPanel::InKey, hidden, shown, {1, 1, 1}, {1, 1, 1}, 0.35f, Ease::OutCubic, false},
+        PanelAnimationState{
+            MyMusicPanel::OutKey, shown, hidden, {1, 1, 1}, {1, 1, 1}, 0.3f, Ease::InCubic, false},
     };
     list->animator = animator;
     GameObject* back = Node(panel->transform(), "Back", {0, 0, 0.2f});
@@ -289,17 +306,20 @@ void BuildMyMusic(Transform* page0) {
     ring->SetActive(false);
     list->ring = ring;
     for (int by : {-1, 1}) {
-        GameObject* turn = Node(panel->transform(), by < 0 ? "Previous" : "Next", {by * 1.45f, -2.75f, -0.1f});
+        GameObject* turn =
+            Node(panel->transform(), by < 0 ? "Previous" : "Next", {by * 1.45f, -2.75f, -0.1f});
         AddTouchArea(*turn);
         turn->transform()->SetLocalScale({0.6f, 0.45f, 1});
         auto* b = turn->AddComponent<MyMusicPageButton>();
         b->by = by;
         b->isIgnoreScreen = true;
         list->pageArrows.emplace_back(
-            Label(panel->transform(), by < 0 ? "PreviousLabel" : "NextLabel", by < 0 ? "<" : ">", {by * 1.45f, -2.75f, -0.15f}, 0.06f));
+            Label(panel->transform(), by < 0 ? "PreviousLabel" : "NextLabel", by < 0 ? "<" : ">",
+                  {by * 1.45f, -2.75f, -0.15f}, 0.06f));
     }
     list->pageText = Label(panel->transform(), "Page", " ", {0.75f, -2.75f, -0.1f}, 0.03f);
-    auto* close = MakeButton<MyMusicCloseButton>(panel->transform(), "MyMusicClose", "ui/button_cross", {0, -2.75f, -0.1f}, 0.4f);
+    auto* close = MakeButton<MyMusicCloseButton>(panel->transform(), "MyMusicClose",
+                                                 "ui/button_cross", {0, -2.75f, -0.1f}, 0.4f);
     close->isIgnoreScreen = true;
 }
 
@@ -323,11 +343,13 @@ void BuildTitleScreen(Transform* root) {
     const float y = -3.15f, size = 0.42f;
     // The row keeps its even spacing on every screen shape: the outward shift of wider screens
     // would part it into three and two (the middle one counts as a left-hand button).
-    auto* list = MakeButton<SongListButton>(pages[0], "SongList", "ui/button_song_list", {-1.72f, y, 0}, size);
+    auto* list = MakeButton<SongListButton>(pages[0], "SongList", "ui/button_song_list",
+                                            {-1.72f, y, 0}, size);
     list->spriteRenderer = list->GetComponent<SpriteRenderer>();
     UIButton* row[] = {
         list,
-        MakeButton<HighScoreButton>(pages[0], "Leaderboard", "ui/button_leaderboard", {-0.86f, y, 0}, size),
+        MakeButton<HighScoreButton>(pages[0], "Leaderboard", "ui/button_leaderboard",
+                                    {-0.86f, y, 0}, size),
         MakeButton<TrophyButton>(pages[0], "Achievements", "ui/button_trophies", {0, y, 0}, size),
         MakeButton<RateButton>(pages[0], "Rate", "ui/button_rate", {0.86f, y, 0}, size),
         MakeButton<CreditsButton>(pages[0], "Credits", "ui/button_credits", {1.72f, y, 0}, size)};
@@ -354,11 +376,13 @@ void BuildOverlays(Transform* root) {
     panel->color = Color(0, 0, 0, 0.7f);
     panel->sortingOrder = 300;
     const Vector2 art = panel->sprite ? panel->sprite->size() : Vector2{1, 1};
-    banner->transform()->SetLocalScale({4.3f / std::max(art.x, 1e-3f), 1.0f / std::max(art.y, 1e-3f), 1});
+    banner->transform()->SetLocalScale(
+        {4.3f / std::max(art.x, 1e-3f), 1.0f / std::max(art.y, 1e-3f), 1});
     auto* hint = banner->AddComponent<TrophyHint>();
     hint->sfx = Library::Sfx("trophy_banner");
     // The texts keep their own size whatever the banner's scale.
-    const Vector3 inv{1.0f / banner->transform()->localScale().x, 1.0f / banner->transform()->localScale().y, 1};
+    const Vector3 inv{1.0f / banner->transform()->localScale().x,
+                      1.0f / banner->transform()->localScale().y, 1};
     TextMesh* one = Label(banner->transform(), "LineOne", "", {0, 0.16f * inv.y, -0.1f}, 0.05f);
     one->transform()->SetLocalScale(inv);
     one->sortingOrder = 301;
@@ -415,6 +439,8 @@ void BuildUICamera(GameObject& root) {
 
 }  // namespace
 
-void RegisterUi() { Resources::Register("Prefabs/UI/UICamera", BuildUICamera); }
+void RegisterUi() {
+    Resources::Register("Prefabs/UI/UICamera", BuildUICamera);
+}
 
 }  // namespace content

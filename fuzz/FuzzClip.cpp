@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!clip->streamed) {
             std::string why;
             auto samples = clip->Samples(why);
-            if (samples && samples->data.size() < static_cast<size_t>(samples->frames) * clip->channels) std::abort();
+            if (samples &&
+                samples->data.size() < static_cast<size_t>(samples->frames) * clip->channels)
+                std::abort();
         }
     }
     return 0;

@@ -7,7 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::QuietLog();
     try {
-        content::CreditsPages pages = content::ParseCredits(std::string(reinterpret_cast<const char*>(data), size));
+        content::CreditsPages pages =
+            content::ParseCredits(std::string(reinterpret_cast<const char*>(data), size));
         if (pages.pages.size() != 2) std::abort();
     } catch (const std::runtime_error&) {
         // refused with a message: the game shows its built-in pages

@@ -24,7 +24,8 @@ inline void QuietLog() {
 // A folder of this process's own, made once and removed at exit.
 inline const std::filesystem::path& Scratch() {
     static const std::filesystem::path dir = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "pulsehop-fuzz-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "pulsehop-fuzz-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) std::abort();
         std::atexit([] {
             std::error_code ec;

@@ -5,17 +5,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     content::Problems problems;
-    const nlohmann::json themes =
-        content::ReadThemeTable(std::string_view(reinterpret_cast<const char*>(data), size), "themes.json", problems);
+    const nlohmann::json themes = content::ReadThemeTable(
+        std::string_view(reinterpret_cast<const char*>(data), size), "themes.json", problems);
     if (themes.is_null()) {
         if (problems.size() != 1) std::abort();
         return 0;
     }
     for (const auto& t : themes) {
         (void)t.value("song", 0);
-        for (const char* f : {"colorAngle", "v", "colorMinLength", "colorMaxLength", "backgroundColorRatio",
-                              "bloomRate", "glowDownAlpha", "glowUpAlpha", "audioEffectAlpha", "spectrumRatio",
-                              "smoothRatio"})
+        for (const char* f : {"colorAngle", "v", "colorMinLength", "colorMaxLength",
+                              "backgroundColorRatio", "bloomRate", "glowDownAlpha", "glowUpAlpha",
+                              "audioEffectAlpha", "spectrumRatio", "smoothRatio"})
             (void)t.value(f, 0.0f);
         for (const char* f : {"backgroundColorFrom", "backgroundColorTo", "alphaColor"}) {
             const nlohmann::json c = t.value(f, nlohmann::json());

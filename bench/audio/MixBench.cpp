@@ -174,7 +174,8 @@ void LimiterBlocks(benchmark::State& state, double amplitude) {
     for (int n = 0; n < kRate; ++n) {
         const double t = double(n) / kRate;
         signal[2 * n] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * 110 * t));
-        signal[2 * n + 1] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * 1760 * t));
+        signal[2 * n + 1] =
+            static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * 1760 * t));
     }
     Limiter limiter;
     std::vector<float> block(kFrames * 2);
@@ -352,5 +353,9 @@ BENCHMARK(BM_Ours_16Voices_StreamedOggSong_Spectrum)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_Ours_GameFrameSound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Limiter_256Frames_UnderCeiling)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Limiter_256Frames_LimitingAllTheTime)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Ours_WorstLoad_256Frames)->Args({0, 0})->Args({1, 0})->Args({1, 2272})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_WorstLoad_256Frames)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 2272})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

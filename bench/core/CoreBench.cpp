@@ -34,10 +34,12 @@ static void BM_FrameOf1000Objects(benchmark::State& state) {
 BENCHMARK(BM_FrameOf1000Objects)->Unit(benchmark::kMicrosecond);
 
 static void BM_StoreWrite(benchmark::State& state) {
-    auto dir = std::filesystem::temp_directory_path() / ("pulsehop-bench-" + std::to_string(getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("pulsehop-bench-" + std::to_string(getpid()));
     PlayerPrefs::Open(dir.string());
     int i = 0;
-    for (auto _ : state) PlayerPrefs::SetInt("TotalScores", ++i);  // a new value each time: a real write
+    for (auto _ : state)
+        PlayerPrefs::SetInt("TotalScores", ++i);  // a new value each time: a real write
     PlayerPrefs::Close();
     std::filesystem::remove_all(dir);
 }

@@ -7,14 +7,14 @@
 
 #include <SFML/Graphics.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,11 +23,11 @@
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GeometrySink.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/PostEffects.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMesh.h"
-#include "platform/render/ParticleSystem.h"
 #include "platform/render/Texture.h"
 #include "platform/render/demo/DemoScene.h"
 
@@ -52,8 +52,10 @@ bool StartOffscreen(benchmark::State& state) {
 void OurFrame(benchmark::State& state) {
     if (!StartOffscreen(state)) return;
     platform::Engine::Instance().Reset();
-    auto scene = render_demo::BuildDemoScene({kSprites, kTexts, kSystems, true, true, false, false});
-    for (int i = 0; i < 20; ++i) platform::Engine::Instance().Step(1.0 / 40.0);  // warm up particles
+    auto scene =
+        render_demo::BuildDemoScene({kSprites, kTexts, kSystems, true, true, false, false});
+    for (int i = 0; i < 20; ++i)
+        platform::Engine::Instance().Step(1.0 / 40.0);  // warm up particles
     for (auto _ : state) {
         render_demo::AnimateDemoScene(scene, platform::Time::time);
         platform::Engine::Instance().Step(1.0 / 40.0);
@@ -83,13 +85,16 @@ struct SfmlParticle {
 
 void SfmlFrame(benchmark::State& state) {
     sf::RenderTexture frame, half1, half2, out;
-    if (!frame.create(kW, kH) || !half1.create(kW / 4, kH / 4) || !half2.create(kW / 4, kH / 4) || !out.create(kW, kH)) {
-        state.SkipWithError("SFML cannot make render textures (is there an X display? run under xvfb-run)");
+    if (!frame.create(kW, kH) || !half1.create(kW / 4, kH / 4) || !half2.create(kW / 4, kH / 4) ||
+        !out.create(kW, kH)) {
+        state.SkipWithError(
+            "SFML cannot make render textures (is there an X display? run under xvfb-run)");
         return;
     }
     half1.setSmooth(true), half2.setSmooth(true), frame.setSmooth(true);
     sf::Shader threshold, blur, composite;
-    if (!threshold.loadFromMemory(kThreshold, sf::Shader::Fragment) || !blur.loadFromMemory(kBlur, sf::Shader::Fragment) ||
+    if (!threshold.loadFromMemory(kThreshold, sf::Shader::Fragment) ||
+        !blur.loadFromMemory(kBlur, sf::Shader::Fragment) ||
         !composite.loadFromMemory(kComposite, sf::Shader::Fragment)) {
         state.SkipWithError("SFML shaders do not compile");
         return;
@@ -100,11 +105,15 @@ void SfmlFrame(benchmark::State& state) {
     for (int cell = 0; cell < 4; ++cell)
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x) {
-                float dx = (x + 0.5f) / 32 - 1, dy = (y + 0.5f) / 32 - 1, r = std::sqrt(dx * dx + dy * dy);
-                float d = cell == 0 ? r - 0.9f : cell == 1 ? std::max(std::fabs(dx), std::fabs(dy)) - 0.85f
-                        : cell == 2 ? std::fabs(r - 0.7f) - 0.2f : std::fabs(dx) + std::fabs(dy) - 0.95f;
+                float dx = (x + 0.5f) / 32 - 1, dy = (y + 0.5f) / 32 - 1,
+                      r = std::sqrt(dx * dx + dy * dy);
+                float d = cell == 0   ? r - 0.9f
+                          : cell == 1 ? std::max(std::fabs(dx), std::fabs(dy)) - 0.85f
+                          : cell == 2 ? std::fabs(r - 0.7f) - 0.2f
+                                      : std::fabs(dx) + std::fabs(dy) - 0.95f;
                 float a = std::clamp(0.5f - d * 32, 0.0f, 1.0f);
-                atlasImg.setPixel(cell * 64 + x, y, sf::Color(255, 255, 255, static_cast<sf::Uint8>(a * 255)));
+                atlasImg.setPixel(cell * 64 + x, y,
+                                  sf::Color(255, 255, 255, static_cast<sf::Uint8>(a * 255)));
             }
     sf::Texture atlas;
     atlas.loadFromImage(atlasImg);
@@ -115,7 +124,8 @@ void SfmlFrame(benchmark::State& state) {
     for (int i = 0; i < kSprites; ++i) {
         sf::Sprite s(atlas, sf::IntRect((i % 4) * 64, 0, 64, 64));
         s.setOrigin(32, 32);
-        float fx = static_cast<float>((i * 37) % 97) / 97.0f, fy = static_cast<float>((i * 53) % 89) / 89.0f;
+        float fx = static_cast<float>((i * 37) % 97) / 97.0f,
+              fy = static_cast<float>((i * 53) % 89) / 89.0f;
         s.setPosition(toScreen(-2.1f + fx * 4.2f, 0.2f + fy * 7.6f));
         float size = (0.12f + 0.2f * static_cast<float>((i * 13) % 7) / 7.0f) * ppu / 64;
         s.setScale(size, size);
@@ -140,7 +150,10 @@ void SfmlFrame(benchmark::State& state) {
     std::vector<std::vector<SfmlParticle>> systems(kSystems);
     std::vector<sf::VertexArray> arrays(kSystems, sf::VertexArray(sf::Quads));
     uint32_t rng = 12345;
-    auto rnd = [&] { rng = rng * 1664525u + 1013904223u; return (rng >> 8) / 16777216.0f; };
+    auto rnd = [&] {
+        rng = rng * 1664525u + 1013904223u;
+        return (rng >> 8) / 16777216.0f;
+    };
     sf::RectangleShape full(sf::Vector2f(kW, kH)), halfRect(sf::Vector2f(kW / 4.0f, kH / 4.0f));
     const float dt = 1.0f / 40.0f;
     auto frameOnce = [&] {
@@ -149,8 +162,11 @@ void SfmlFrame(benchmark::State& state) {
             auto& ps = systems[s];
             for (int k = 0; k < 2; ++k)
                 ps.push_back({toScreen(-1.5f + (s % 3) * 1.5f, 1.5f + (s / 3) * 3.0f),
-                              {(rnd() - 0.5f) * 0.6f * ppu, -(0.8f + 1.2f * rnd()) * ppu}, 0, 0.8f + 0.8f * rnd(),
-                              (0.08f + 0.17f * rnd()) * ppu, sf::Color(255, 200, 120)});
+                              {(rnd() - 0.5f) * 0.6f * ppu, -(0.8f + 1.2f * rnd()) * ppu},
+                              0,
+                              0.8f + 0.8f * rnd(),
+                              (0.08f + 0.17f * rnd()) * ppu,
+                              sf::Color(255, 200, 120)});
             size_t w = 0;
             for (auto& p : ps) {
                 p.age += dt;
@@ -168,7 +184,8 @@ void SfmlFrame(benchmark::State& state) {
                 c.a = static_cast<sf::Uint8>(255 * (1 - ps[i].age / ps[i].life));
                 const sf::Vector2f corners[4] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
                 const sf::Vector2f uvs[4] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
-                for (int k = 0; k < 4; ++k) va[i * 4 + k] = sf::Vertex(ps[i].p + corners[k], c, uvs[k]);
+                for (int k = 0; k < 4; ++k)
+                    va[i * 4 + k] = sf::Vertex(ps[i].p + corners[k], c, uvs[k]);
             }
         }
         frame.clear(sf::Color(13, 10, 30));
@@ -216,10 +233,15 @@ void SfmlFrame(benchmark::State& state) {
                 out.setActive(true);
                 glFinish();
             }
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / 2000);
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count() /
+                2000);
         }
         std::sort(ms.begin(), ms.end());
-        std::printf("SfmlFrame on the no-op driver: %.4f ms a frame (median of 3 runs of 2,000 frames)\n", ms[1]);
+        std::printf(
+            "SfmlFrame on the no-op driver: %.4f ms a frame (median of 3 runs of 2,000 frames)\n",
+            ms[1]);
         std::fflush(stdout);
         std::_Exit(0);
     }
@@ -236,7 +258,8 @@ BENCHMARK(OurFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // A program of the floor benchmarks, with the version line this context wants.
 GLuint FloorProgram(const std::string& vsBody, const std::string& fsBody) {
-    bool es = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))).find("ES") != std::string::npos;
+    bool es = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))).find("ES") !=
+              std::string::npos;
     std::string pre = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     auto compile = [](GLenum type, const std::string& src) {
         GLuint sh = glCreateShader(type);
@@ -246,15 +269,18 @@ GLuint FloorProgram(const std::string& vsBody, const std::string& fsBody) {
         return sh;
     };
     GLuint prog = glCreateProgram();
-    GLuint shaders[] = {compile(GL_VERTEX_SHADER, pre + vsBody), compile(GL_FRAGMENT_SHADER, pre + fsBody)};
+    GLuint shaders[] = {compile(GL_VERTEX_SHADER, pre + vsBody),
+                        compile(GL_FRAGMENT_SHADER, pre + fsBody)};
     for (GLuint sh : shaders) glAttachShader(prog, sh);
     glLinkProgram(prog);
     for (GLuint sh : shaders) glDeleteShader(sh);
     return prog;
 }
 
-const char* kFloorVs = "layout(location=0) in vec2 p; layout(location=1) in vec2 uv; layout(location=2) in vec4 col;"
-                       " out vec2 v_uv; out vec4 v_col; void main() { v_uv = uv; v_col = col; gl_Position = vec4(p, 0.0, 1.0); }";
+const char* kFloorVs =
+    "layout(location=0) in vec2 p; layout(location=1) in vec2 uv; layout(location=2) in vec4 col;"
+    " out vec2 v_uv; out vec4 v_col; void main() { v_uv = uv; v_col = col; gl_Position = vec4(p, "
+    "0.0, 1.0); }";
 
 // What the rasteriser needs for the sprites' pixels alone: the same 2,000 squares as plain
 // quads in one draw call, the simplest tinted-texture shader, straight-alpha blending, into a
@@ -262,13 +288,15 @@ const char* kFloorVs = "layout(location=0) in vec2 p; layout(location=1) in vec2
 // work for these sprites on this driver; it bounds how far a frame of the scene can drop.
 void SpritePixelsFloor(benchmark::State& state) {
     if (!StartOffscreen(state)) return;
-    GLuint prog = FloorProgram(kFloorVs, "in vec2 v_uv; in vec4 v_col; uniform sampler2D t; out vec4 o;"
-                                         " void main() { o = texture(t, v_uv) * v_col; }");
+    GLuint prog = FloorProgram(kFloorVs,
+                               "in vec2 v_uv; in vec4 v_col; uniform sampler2D t; out vec4 o;"
+                               " void main() { o = texture(t, v_uv) * v_col; }");
     std::vector<uint8_t> disc(64 * 64 * 4, 255);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             float dx = (x + 0.5f) / 32 - 1, dy = (y + 0.5f) / 32 - 1;
-            disc[(y * 64 + x) * 4 + 3] = static_cast<uint8_t>(std::clamp(0.5f - (std::sqrt(dx * dx + dy * dy) - 0.9f) * 32, 0.0f, 1.0f) * 255);
+            disc[(y * 64 + x) * 4 + 3] = static_cast<uint8_t>(
+                std::clamp(0.5f - (std::sqrt(dx * dx + dy * dy) - 0.9f) * 32, 0.0f, 1.0f) * 255);
         }
     GLuint tex = 0, target = 0, fbo = 0, vbo = 0, vao = 0;
     auto makeTexture = [](GLuint& t, int w, int h, const void* px) {
@@ -288,19 +316,22 @@ void SpritePixelsFloor(benchmark::State& state) {
     std::vector<float> v;  // x, y, u, v, r, g, b, a per vertex, two triangles a square
     const float ppu = kH / 8.0f;
     for (int i = 0; i < kSprites; ++i) {
-        float fx = static_cast<float>((i * 37) % 97) / 97.0f, fy = static_cast<float>((i * 53) % 89) / 89.0f;
+        float fx = static_cast<float>((i * 37) % 97) / 97.0f,
+              fy = static_cast<float>((i * 53) % 89) / 89.0f;
         float cx = (-2.1f + fx * 4.2f + 2.25f) * ppu, cy = (0.2f + fy * 7.6f) * ppu;
         float h = (0.12f + 0.2f * static_cast<float>((i * 13) % 7) / 7.0f) * ppu / 2;
         float x0 = (cx - h) / (kW / 2.0f) - 1, x1 = (cx + h) / (kW / 2.0f) - 1;
         float y0 = (cy - h) / (kH / 2.0f) - 1, y1 = (cy + h) / (kH / 2.0f) - 1;
-        const float q[6][4] = {{x0, y0, 0, 0}, {x1, y0, 1, 0}, {x0, y1, 0, 1}, {x0, y1, 0, 1}, {x1, y0, 1, 0}, {x1, y1, 1, 1}};
+        const float q[6][4] = {{x0, y0, 0, 0}, {x1, y0, 1, 0}, {x0, y1, 0, 1},
+                               {x0, y1, 0, 1}, {x1, y0, 1, 0}, {x1, y1, 1, 1}};
         for (auto& k : q) v.insert(v.end(), {k[0], k[1], k[2], k[3], 0.8f, 0.5f, 0.9f, 1.0f});
     }
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
     glGenBuffers(1, &vbo);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                 GL_STATIC_DRAW);
     for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 32, nullptr);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(8));
@@ -342,10 +373,9 @@ struct FloorGl {
     }
 };
 
-
 // Geometry of some of the scene's renderers, as our renderer emits it, in clip space.
-void SceneGeometry(const std::vector<platform::Renderer*>& renderers, const platform::Camera& cam, FloorGl& gl,
-                   platform::Texture*& texture) {
+void SceneGeometry(const std::vector<platform::Renderer*>& renderers, const platform::Camera& cam,
+                   FloorGl& gl, platform::Texture*& texture) {
     platform::GeometrySink sink;
     for (platform::Renderer* r : renderers) r->Emit(sink, cam);
     const platform::Matrix4x4 vp = cam.projectionMatrix() * cam.worldToCameraMatrix();
@@ -360,7 +390,8 @@ void SceneGeometry(const std::vector<platform::Renderer*>& renderers, const plat
     glBindVertexArray(gl.vao);
     glGenBuffers(1, &gl.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, gl.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                 GL_STATIC_DRAW);
     for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 32, nullptr);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(8));
@@ -373,7 +404,8 @@ enum class FloorKind { Texts, Particles };
 void GeometryFloor(benchmark::State& state, FloorKind kind) {
     if (!StartOffscreen(state)) return;
     platform::Engine::Instance().Reset();
-    auto scene = render_demo::BuildDemoScene({kSprites, kTexts, kSystems, true, true, false, false});
+    auto scene =
+        render_demo::BuildDemoScene({kSprites, kTexts, kSystems, true, true, false, false});
     for (int i = 0; i < 20; ++i) platform::Engine::Instance().Step(1.0 / 40.0);
     std::vector<platform::Renderer*> rs;
     if (kind == FloorKind::Texts)
@@ -384,10 +416,13 @@ void GeometryFloor(benchmark::State& state, FloorKind kind) {
         FloorGl gl;
         platform::Texture* tex = nullptr;
         SceneGeometry(rs, *scene.camera, gl, tex);
-        const std::string fs = kind == FloorKind::Texts
-            ? "in vec2 v_uv; in vec4 v_col; uniform sampler2D t; out vec4 o; void main() {"
-              " float a = smoothstep(0.45, 0.55, texture(t, v_uv).r); o = vec4(v_col.rgb, v_col.a * a); }"
-            : "in vec2 v_uv; in vec4 v_col; uniform sampler2D t; out vec4 o; void main() { o = texture(t, v_uv) * v_col; }";
+        const std::string fs =
+            kind == FloorKind::Texts
+                ? "in vec2 v_uv; in vec4 v_col; uniform sampler2D t; out vec4 o; void main() {"
+                  " float a = smoothstep(0.45, 0.55, texture(t, v_uv).r); o = vec4(v_col.rgb, "
+                  "v_col.a * a); }"
+                : "in vec2 v_uv; in vec4 v_col; uniform sampler2D t; out vec4 o; void main() { o = "
+                  "texture(t, v_uv) * v_col; }";
         gl.prog = FloorProgram(kFloorVs, fs);
         GLuint target = 0, fbo = 0;
         glGenTextures(1, &target);
@@ -402,8 +437,10 @@ void GeometryFloor(benchmark::State& state, FloorKind kind) {
         glBindVertexArray(gl.vao);
         glDisable(GL_SCISSOR_TEST);
         glEnable(GL_BLEND);
-        if (kind == FloorKind::Texts) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        else glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        if (kind == FloorKind::Texts)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        else
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         glViewport(0, 0, kW, kH);
         // Drawn over what is there (the sprites' floor pays for the clear).
         for (auto _ : state) {
@@ -417,8 +454,12 @@ void GeometryFloor(benchmark::State& state, FloorKind kind) {
     platform::Engine::Instance().Reset();
     platform::RenderSystem::Stop();
 }
-void TextPixelsFloor(benchmark::State& state) { GeometryFloor(state, FloorKind::Texts); }
-void ParticlePixelsFloor(benchmark::State& state) { GeometryFloor(state, FloorKind::Particles); }
+void TextPixelsFloor(benchmark::State& state) {
+    GeometryFloor(state, FloorKind::Texts);
+}
+void ParticlePixelsFloor(benchmark::State& state) {
+    GeometryFloor(state, FloorKind::Particles);
+}
 BENCHMARK(TextPixelsFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(ParticlePixelsFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -436,12 +477,15 @@ void BloomPassesFloor(benchmark::State& state) {
         std::vector<std::pair<int, int>> sizes;  // target of each pass
         sizes.emplace_back(kW / plan.div, kH / plan.div);
         for (int g = plan.div * 2; g <= plan.grid; g *= 2) sizes.emplace_back(kW / g, kH / g);
-        for (int i = 0; i < 2 * plan.iterations; ++i) sizes.emplace_back(kW / plan.grid, kH / plan.grid);
+        for (int i = 0; i < 2 * plan.iterations; ++i)
+            sizes.emplace_back(kW / plan.grid, kH / plan.grid);
         sizes.emplace_back(kW, kH);
         FloorGl gl;
-        gl.prog = FloorProgram("out vec2 v_uv; void main() { vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));"
-                               " v_uv = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }",
-                               "in vec2 v_uv; uniform sampler2D t; out vec4 o; void main() { o = texture(t, v_uv); }");
+        gl.prog = FloorProgram(
+            "out vec2 v_uv; void main() { vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), "
+            "float((gl_VertexID & 2) * 2 - 1));"
+            " v_uv = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }",
+            "in vec2 v_uv; uniform sampler2D t; out vec4 o; void main() { o = texture(t, v_uv); }");
         glGenVertexArrays(1, &gl.vao);
         std::vector<GLuint> tex(sizes.size() + 1), fbo(sizes.size());
         glGenTextures(static_cast<GLsizei>(tex.size()), tex.data());
@@ -471,8 +515,10 @@ void BloomPassesFloor(benchmark::State& state) {
                 glViewport(0, 0, sizes[i].first, sizes[i].second);
                 // each pass reads the one before (the first reads the frame); the glow is added on
                 glBindTexture(GL_TEXTURE_2D, i == 0 ? tex[0] : tex[last ? sizes.size() - 1 : i]);
-                if (last) glEnable(GL_BLEND), glBlendFunc(GL_ONE, GL_ONE);
-                else glDisable(GL_BLEND);
+                if (last)
+                    glEnable(GL_BLEND), glBlendFunc(GL_ONE, GL_ONE);
+                else
+                    glDisable(GL_BLEND);
                 glDrawArrays(GL_TRIANGLES, 0, 3);
             }
             glFinish();
@@ -486,7 +532,7 @@ void BloomPassesFloor(benchmark::State& state) {
 BENCHMARK(BloomPassesFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     // Keeps the median of repeated runs (--benchmark_repetitions) or the single run's time.
     void ReportRuns(const std::vector<Run>& runs) override {
         for (auto& r : runs) {
@@ -520,7 +566,8 @@ int main(int argc, char** argv) {
             break;
         }
     if (noop) setenv("GALLIUM_NOOP", "true", 1);
-    const bool noopDriver = std::getenv("GALLIUM_NOOP") && std::string(std::getenv("GALLIUM_NOOP")) == "true";
+    const bool noopDriver =
+        std::getenv("GALLIUM_NOOP") && std::string(std::getenv("GALLIUM_NOOP")) == "true";
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -529,9 +576,11 @@ int main(int argc, char** argv) {
     if (reporter.times.count("SfmlFrame")) peer = reporter.times["SfmlFrame"];
     if (ours > 0 && peer > 0)
         std::printf("render frame time ratio ours/SFML = %.3f (goal <= %s)%s\n", ours / peer,
-                    noopDriver ? "0.25" : "0.5", noopDriver ? " on the no-op driver: CPU time alone" : "");
+                    noopDriver ? "0.25" : "0.5",
+                    noopDriver ? " on the no-op driver: CPU time alone" : "");
     double floors = 0;
-    for (const char* f : {"SpritePixelsFloor", "TextPixelsFloor", "ParticlePixelsFloor", "BloomPassesFloor"})
+    for (const char* f :
+         {"SpritePixelsFloor", "TextPixelsFloor", "ParticlePixelsFloor", "BloomPassesFloor"})
         if (reporter.times.count(f)) floors += reporter.times[f];
     if (ours > 0 && floors > 0 && !noopDriver)
         std::printf("our frame / sum of its passes' floors = %.3f (goal <= 1.3)\n", ours / floors);

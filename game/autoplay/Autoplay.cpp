@@ -4,15 +4,15 @@
 #include <cmath>
 #include <optional>
 
+#include "game/custom/CustomSongs.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/HotSpot.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/PlayerController.h"
-#include "game/gameplay/Tuning.h"
-#include "game/custom/CustomSongs.h"
 #include "game/gameplay/RigidbodySineBehavior.h"
+#include "game/gameplay/Tuning.h"
 #include "game/general/AssetHolder.h"
 #include "game/music/Music.h"
 #include "game/music/SongTable.h"
@@ -130,7 +130,8 @@ bool BestRelease(const Plat& below, float x, float height, float maxHold, float&
     nowScore = -1.0f;
     bestScore = -1.0f;
     for (float r = 0.0f; r <= maxHold + 1e-4f; r += 0.05f) {
-        const float c = Cycles(below, PlayerTuning::kStompTimeScale * r + fall, PlayerTuning::kStompTimeScale);
+        const float c =
+            Cycles(below, PlayerTuning::kStompTimeScale * r + fall, PlayerTuning::kStompTimeScale);
         const float landX = XAfter(below, c);
         if (std::fabs(landX + offset - x) > tol * 0.9f || std::fabs(landX - x) > half) continue;
         const float score = Dwell(below, c, x, 0.6f);
@@ -150,7 +151,9 @@ bool InPlay(const PlayerBehavior* p) {
     return !(level && level->comboEffectPlaying);
 }
 
-Vector3 Position(const PlayerBehavior& p) { return p.transform()->position(); }
+Vector3 Position(const PlayerBehavior& p) {
+    return p.transform()->position();
+}
 Vector2 Velocity(const PlayerBehavior& p) {
     return p.rigidbodyComponent ? p.rigidbodyComponent->velocity : Vector2();
 }
@@ -180,7 +183,8 @@ bool JumpsBestNow(const PlayerBehavior& p, const Plat& above, float maxWait) {
     const Vector3 pos = Position(p);
     const float vx = Velocity(p).x;
     const float g = std::fabs(Physics2D::gravity.y);
-    const float climb = g > 0 ? std::sqrt(2.0f * PlayerTuning::kJumpHeight / g) : 1.0f;  // seconds to the apex
+    const float climb =
+        g > 0 ? std::sqrt(2.0f * PlayerTuning::kJumpHeight / g) : 1.0f;  // seconds to the apex
     float offset, tol;
     AimOn(above, offset, tol);
     // The avatar keeps its place while it rests (it slides on platforms) and jumps straight up.
@@ -245,7 +249,9 @@ class Bot final : public Autoplay {
 };
 }  // namespace
 
-std::unique_ptr<Autoplay> Autoplay::Create() { return std::make_unique<Bot>(); }
+std::unique_ptr<Autoplay> Autoplay::Create() {
+    return std::make_unique<Bot>();
+}
 
 void Bot::PressSpace() {
     if (spaceDown_) return;
@@ -292,7 +298,8 @@ bool Bot::HandleTitle() {
     for (int q = 1; q <= kSongCount; ++q)
         if (!SongSwitcher::IsSongLocked(q)) newest = q;
     // A song of the player's own, once chosen, is played as it is.
-    if (!CustomSongs::IsActive() && music->que != newest && newest < static_cast<int>(SongSwitcher::dot.size())) {
+    if (!CustomSongs::IsActive() && music->que != newest &&
+        newest < static_cast<int>(SongSwitcher::dot.size())) {
         if (SpriteRenderer* dot = SongSwitcher::dot[static_cast<size_t>(newest)]) {
             Tap(dot->transform()->position());
             return true;
@@ -406,8 +413,8 @@ void Bot::HoldStomp(const PlayerBehavior& p) {
     }
     const float height = HeightAbove(p, *below);
     float r = 0, best = -1, now = -1;
-    const bool any =
-        BestRelease(*below, Position(p).x, height, std::max(kHoldPlan - holdReal_, 0.0f), r, best, now);
+    const bool any = BestRelease(*below, Position(p).x, height,
+                                 std::max(kHoldPlan - holdReal_, 0.0f), r, best, now);
     if ((any && now >= 0.0f && now >= best - 0.05f) || holdReal_ > kLongestHold) ReleaseSpace();
 }
 

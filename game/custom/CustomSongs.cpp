@@ -30,9 +30,13 @@ using namespace platform;
 
 namespace {
 
-float Clamp01(double v) { return static_cast<float>(std::clamp(v, 0.0, 1.0)); }
+float Clamp01(double v) {
+    return static_cast<float>(std::clamp(v, 0.0, 1.0));
+}
 
-int64_t NowFrame() { return Engine::Instance().frame(); }
+int64_t NowFrame() {
+    return Engine::Instance().frame();
+}
 
 // Written whole or not at all: a kept measure is never half a file.
 bool WriteWhole(const fs::path& path, const std::string& text) {
@@ -89,15 +93,18 @@ struct HashIndex {
         if (folder.empty() || !changed) return;
         std::string text;
         for (const auto& [path, r] : rows)
-            text += r.hash + " " + std::to_string(r.size) + " " + std::to_string(r.mtime) + " " + path + "\n";
+            text += r.hash + " " + std::to_string(r.size) + " " + std::to_string(r.mtime) + " " +
+                    path + "\n";
         WriteWhole(File(folder), text);
     }
     std::string HashOf(const std::string& path) {
-        struct stat st{};
+        struct stat st {};
         if (stat(path.c_str(), &st) != 0) return {};
-        const int64_t mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        const int64_t mtime =
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
         auto it = rows.find(path);
-        if (it != rows.end() && it->second.size == static_cast<uintmax_t>(st.st_size) && it->second.mtime == mtime)
+        if (it != rows.end() && it->second.size == static_cast<uintmax_t>(st.st_size) &&
+            it->second.mtime == mtime)
             return it->second.hash;
         std::string hash = media::ContentHash(path);
         if (hash.empty()) return {};
@@ -124,10 +131,17 @@ CustomSongEntry Describe(const std::string& path, HashIndex& index) {
     e.playable = info.playable;
     // Worded later, on the main thread, where the texts are read.
     switch (info.problem) {
-        case media::SongFileInfo::Problem::None: break;
-        case media::SongFileInfo::Problem::Unreadable: e.problem = "MyMusic.Unreadable\n" + info.systemReason; break;
-        case media::SongFileInfo::Problem::NotSound: e.problem = "MyMusic.NotSound"; break;
-        case media::SongFileInfo::Problem::Silent: e.problem = "MyMusic.Silent"; break;
+        case media::SongFileInfo::Problem::None:
+            break;
+        case media::SongFileInfo::Problem::Unreadable:
+            e.problem = "MyMusic.Unreadable\n" + info.systemReason;
+            break;
+        case media::SongFileInfo::Problem::NotSound:
+            e.problem = "MyMusic.NotSound";
+            break;
+        case media::SongFileInfo::Problem::Silent:
+            e.problem = "MyMusic.Silent";
+            break;
     }
     e.title = info.title;
     e.artist = info.artist;
@@ -147,11 +161,13 @@ constexpr size_t kMaxFiles = 2000;
 void Collect(const fs::path& folder, int depth, std::vector<std::string>& out) {
     std::error_code ec;
     std::vector<fs::directory_entry> children;
-    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
-         it.increment(ec))
+    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec))
         children.push_back(*it);
     std::sort(children.begin(), children.end(),
-              [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
+              [](const fs::directory_entry& a, const fs::directory_entry& b) {
+                  return a.path() < b.path();
+              });
     for (const fs::directory_entry& c : children) {
         if (out.size() >= kMaxFiles) return;
         std::error_code e2;
@@ -170,10 +186,12 @@ void Collect(const fs::path& folder, int depth, std::vector<std::string>& out) {
 
 void CustomSongLook::DeriveFromMeasure() {
     // Warmth: bass-heavy and dark songs to red and orange, bright ones to blue and cyan.
-    const double darkness = 1.0 - std::clamp((std::log2(std::max(centroid, 1.0)) - std::log2(400.0)) /
-                                                 (std::log2(4000.0) - std::log2(400.0)),
-                                             0.0, 1.0);
-    const float warmth = Clamp01(0.5 * darkness + 0.5 * std::clamp(0.5 + (bass - treble), 0.0, 1.0));
+    const double darkness =
+        1.0 - std::clamp((std::log2(std::max(centroid, 1.0)) - std::log2(400.0)) /
+                             (std::log2(4000.0) - std::log2(400.0)),
+                         0.0, 1.0);
+    const float warmth =
+        Clamp01(0.5 * darkness + 0.5 * std::clamp(0.5 + (bass - treble), 0.0, 1.0));
     // From a cool 220 degrees down to a warm 15.
     hue = 220.0f - 205.0f * warmth;
     // Slow, middling and fast songs take three themes each, by warmth.
@@ -192,8 +210,9 @@ std::string CustomSongLook::Serialise() const {
     std::ostringstream o;
     o.precision(9);
     o << "pulsehop-song-measure " << kVersion << "\n"
-      << "seconds " << seconds << "\nloudness " << loudness << "\ntempo " << tempo << "\nbass " << bass
-      << "\nmid " << mid << "\ntreble " << treble << "\ncentroid " << centroid << "\nbeats " << beats.size();
+      << "seconds " << seconds << "\nloudness " << loudness << "\ntempo " << tempo << "\nbass "
+      << bass << "\nmid " << mid << "\ntreble " << treble << "\ncentroid " << centroid << "\nbeats "
+      << beats.size();
     for (float b : beats) o << " " << b;
     o << "\n";
     return o.str();
@@ -203,10 +222,12 @@ std::optional<CustomSongLook> CustomSongLook::Parse(const std::string& text) {
     std::istringstream in(text);
     std::string magic;
     int version = 0;
-    if (!(in >> magic >> version) || magic != "pulsehop-song-measure" || version != kVersion) return std::nullopt;
+    if (!(in >> magic >> version) || magic != "pulsehop-song-measure" || version != kVersion)
+        return std::nullopt;
     CustomSongLook l;
-    std::map<std::string, double*> fields{{"seconds", &l.seconds}, {"loudness", &l.loudness}, {"tempo", &l.tempo},
-                                          {"bass", &l.bass},       {"mid", &l.mid},           {"treble", &l.treble},
+    std::map<std::string, double*> fields{{"seconds", &l.seconds},  {"loudness", &l.loudness},
+                                          {"tempo", &l.tempo},      {"bass", &l.bass},
+                                          {"mid", &l.mid},          {"treble", &l.treble},
                                           {"centroid", &l.centroid}};
     std::string key;
     std::set<std::string> seen;
@@ -333,11 +354,15 @@ std::optional<CustomSongLook> CustomSongs::Kept(const std::string& hash) {
 }
 
 namespace {
-bool Measure(const std::string& path, CustomSongLook& look, std::string& error, std::atomic<float>* progress,
-             const std::atomic<bool>* cancel) {
+bool Measure(const std::string& path, CustomSongLook& look, std::string& error,
+             std::atomic<float>* progress, const std::atomic<bool>* cancel) {
     media::SongMeasure m;
     if (!media::AnalyseSong(
-            path, m, error, [progress](float p) { if (progress) progress->store(p); }, cancel))
+            path, m, error,
+            [progress](float p) {
+                if (progress) progress->store(p);
+            },
+            cancel))
         return false;
     look = CustomSongLook{};
     static_cast<media::SongMeasure&>(look) = std::move(m);
@@ -349,7 +374,8 @@ void Keep(const std::string& hash, const CustomSongLook& look) {
     const std::string folder = CustomSongs::CacheFolder();
     if (folder.empty() || hash.empty()) return;
     if (!WriteWhole(fs::path(folder) / (hash + ".measure"), look.Serialise()))
-        std::fprintf(stderr, "pulsehop: the measure of a song could not be kept in %s\n", folder.c_str());
+        std::fprintf(stderr, "pulsehop: the measure of a song could not be kept in %s\n",
+                     folder.c_str());
 }
 }  // namespace
 
@@ -367,7 +393,8 @@ bool CustomSongs::BeginMeasure(const CustomSongEntry& entry) {
         Job* raw = job.get();
         job->worker = std::thread([raw] {
             CustomSongLook look;
-            if (Measure(raw->entry.path, look, raw->error, &raw->progress, &raw->cancel)) raw->look = std::move(look);
+            if (Measure(raw->entry.path, look, raw->error, &raw->progress, &raw->cancel))
+                raw->look = std::move(look);
             raw->finished = true;
         });
     }
@@ -403,7 +430,8 @@ bool CustomSongs::MeasureReady(std::optional<CustomSongLook>& look, std::string&
     return true;
 }
 
-bool CustomSongs::MeasureNow(const CustomSongEntry& entry, CustomSongLook& look, std::string& error) {
+bool CustomSongs::MeasureNow(const CustomSongEntry& entry, CustomSongLook& look,
+                             std::string& error) {
     if (!entry.playable) {
         error = entry.problem;
         return false;
@@ -491,7 +519,8 @@ void CustomSongs::FrameUpdate() {
             loading_ = false;
             if (!c) {
                 clipError = path + " could not be decoded as a song";
-                std::fprintf(stderr, "pulsehop: %s; the theme's own song plays\n", clipError.c_str());
+                std::fprintf(stderr, "pulsehop: %s; the theme's own song plays\n",
+                             clipError.c_str());
                 return;
             }
             pending_ = std::move(c);

@@ -8,8 +8,8 @@
 // A headless run takes the result at a fixed frame after the ask, waiting for it if need be,
 // so a seeded run repeats; a window takes it when it is ready.
 #include <atomic>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,10 +39,10 @@ struct CustomSongEntry {
 // from it.
 struct CustomSongLook : platform::media::SongMeasure {
     static constexpr int kVersion = 2;  // 2: beats without onsets under them are dropped
-    int theme = 1;             // 1..9
-    float hue = 0.0f;          // degrees: where the colour cycle starts
-    float cycleScale = 1.0f;   // times the theme's step of the colour cycle per point
-    float gain = 1.0f;         // music volume that brings the song to the game's level
+    int theme = 1;                      // 1..9
+    float hue = 0.0f;                   // degrees: where the colour cycle starts
+    float cycleScale = 1.0f;            // times the theme's step of the colour cycle per point
+    float gain = 1.0f;                  // music volume that brings the song to the game's level
 
     // Warm hues for bass-heavy songs, cool ones for bright songs; the theme from tempo and
     // warmth; the cycle's speed from tempo; the gain from the loudness.

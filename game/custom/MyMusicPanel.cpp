@@ -20,7 +20,9 @@ using namespace platform;
 
 namespace {
 
-std::string T(const char* key) { return AssetHolder::GetTextValue(key); }
+std::string T(const char* key) {
+    return AssetHolder::GetTextValue(key);
+}
 
 // A row shows one line of each; long names are cut with an ellipsis rather than run off.
 std::string Fit(const std::string& s, size_t chars) {
@@ -73,7 +75,8 @@ void MyMusicPanel::Close() {
 }
 
 void MyMusicPanel::TurnPage(int by) {
-    const int pages = std::max(1, (static_cast<int>(CustomSongs::entries.size()) + kRows - 1) / kRows);
+    const int pages =
+        std::max(1, (static_cast<int>(CustomSongs::entries.size()) + kRows - 1) / kRows);
     page = std::clamp(page + by, 0, pages - 1);
     Refresh();
 }
@@ -128,12 +131,16 @@ void MyMusicPanel::Update() {
 void MyMusicPanel::Refresh() {
     const auto& entries = CustomSongs::entries;
     if (TextMesh* s = status) {
-        if (scanning_) s->text = T("MyMusic.Looking");
-        else if (entries.empty()) s->text = T("MyMusic.Empty");
-        else s->text = " ";
+        if (scanning_)
+            s->text = T("MyMusic.Looking");
+        else if (entries.empty())
+            s->text = T("MyMusic.Empty");
+        else
+            s->text = " ";
     }
     const int pages = std::max(1, (static_cast<int>(entries.size()) + kRows - 1) / kRows);
-    if (TextMesh* p = pageText) p->text = pages > 1 ? std::to_string(page + 1) + " / " + std::to_string(pages) : " ";
+    if (TextMesh* p = pageText)
+        p->text = pages > 1 ? std::to_string(page + 1) + " / " + std::to_string(pages) : " ";
     for (auto& arrow : pageArrows)
         if (TextMesh* a = arrow) a->color = Color(1, 1, 1, pages > 1 ? 0.9f : 0.0f);
     if (GameObject* r = ring) r->SetActive(measuring_ >= 0);
@@ -151,7 +158,8 @@ void MyMusicPanel::Refresh() {
         const CustomSongEntry& e = entries[static_cast<size_t>(i)];
         std::string line;
         if (i == measuring_) {
-            line = T("MyMusic.Measuring") + " " + std::to_string(static_cast<int>(CustomSongs::MeasureProgress() * 100.0f)) + " %";
+            line = T("MyMusic.Measuring") + " " +
+                   std::to_string(static_cast<int>(CustomSongs::MeasureProgress() * 100.0f)) + " %";
         } else if (!e.playable) {
             line = e.problem;
         } else {
@@ -169,7 +177,8 @@ void MyMusicPanel::Refresh() {
         }
         if (SpriteRenderer* b = r.back) {
             b->SetEnabled(true);
-            const bool chosen = CustomSongs::active && CustomSongs::active->entry.hash == e.hash && !e.hash.empty();
+            const bool chosen =
+                CustomSongs::active && CustomSongs::active->entry.hash == e.hash && !e.hash.empty();
             b->color = chosen ? Color(1, 1, 1, 0.18f) : Color(1, 1, 1, e.playable ? 0.07f : 0.03f);
         }
     }

@@ -7,7 +7,7 @@
 namespace game {
 
 class Crusher : public platform::Component {
-public:
+  public:
     static inline Ref<Crusher> crusher;
     float pitch = 0.1f;
     bool eating = false;

@@ -1,26 +1,26 @@
 #include "game/gameplay/GameController.h"
 
 #include "game/analytics/AnalyticsManager.h"
-#include "game/gameplay/HotSpot.h"
-#include "game/gameplay/RigidbodySineBehavior.h"
-#include "game/gameplay/ScenePreloader.h"
-#include "game/general/AdsManager.h"
-#include "game/general/AssetHolder.h"
 #include "game/custom/CustomSongs.h"
-#include "game/general/RunHistory.h"
+#include "game/gameplay/HotSpot.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/gameplay/RigidbodySineBehavior.h"
+#include "game/gameplay/ScenePreloader.h"
 #include "game/gameplay/TextController.h"
 #include "game/gameplay/Tuning.h"
+#include "game/general/AdsManager.h"
+#include "game/general/AssetHolder.h"
+#include "game/general/RunHistory.h"
 #include "game/music/AudioEffectBehavior.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
 #include "game/progression/ServiceHelper.h"
 #include "game/progression/TrophyManager.h"
-#include "game/ui/PlayOverlays.h"
 #include "game/title/TitleScore.h"
+#include "game/ui/PlayOverlays.h"
 #include "game/ui/UIManager.h"
 #include "game/visual/CameraShake.h"
 #include "game/visual/ThemeManager.h"
@@ -50,12 +50,17 @@ void SetShake(bool on) {
 }
 }  // namespace
 
-Transform* GameController::ScrollRoot() { return gScrollRoot ? gScrollRoot->transform() : nullptr; }
-void GameController::SetScrollRoot(Transform* t) { gScrollRoot = t ? t->gameObject() : nullptr; }
+Transform* GameController::ScrollRoot() {
+    return gScrollRoot ? gScrollRoot->transform() : nullptr;
+}
+void GameController::SetScrollRoot(Transform* t) {
+    gScrollRoot = t ? t->gameObject() : nullptr;
+}
 
 bool GameController::IsContinueEligible(int score, int best, bool continuedOnce) {
     // The product is taken in floating point: 0.33 x 75 = 24.75 lets 25 through, 76 does not.
-    const bool good = (score > 24 && static_cast<float>(best) * 0.33f < static_cast<float>(score)) || score >= 30;
+    const bool good =
+        (score > 24 && static_cast<float>(best) * 0.33f < static_cast<float>(score)) || score >= 30;
     return good && !continuedOnce;
 }
 
@@ -92,7 +97,8 @@ void GameController::Start() {
             }
 
     ThemeManager* theme = ThemeManager::script;
-    if (theme && theme->childToGameController) theme->childToGameController->transform()->SetParent(transform());
+    if (theme && theme->childToGameController)
+        theme->childToGameController->transform()->SetParent(transform());
 
     PlayerBehavior* player = holder ? holder->player.get() : PlayerBehavior::instance.get();
     if (player) {
@@ -112,7 +118,8 @@ void GameController::Start() {
 
     LevelDesign::SumPlatID = -1;
     if (holder) {
-        for (int i = 1; i <= LevelTuning::kPlatformCount && i <= static_cast<int>(holder->plats.size()); ++i) {
+        for (int i = 1;
+             i <= LevelTuning::kPlatformCount && i <= static_cast<int>(holder->plats.size()); ++i) {
             Plat* plat = holder->plats[static_cast<size_t>(i - 1)];
             if (!plat) continue;
             LevelDesign::SumPlatID += 1;
@@ -128,7 +135,8 @@ void GameController::Start() {
             }
             if (i == 1) plat->isStomped = true;
             plat->transform()->SetLocalScale({2.5f, 0.5f, 0.5f});
-            plat->transform()->SetPosition({0.0f, LevelTuning::kPlatformSpacing * static_cast<float>(i + 1), -1.0f});
+            plat->transform()->SetPosition(
+                {0.0f, LevelTuning::kPlatformSpacing * static_cast<float>(i + 1), -1.0f});
         }
     }
 }
@@ -138,16 +146,23 @@ void GameController::Update() {
     const bool combo = level && level->comboEffectPlaying;
     Transform* root = ScrollRoot();
     if (root && !combo && LevelDesign::score != 0)
-        root->SetPosition(root->position() - Vector3(0, LevelTuning::kScrollSpeed * LevelDesign::DifficultyTimeScale * Time::deltaTime, 0));
+        root->SetPosition(
+            root->position() -
+            Vector3(0,
+                    LevelTuning::kScrollSpeed * LevelDesign::DifficultyTimeScale * Time::deltaTime,
+                    0));
 
     PlayerBehavior* player = PlayerBehavior::instance;
-    if (player && player->transform()->position().y <= 0.25f && !combo && PlayerController::Playable)
+    if (player && player->transform()->position().y <= 0.25f && !combo &&
+        PlayerController::Playable)
         StartCoroutine("ContinueCheck", ContinueCheck());
 
     // Pause (a gamepad's Start) pauses and, on the pause page, resumes.
     if (Input::GetKeyDown(KeyCode::Pause)) {
-        if (PlayerController::Playable) GamePlayPauseFilter::PauseGame();
-        else if (UIManager::currentState == UIType::Play && UIManager::currentLayer == GamePlayPauseFilter::kPausePage)
+        if (PlayerController::Playable)
+            GamePlayPauseFilter::PauseGame();
+        else if (UIManager::currentState == UIType::Play &&
+                 UIManager::currentLayer == GamePlayPauseFilter::kPausePage)
             GamePlayPauseFilter::ResumeGame();
     }
     if (Input::GetKeyDown(KeyCode::Escape)) {
@@ -170,7 +185,8 @@ Routine GameController::ContinueCheck() {
     const int best = PlayerPrefs::GetInt("Score", 0);
     const bool eligible = IsContinueEligible(LevelDesign::score, best, isContinuedOnce);
     if (PlayerPerformer* perf = PlayerBehavior::performer)
-        if (const Clip* c = PlayerBehavior::ShortPick(perf->gameOverVoice); c && Sfx::player) Sfx::player->PlayVoice(*c);
+        if (const Clip* c = PlayerBehavior::ShortPick(perf->gameOverVoice); c && Sfx::player)
+            Sfx::player->PlayVoice(*c);
     if (gameoverSfx && Sfx::player) Sfx::player->PlaySFX(gameoverSfx);
 
     if (!eligible) {
@@ -201,23 +217,26 @@ Routine GameController::ContinueCheck() {
 
 void GameController::OnGameOver() {
     const int best = PlayerPrefs::GetInt("Score", 0);
-    RunHistory::runs.push_back({LevelDesign::score, LevelDesign::hotspotCount, isContinuedOnce, isInterrupted,
-                                Engine::Instance().frame() - RunHistory::runStartFrame,
-                                Music::player ? Music::player->que : 0,
-                                CustomSongs::IsActive() ? CustomSongs::active->entry.hash : std::string()});
+    RunHistory::runs.push_back(
+        {LevelDesign::score, LevelDesign::hotspotCount, isContinuedOnce, isInterrupted,
+         Engine::Instance().frame() - RunHistory::runStartFrame,
+         Music::player ? Music::player->que : 0,
+         CustomSongs::IsActive() ? CustomSongs::active->entry.hash : std::string()});
     AnalyticsManager::LogCustomEvent(
-        "GameOver", {{"Score", LevelDesign::score},
-                     {"TotalPlayTime", TrophyManager::GetDataValue(TrophyManager::DataType::TotalPlayTimes)},
-                     {"TotalHotSpot", LevelDesign::hotspotCount},
-                     {"TopScore", best},
-                     {"IsInterrupt", std::string(isInterrupted ? "True" : "False")},
-                     {"Version", std::string("4G_1A")}});
+        "GameOver",
+        {{"Score", LevelDesign::score},
+         {"TotalPlayTime", TrophyManager::GetDataValue(TrophyManager::DataType::TotalPlayTimes)},
+         {"TotalHotSpot", LevelDesign::hotspotCount},
+         {"TopScore", best},
+         {"IsInterrupt", std::string(isInterrupted ? "True" : "False")},
+         {"Version", std::string("4G_1A")}});
 
     if (Music* m = Music::player; m && m->audioSoruce) m->StoreResumeTime(m->audioSoruce->time());
     CustomSongs::RecordScore(LevelDesign::score);
 
     if (ThemeManager* theme = ThemeManager::script) theme->transform()->SetParent(nullptr);
-    if (TextController* tc = TextController::script; tc && tc->crown) tc->crown->transform()->SetParent(nullptr);
+    if (TextController* tc = TextController::script; tc && tc->crown)
+        tc->crown->transform()->SetParent(nullptr);
 
     AssetHolder* holder = AssetHolder::instance;
     PlayerBehavior* player = holder ? holder->player.get() : PlayerBehavior::instance.get();

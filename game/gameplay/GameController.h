@@ -9,7 +9,7 @@ namespace game {
 class Crusher;
 
 class GameController : public platform::Component {
-public:
+  public:
     static platform::Transform* ScrollRoot();
     static void SetScrollRoot(platform::Transform* t);
     static inline Ref<GameController> script;
@@ -38,7 +38,7 @@ public:
     void OnDestroy() override;
     void OnApplicationFocus(bool hasFocus) override;
 
-private:
+  private:
     bool continueCheckRunning_ = false;
 };
 

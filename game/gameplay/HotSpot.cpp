@@ -24,7 +24,8 @@ using namespace platform;
 
 void HotSpot::Awake() {
     if (ownerPlat) ownerPlat->hotSpotScript = this;
-    for (ParticleSystem* ps : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) par.emplace_back(ps);
+    for (ParticleSystem* ps : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
+        par.emplace_back(ps);
     available_ = gameObject()->activeSelf();
 }
 
@@ -43,7 +44,9 @@ void HotSpot::StopAll() {
         if (p) p->Stop();
 }
 
-void HotSpot::Update() { CheckHotSpot(PlayerBehavior::instance); }
+void HotSpot::Update() {
+    CheckHotSpot(PlayerBehavior::instance);
+}
 
 bool HotSpot::CheckHotSpot(PlayerBehavior* p) {
     if (!available_ || !p) return false;

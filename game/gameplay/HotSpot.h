@@ -12,7 +12,7 @@ class Plat;
 class PlayerBehavior;
 
 class HotSpot : public platform::Component {
-public:
+  public:
     bool available() const { return available_; }
     void SetAvailable(bool isAvailable);
     bool CheckHotSpot(PlayerBehavior* player);
@@ -25,7 +25,7 @@ public:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     bool available_ = false;
 };
 

@@ -4,6 +4,8 @@
 
 namespace game {
 
-void Internal::Start() { DontDestroyOnLoad(gameObject()); }
+void Internal::Start() {
+    DontDestroyOnLoad(gameObject());
+}
 
 }  // namespace game

@@ -5,7 +5,7 @@
 namespace game {
 
 class Internal : public platform::Component {
-public:
+  public:
     void Start() override;
 };
 

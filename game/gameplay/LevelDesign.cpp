@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "game/visual/InvertController.h"
-#include "platform/tween/Ease.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerBehavior.h"
@@ -14,6 +12,7 @@
 #include "game/progression/TrophyManager.h"
 #include "game/ui/PlayOverlays.h"
 #include "game/visual/ColorChanger.h"
+#include "game/visual/InvertController.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -24,6 +23,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/tween/Ease.h"
 
 namespace game {
 
@@ -42,9 +42,13 @@ float LevelDesign::DifficultyAfterLanding(int s, float current) {
     return 1.6f + 0.9f * Mathf::Clamp01(1.0f - std::pow(0.99f, static_cast<float>(s - 200)));
 }
 
-Vector2 LevelDesign::GravityFor(float d) { return {0.0f, -10.0f * std::sqrt(d)}; }
+Vector2 LevelDesign::GravityFor(float d) {
+    return {0.0f, -10.0f * std::sqrt(d)};
+}
 
-void LevelDesign::Awake() { script = this; }
+void LevelDesign::Awake() {
+    script = this;
+}
 
 void LevelDesign::OnDestroy() {
     if (script == this) script = nullptr;
@@ -56,9 +60,12 @@ void LevelDesign::Start() {
     // A scene built without these would play on with no climax inversion or combo bar and no
     // sign of why; say so as the level loads.
     if (!invert)
-        Debug::LogError("LevelDesign '" + name() + "': no colour inverter among its children; the combo's climax will not invert the colours");
+        Debug::LogError("LevelDesign '" + name() +
+                        "': no colour inverter among its children; the combo's climax will not "
+                        "invert the colours");
     if (!comboBar || !comboBarLerp)
-        Debug::LogError("LevelDesign '" + name() + "': no combo bar sprites; the combo's climax will show no bar");
+        Debug::LogError("LevelDesign '" + name() +
+                        "': no combo bar sprites; the combo's climax will show no bar");
     Physics2D::gravity = GravityFor(DifficultyTimeScale);
     comboBoost = 0;
 }
@@ -67,13 +74,15 @@ void LevelDesign::AddScore() {
     ++score;
     if (TextController::script) TextController::script->CheckHighScore();
     if (ColorChanger* cc = ColorChanger::instance()) cc->colorAngleTo += cc->v;
-    if (hotspotCount == 0) TrophyManager::SetDataValue(TrophyManager::DataType::WithOutBoost, score);
+    if (hotspotCount == 0)
+        TrophyManager::SetDataValue(TrophyManager::DataType::WithOutBoost, score);
     TrophyManager::SetDataValue(TrophyManager::DataType::ScoreInOneGame, score);
     if (score % 100 == 0) {
         PlayerBehavior* p = PlayerBehavior::instance;
         const int i = score / 100 - 1;
         if (p && i < static_cast<int>(p->scoreVoice.size())) {
-            if (Sfx::player && p->scoreVoice[static_cast<size_t>(i)]) Sfx::player->PlayVoice(p->scoreVoice[static_cast<size_t>(i)]);
+            if (Sfx::player && p->scoreVoice[static_cast<size_t>(i)])
+                Sfx::player->PlayVoice(p->scoreVoice[static_cast<size_t>(i)]);
             if (p->highScorePar) {
                 p->highScorePar->transform()->SetPosition({0.0f, 4.25f, -5.0f});
                 p->highScorePar->Play();
@@ -106,7 +115,8 @@ Routine LevelDesign::TweenUP() {
     do {
         TweenUpProgress += 0.5f * Time::deltaTime;
         float e = EaseEvaluate(Ease::OutQuart, TweenUpProgress);
-        if (Transform* r = GameController::ScrollRoot()) r->SetPosition({0.0f, from.y + (delta.y - from.y) * e, 0.0f});
+        if (Transform* r = GameController::ScrollRoot())
+            r->SetPosition({0.0f, from.y + (delta.y - from.y) * e, 0.0f});
         co_await NextFrame();
     } while (TweenUpProgress < 1.0f);
     if (Transform* r = GameController::ScrollRoot()) r->SetPosition({0.0f, delta.y, 0.0f});

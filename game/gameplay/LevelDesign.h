@@ -12,7 +12,7 @@ class PlayerPerformer;
 class InvertController;
 
 class LevelDesign : public platform::Component {
-public:
+  public:
     // Statics persist across runs; the run controller resets score, hotspotCount and
     // SumPlatID at run start.
     static inline Ref<Plat> ThisPlat;

@@ -4,16 +4,15 @@
 #include <cmath>
 
 #include "game/gameplay/Crusher.h"
-#include "game/general/AssetHolder.h"
-#include "game/visual/CameraShake.h"
-#include "platform/tween/Ease.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/HotSpot.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/RigidbodySineBehavior.h"
 #include "game/gameplay/Tuning.h"
+#include "game/general/AssetHolder.h"
 #include "game/music/Sfx.h"
+#include "game/visual/CameraShake.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -24,6 +23,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/tween/Ease.h"
 
 namespace game {
 
@@ -39,7 +39,9 @@ void Plat::Awake() {
 }
 
 float Plat::BaseWidth(int s) {
-    if (s <= 149) return 2.5f + (1.25f - 2.5f) * EaseEvaluate(Ease::InOutSine, static_cast<float>(s) / 150.0f);
+    if (s <= 149)
+        return 2.5f +
+               (1.25f - 2.5f) * EaseEvaluate(Ease::InOutSine, static_cast<float>(s) / 150.0f);
     return 1.5f - 0.5f * Mathf::Clamp01(1.0f - std::pow(0.98f, static_cast<float>(s - 150)));
 }
 
@@ -68,7 +70,8 @@ void Plat::Update() {
     } else if (dyingPar) {
         dyingPar->Stop();
     }
-    if (coll && p && p->rigidbodyComponent) coll->SetEnabled(p->rigidbodyComponent->velocity.y <= 0.0f);
+    if (coll && p && p->rigidbodyComponent)
+        coll->SetEnabled(p->rigidbodyComponent->velocity.y <= 0.0f);
 }
 
 void Plat::RecyclePlat() {
@@ -78,8 +81,10 @@ void Plat::RecyclePlat() {
     LevelDesign* level = LevelDesign::script;
     const bool combo = level && level->comboEffectPlaying;
     if (hotSpotScript && hotSpotScript->available() && !combo) LevelDesign::comboBoost = 0;
-    if (isStomped) isStomped = false;
-    else LevelDesign::AddScore();
+    if (isStomped)
+        isStomped = false;
+    else
+        LevelDesign::AddScore();
 
     const int s = LevelDesign::score;
     const float c = BaseWidth(s);
@@ -115,7 +120,8 @@ void Plat::RecyclePlat() {
     t->SetLocalScale({c / r, 0.5f, 0.5f});
     Vector3 p = t->position();
     t->SetPosition({sin ? sin->OffsetAt(sin->progress) : p.x, p.y, p.z});
-    if (hotSpotScript) hotSpotScript->transform()->SetLocalScale({0.5f / t->localScale().x, 1.0f, 1.0f});
+    if (hotSpotScript)
+        hotSpotScript->transform()->SetLocalScale({0.5f / t->localScale().x, 1.0f, 1.0f});
 
     if (AssetHolder* holder = AssetHolder::instance) {
         auto& plats = holder->plats;
@@ -136,7 +142,8 @@ void Plat::SpawnHotSpot() {
     Vector3 p = transform()->position();
     float w = transform()->lossyScale().x;
     float q = Random::Range(-1.0f, 1.0f);
-    hotSpotScript->transform()->SetPosition({p.x + q * std::max(w * 0.5f - 0.25f, 0.0f), p.y, p.z - 2.0f});
+    hotSpotScript->transform()->SetPosition(
+        {p.x + q * std::max(w * 0.5f - 0.25f, 0.0f), p.y, p.z - 2.0f});
     hotSpotScript->SetAvailable(true);
     hotSpotScript->PlayAll();
 }

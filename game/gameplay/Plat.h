@@ -12,7 +12,7 @@ class HotSpot;
 class RigidbodySineBehavior;
 
 class Plat : public platform::Component {
-public:
+  public:
     bool isStomped = false;
     int platID = 0;
     Ref<PlayerBehavior> player;

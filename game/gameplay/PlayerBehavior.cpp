@@ -2,23 +2,22 @@
 
 #include <cmath>
 
-#include "game/gameplay/HotSpot.h"
-#include "game/gameplay/RigidbodySineBehavior.h"
-#include "game/general/AdsManager.h"
-#include "game/visual/CameraShake.h"
-#include "game/visual/DistortionWave.h"
-#include "game/visual/InvertController.h"
-#include "platform/tween/Ease.h"
 #include "game/gameplay/GameController.h"
+#include "game/gameplay/HotSpot.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/gameplay/RigidbodySineBehavior.h"
 #include "game/gameplay/Tuning.h"
+#include "game/general/AdsManager.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
 #include "game/ui/PlayOverlays.h"
 #include "game/ui/UIManager.h"
+#include "game/visual/CameraShake.h"
 #include "game/visual/ColorChanger.h"
+#include "game/visual/DistortionWave.h"
+#include "game/visual/InvertController.h"
 #include "game/visual/ThemeManager.h"
 #include "platform/audio/AudioLowPassFilter.h"
 #include "platform/core/Debug.h"
@@ -30,12 +29,13 @@
 #include "platform/physics/Collision2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "platform/render/PostEffects.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/PostEffects.h"
 #include "platform/render/TextMesh.h"
+#include "platform/tween/Ease.h"
 
 namespace game {
 
@@ -56,7 +56,9 @@ void SpawnTweenEffect(Vector3 pos, Transform* parent = nullptr) {
     if (!PlayerBehavior::tweenEffect) return;
     Instantiate(PlayerBehavior::tweenEffect, pos, Quaternion::identity(), parent);
 }
-AudioLowPassFilter* MusicFilter() { return Music::player ? Music::player->filter.get() : nullptr; }
+AudioLowPassFilter* MusicFilter() {
+    return Music::player ? Music::player->filter.get() : nullptr;
+}
 }  // namespace
 
 const Clip* PlayerBehavior::ShortPick(const std::vector<Clip>& list) {
@@ -107,9 +109,13 @@ void PlayerBehavior::Init() {
     if (!cam)
         Debug::LogError("PlayerBehavior: the play scene has no main camera");
     else if (!invertColor)
-        Debug::LogError("PlayerBehavior: the main camera has no colour inverter; stomps will not build up the inversion");
+        Debug::LogError(
+            "PlayerBehavior: the main camera has no colour inverter; stomps will not build up the "
+            "inversion");
     if (!shakeController) Debug::LogError("PlayerBehavior: the play scene has no camera shake");
-    if (performer) performer->transform()->SetLocalRotation(Quaternion::Euler(0, 0, Random::Range(0.0f, 360.0f)));
+    if (performer)
+        performer->transform()->SetLocalRotation(
+            Quaternion::Euler(0, 0, Random::Range(0.0f, 360.0f)));
     gameObject()->SetActive(true);
     if (distortion) distortion->Play();
     if (doubleSize) {
@@ -117,7 +123,8 @@ void PlayerBehavior::Init() {
         if (AdsManager::isBigBody) StartCoroutine("DoubleSizeAnimation", DoubleSizeAnimation());
     }
     if (tutText) tutText->Init();
-    if (UIManager::instance && UIManager::instance->fadeToAlpha) UIManager::instance->fadeToAlpha->Play();
+    if (UIManager::instance && UIManager::instance->fadeToAlpha)
+        UIManager::instance->fadeToAlpha->Play();
     if (ThemeManager* theme = ThemeManager::script) {
         theme->transform()->SetParent(transform());
         theme->transform()->SetPosition(transform()->position() + Vector3(0, 0, 1));
@@ -141,13 +148,21 @@ void PlayerBehavior::Update() {
         }
     }
     // 2. The loop particles take colour B.
-    if (loop && colors) loop->main.startColor = Color(colors->colorB.r, colors->colorB.g, colors->colorB.b, 0.3f);
+    if (loop && colors)
+        loop->main.startColor = Color(colors->colorB.r, colors->colorB.g, colors->colorB.b, 0.3f);
 
     // 3. Time scale.
     float target, base;
-    if (isFocus && slowMotion) { target = PlayerTuning::kStompTimeScale; base = 0.5f; }
-    else if (isFocus) { target = 1.0f; base = 0.8f; }
-    else { target = 0.001f; base = 0.5f; }
+    if (isFocus && slowMotion) {
+        target = PlayerTuning::kStompTimeScale;
+        base = 0.5f;
+    } else if (isFocus) {
+        target = 1.0f;
+        base = 0.8f;
+    } else {
+        target = 0.001f;
+        base = 0.5f;
+    }
     float k = Mathf::ApproachFactor(base, u);
     Time::timeScale = combo ? 1.0f : Time::timeScale + (target - Time::timeScale) * k;
     Time::fixedDeltaTime = Time::timeScale * PlayerTuning::kPhysicsStep;
@@ -199,7 +214,9 @@ void PlayerBehavior::Update() {
 void PlayerBehavior::Jump() {
     if (isInAir || isStomped) return;
     if (rigidbodyComponent)
-        rigidbodyComponent->velocity = {rigidbodyComponent->velocity.x, std::sqrt(-2.0f * PlayerTuning::kJumpHeight * Physics2D::gravity.y)};
+        rigidbodyComponent->velocity = {
+            rigidbodyComponent->velocity.x,
+            std::sqrt(-2.0f * PlayerTuning::kJumpHeight * Physics2D::gravity.y)};
     if (parJump) parJump->Play();
     Shake(0.15f, 0.4f);
     Effect(blast, 1.0f);
@@ -236,18 +253,21 @@ void PlayerBehavior::OnCollisionEnter2D(const Collision2D& c) {
         if (isStomped) {
             ThemeManager* theme = ThemeManager::script;
             if (theme && theme->stompPar) {
-                theme->stompPar->transform()->SetPosition(transform()->position() + Vector3(0, -0.5f, 0));
+                theme->stompPar->transform()->SetPosition(transform()->position() +
+                                                          Vector3(0, -0.5f, 0));
                 theme->stompPar->Play();
             }
             isInAir = false;
             SpawnTweenEffect(transform()->position() - Vector3(0, 0.25f, 0));
             Shake(0.3f, 0.5f);
             Vector3 p = transform()->position();
-            transform()->SetPosition({p.x, other->transform()->position().y + PlayerTuning::kRestHeight, p.z});
+            transform()->SetPosition(
+                {p.x, other->transform()->position().y + PlayerTuning::kRestHeight, p.z});
             if (theme && theme->blur) theme->blur->blurSpread = 10.0f;
             if (glowWave) {
                 glowWave->transform()->SetPosition(transform()->position());
-                if (ColorChanger* cc = ColorChanger::instance()) glowWave->main.startColor = cc->colorA * 0.5f;
+                if (ColorChanger* cc = ColorChanger::instance())
+                    glowWave->main.startColor = cc->colorA * 0.5f;
                 glowWave->main.startLifetime = 1.2f;
                 glowWave->Play();
             }
@@ -261,7 +281,8 @@ void PlayerBehavior::OnCollisionEnter2D(const Collision2D& c) {
         }
         Plat* plat = other->GetComponent<Plat>();
         LevelDesign::ThisPlat = plat;
-        if (LevelDesign* level = LevelDesign::script; level && plat && level->LastPlat.get() != plat) {
+        if (LevelDesign* level = LevelDesign::script;
+            level && plat && level->LastPlat.get() != plat) {
             level->LastPlat = plat;
             level->OnJumpNewPlat();
         }
@@ -308,9 +329,12 @@ void PlayerBehavior::OnHotSpot(Plat* other) {
     }
     if (hotSpotSFX && Sfx::player) Sfx::player->PlayMasterVoice(hotSpotSFX, 1.0f);
     if (!hotSpotAudio.empty())
-        Effect(hotSpotAudio[static_cast<size_t>(Random::Range(0, static_cast<int>(hotSpotAudio.size())))], 1.0f);
+        Effect(hotSpotAudio[static_cast<size_t>(
+                   Random::Range(0, static_cast<int>(hotSpotAudio.size())))],
+               1.0f);
     Shake(0.4f, 0.75f);
-    if (ThemeManager* theme = ThemeManager::script; theme && theme->blur) theme->blur->blurSpread = 10.0f;
+    if (ThemeManager* theme = ThemeManager::script; theme && theme->blur)
+        theme->blur->blurSpread = 10.0f;
     if (distortion) distortion->Play();
 }
 

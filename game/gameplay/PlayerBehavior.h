@@ -17,7 +17,7 @@ class TutorialText;
 
 // One of the avatar's two bodies (normal and big) with its voice set; data only.
 class PlayerPerformer : public platform::Component {
-public:
+  public:
     std::vector<Clip> jumpVoice, stompVoice, hitVoice, chargeVoice, landingVoice, gameOverVoice,
         gameStartVoice, highScoreVoice, newRecord;
     Clip comboHighVoice, climaxHintVoice, gameTitleVoice;
@@ -25,7 +25,7 @@ public:
 };
 
 class PlayerBehavior : public platform::Component {
-public:
+  public:
     static inline Ref<PlayerBehavior> instance;
     static inline Ref<PlayerPerformer> performer;
     static inline Ref<platform::ParticleSystem> parJump;
@@ -45,7 +45,8 @@ public:
     MaterialRef ringMaterial;
     Clip stomp, blast, hitWall, hotSpotSFX;
     std::vector<Clip> hotSpotAudio, scoreVoice, outStanding;
-    Ref<platform::ParticleSystem> climaxPar, climaxEnd, hotSpotPar, highScorePar, crushPar, glowWave, charge, loop;
+    Ref<platform::ParticleSystem> climaxPar, climaxEnd, hotSpotPar, highScorePar, crushPar,
+        glowWave, charge, loop;
     Ref<CameraShake> shakeController;
     Ref<InvertController> invertColor;
     Ref<GameController> game;
@@ -61,7 +62,10 @@ public:
     void Jump();
     void Stomp();
     void Release();
-    void Press() { Stomp(); Jump(); }
+    void Press() {
+        Stomp();
+        Jump();
+    }
     void AutoJump() { Jump(); }
     void OnHotSpot(Plat* other);
     void Packed();

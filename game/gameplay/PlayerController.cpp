@@ -10,12 +10,18 @@ namespace game {
 using namespace platform;
 
 namespace {
-bool ComboPlaying() { return LevelDesign::script && LevelDesign::script->comboEffectPlaying; }
+bool ComboPlaying() {
+    return LevelDesign::script && LevelDesign::script->comboEffectPlaying;
+}
 }  // namespace
 
-void PlayerController::Awake() { instance = this; }
+void PlayerController::Awake() {
+    instance = this;
+}
 
-void PlayerController::Start() { playerBehavior = PlayerBehavior::instance; }
+void PlayerController::Start() {
+    playerBehavior = PlayerBehavior::instance;
+}
 
 void PlayerController::Press() {
     if (ComboPlaying() || !Playable) return;

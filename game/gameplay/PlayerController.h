@@ -9,7 +9,7 @@ namespace game {
 class PlayerBehavior;
 
 class PlayerController : public platform::Component {
-public:
+  public:
     // Input reaches the avatar before the UI handles the same touch: a release on the pause
     // button must still release a held stomp, though the button's release then closes
     // `Playable` in the same frame. Likewise the release that resumes play is not a release

@@ -21,9 +21,13 @@ namespace game {
 
 using namespace platform;
 
-void RigidbodySineBehavior::Awake() { rigidbodyComponent = GetComponent<Rigidbody2D>(); }
+void RigidbodySineBehavior::Awake() {
+    rigidbodyComponent = GetComponent<Rigidbody2D>();
+}
 
-void RigidbodySineBehavior::Start() { progress = 0.0f; }
+void RigidbodySineBehavior::Start() {
+    progress = 0.0f;
+}
 
 float RigidbodySineBehavior::CaculateDelta(float from, float to) {
     float d = std::sin(kTwoPi * to) - std::sin(kTwoPi * from);

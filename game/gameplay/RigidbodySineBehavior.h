@@ -8,7 +8,7 @@
 namespace game {
 
 class RigidbodySineBehavior : public platform::Component {
-public:
+  public:
     static constexpr float kTwoPi = 6.28318530718f;
     float magnitude = 0.0f;
     float period = 1.0f;

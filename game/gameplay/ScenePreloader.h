@@ -13,7 +13,7 @@ class AsyncOperation;
 namespace game {
 
 class ScenePreloader {
-public:
+  public:
     static inline std::shared_ptr<platform::AsyncOperation> async;
     static void LoadScene(const std::string& sceneName, bool isAutoLoad);
     static void LoadScene(int sceneNo, bool isAutoLoad);

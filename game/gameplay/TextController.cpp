@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/tween/Ease.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/music/Sfx.h"
@@ -14,6 +13,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TextMesh.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/tween/Ease.h"
 
 namespace game {
 
@@ -27,7 +27,8 @@ void TextController::Start() {
         c->SetActive(false);
         crown = c;
     }
-    if (GameObject* h = Instantiate(Resources::Load("Prefabs/HighLightPar"))) highLightPar = h->GetComponent<ParticleSystem>();
+    if (GameObject* h = Instantiate(Resources::Load("Prefabs/HighLightPar")))
+        highLightPar = h->GetComponent<ParticleSystem>();
 }
 
 void TextController::Update() {
@@ -50,7 +51,8 @@ void TextController::Update() {
     t->text = currentScore < 0 ? std::string(" ") : std::to_string(currentScore);
 
     param = std::max(param - 2.0f * Time::realDeltaTime(), 0.0f);
-    t->characterSize = param > 0.0f ? 0.05f + (0.4f - 0.05f) * EaseEvaluate(Ease::InBack, param, -0.17f) : 0.05f;
+    t->characterSize =
+        param > 0.0f ? 0.05f + (0.4f - 0.05f) * EaseEvaluate(Ease::InBack, param, -0.17f) : 0.05f;
 }
 
 void TextController::CheckHighScore() {
@@ -74,7 +76,8 @@ void TextController::CheckHighScore() {
     }
     TrophyHintBridge::Play("HighScore");
     if (perf && !perf->newRecord.empty() && Sfx::player) {
-        const Clip& c = perf->newRecord[static_cast<size_t>(Random::Range(0, static_cast<int>(perf->newRecord.size())))];
+        const Clip& c = perf->newRecord[static_cast<size_t>(
+            Random::Range(0, static_cast<int>(perf->newRecord.size())))];
         if (c) Sfx::player->PlayVoice(c);
     }
 }

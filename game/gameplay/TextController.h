@@ -7,7 +7,7 @@
 namespace game {
 
 class TextController : public platform::Component {
-public:
+  public:
     static inline Ref<TextController> script;
     MaterialRef material;
     Ref<platform::TextMesh> text;

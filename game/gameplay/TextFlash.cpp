@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/tween/Ease.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Time.h"
@@ -10,12 +9,15 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TextMesh.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/tween/Ease.h"
 
 namespace game {
 
 using namespace platform;
 
-void TextFlash::Start() { text = GetComponent<TextMesh>(); }
+void TextFlash::Start() {
+    text = GetComponent<TextMesh>();
+}
 
 void TextFlash::Update() {
     progress += Time::realDeltaTime();
@@ -24,7 +26,8 @@ void TextFlash::Update() {
     if (f < duration * 0.5f) {
         text->color = Color(lit.r, lit.g, lit.b, dimAlpha);
     } else {
-        lit = Color(Random::Range(0.0f, 1.0f), Random::Range(0.0f, 1.0f), Random::Range(0.0f, 1.0f), 1.0f);
+        lit = Color(Random::Range(0.0f, 1.0f), Random::Range(0.0f, 1.0f), Random::Range(0.0f, 1.0f),
+                    1.0f);
         text->color = lit;
     }
 }

@@ -8,7 +8,7 @@
 namespace game {
 
 class TextFlash : public platform::Component {
-public:
+  public:
     float duration = 0.3f;
     float progress = 0.0f;
     float dimAlpha = 0.35f;

@@ -12,19 +12,28 @@ namespace game {
 
 using namespace platform;
 
-AdsManager::Clock::time_point AdsManager::now() { return WallClock::Now(); }
+AdsManager::Clock::time_point AdsManager::now() {
+    return WallClock::Now();
+}
 
 AdsManager::Clock::time_point AdsManager::lastShowAdsTime() {
     if (!_lastShowAdsTime) _lastShowAdsTime = now();
     return *_lastShowAdsTime;
 }
 
-bool AdsManager::isAdReady() { return now() - lastShowAdsTime() > showAdsInterval; }
+bool AdsManager::isAdReady() {
+    return now() - lastShowAdsTime() > showAdsInterval;
+}
 
-bool AdsManager::IsBadgeShowed() { return PlayerPrefs::GetInt("BadgeShowed", 0) == 1; }
-void AdsManager::SetBadgeShowed(bool v) { PlayerPrefs::SetInt("BadgeShowed", v ? 1 : 0); }
-void AdsManager::RefreshCD() { _lastShowAdsTime = now(); }
-
+bool AdsManager::IsBadgeShowed() {
+    return PlayerPrefs::GetInt("BadgeShowed", 0) == 1;
+}
+void AdsManager::SetBadgeShowed(bool v) {
+    PlayerPrefs::SetInt("BadgeShowed", v ? 1 : 0);
+}
+void AdsManager::RefreshCD() {
+    _lastShowAdsTime = now();
+}
 
 Coroutine AdsManager::CallInterstitialAds() {
     isBigBody = false;

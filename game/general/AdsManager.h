@@ -10,7 +10,7 @@
 namespace game {
 
 class AdsManager : public QuokilGames::SceneSingleton<AdsManager> {
-public:
+  public:
     using Clock = std::chrono::system_clock;
     static constexpr int AdsCDMax = 30;
     static inline Clock::duration showAdsInterval = std::chrono::seconds(AdsCDMax);

@@ -1,6 +1,5 @@
 #include "game/general/AssetHolder.h"
 
-
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/Tuning.h"
@@ -35,7 +34,9 @@ float AssetHolder::screenRatioAdjust() {
     return h > 0 ? static_cast<float>(Screen::width) * r.width / h * 1.7777778f : 1.0f;
 }
 
-std::string AssetHolder::GetTextValue(const std::string& id) { return Localisation::Get(id); }
+std::string AssetHolder::GetTextValue(const std::string& id) {
+    return Localisation::Get(id);
+}
 
 void AssetHolder::AwakeContoller() {
     if (Sfx::player) Sfx::player->gameObject()->SetActive(true);
@@ -68,8 +69,11 @@ void AssetHolder::Awake() {
     if (const Prefab* bar = Resources::Load("Prefabs/AudioEffect")) {
         for (int row = 0; row < 2; ++row)
             for (int c = -3; c <= 3; ++c) {
-                const float y = row == 0 ? -12.0f + static_cast<float>(c + 2) * 0.1f : -10.0f - static_cast<float>(c + 2) * 0.1f;
-                GameObject* go = Instantiate(bar, Vector3(static_cast<float>(c), y, static_cast<float>(row)), Quaternion::identity());
+                const float y = row == 0 ? -12.0f + static_cast<float>(c + 2) * 0.1f
+                                         : -10.0f - static_cast<float>(c + 2) * 0.1f;
+                GameObject* go =
+                    Instantiate(bar, Vector3(static_cast<float>(c), y, static_cast<float>(row)),
+                                Quaternion::identity());
                 DontDestroyOnLoad(go);
                 auto* fx = go->GetComponent<AudioEffectBehavior>();
                 audioVisualizer.emplace_back(fx);
@@ -107,11 +111,14 @@ void AssetHolder::Awake() {
             GameObject* go = Instantiate(dotPrefab);
             auto* sr = go->GetComponent<SpriteRenderer>();
             SongSwitcher::dot[static_cast<size_t>(i)] = sr;
-            if (sr && i < static_cast<int>(Music::player->songCoverList.size())) sr->sprite = Music::player->songCoverList[static_cast<size_t>(i)];
-            if (UIManager::instance) go->transform()->SetParent(UIManager::instance->transform(), false);
+            if (sr && i < static_cast<int>(Music::player->songCoverList.size()))
+                sr->sprite = Music::player->songCoverList[static_cast<size_t>(i)];
+            if (UIManager::instance)
+                go->transform()->SetParent(UIManager::instance->transform(), false);
             go->transform()->SetLocalScale({0.15f, 0.15f, 0.15f});
             const float span = static_cast<float>(n - 3);
-            go->transform()->SetLocalPosition({5.625f / span * (static_cast<float>(i) - (span * 0.5f + 0.5f)), -4.65f, 0.6f});
+            go->transform()->SetLocalPosition(
+                {5.625f / span * (static_cast<float>(i) - (span * 0.5f + 0.5f)), -4.65f, 0.6f});
             if (auto* button = go->GetComponent<SongSlideButton>()) {
                 button->songID = i;
                 button->isAutoCorrectPosition = false;

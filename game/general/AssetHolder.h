@@ -15,7 +15,7 @@ class PlayerBehavior;
 class DistortionWave;
 
 class AssetHolder : public platform::Component {
-public:
+  public:
     static inline bool isInitialized = false;
     static inline Ref<AssetHolder> instance;
 

@@ -15,8 +15,12 @@ namespace {
 nlohmann::json Runs() {
     nlohmann::json runs = nlohmann::json::array();
     for (const RunRecord& r : RunHistory::runs) {
-        runs.push_back({{"score", r.score}, {"hot_spots", r.hotSpots}, {"continued", r.continued},
-                        {"interrupted", r.interrupted}, {"frames", r.frames}, {"song", r.song}});
+        runs.push_back({{"score", r.score},
+                        {"hot_spots", r.hotSpots},
+                        {"continued", r.continued},
+                        {"interrupted", r.interrupted},
+                        {"frames", r.frames},
+                        {"song", r.song}});
         if (!r.custom.empty()) runs.back()["custom"] = r.custom;
     }
     return runs;
@@ -26,8 +30,13 @@ nlohmann::json Runs() {
 nlohmann::json MyMusic() {
     nlohmann::json mine = nlohmann::json::array();
     for (const CustomSongEntry& e : CustomSongs::entries)
-        mine.push_back({{"name", e.Name()}, {"file", e.fileName}, {"artist", e.artist}, {"playable", e.playable},
-                        {"problem", e.problem}, {"hash", e.hash}, {"best", CustomSongs::BestOf(e.hash)}});
+        mine.push_back({{"name", e.Name()},
+                        {"file", e.fileName},
+                        {"artist", e.artist},
+                        {"playable", e.playable},
+                        {"problem", e.problem},
+                        {"hash", e.hash},
+                        {"best", CustomSongs::BestOf(e.hash)}});
     return mine;
 }
 
@@ -35,9 +44,14 @@ nlohmann::json MyMusic() {
 nlohmann::json ChosenSong() {
     const auto& a = CustomSongs::active;
     if (!a) return nlohmann::json(nlohmann::json::value_t::discarded);
-    return {{"name", a->entry.Name()}, {"hash", a->entry.hash}, {"theme", a->look.theme},
-            {"hue", a->look.hue}, {"tempo", a->look.tempo}, {"loudness", a->look.loudness},
-            {"gain", a->look.gain}, {"beats", a->look.beats.size()},
+    return {{"name", a->entry.Name()},
+            {"hash", a->entry.hash},
+            {"theme", a->look.theme},
+            {"hue", a->look.hue},
+            {"tempo", a->look.tempo},
+            {"loudness", a->look.loudness},
+            {"gain", a->look.gain},
+            {"beats", a->look.beats.size()},
             {"best", CustomSongs::BestOf(a->entry.hash)}};
 }
 
@@ -47,10 +61,12 @@ void ReportRunFigures() {
     using platform::Stats;
     Stats::SetProvider("runs", Runs);
     Stats::SetProvider("score_now", [] { return nlohmann::json(LevelDesign::score); });
-    Stats::SetProvider("best_score", [] { return nlohmann::json(platform::PlayerPrefs::GetInt("Score", 0)); });
+    Stats::SetProvider("best_score",
+                       [] { return nlohmann::json(platform::PlayerPrefs::GetInt("Score", 0)); });
     Stats::SetProvider("beats", [] { return nlohmann::json(RunHistory::beats); });
     Stats::SetProvider("my_music", MyMusic);
-    Stats::SetProvider("custom_songs_measured", [] { return nlohmann::json(CustomSongs::measuredThisSession); });
+    Stats::SetProvider("custom_songs_measured",
+                       [] { return nlohmann::json(CustomSongs::measuredThisSession); });
     Stats::SetProvider("custom_song", ChosenSong);
 }
 

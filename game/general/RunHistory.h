@@ -17,7 +17,7 @@ struct RunRecord {
 };
 
 class RunHistory {
-public:
+  public:
     static inline std::vector<RunRecord> runs;
     static inline int64_t runStartFrame = 0;
     static inline int beats = 0;  // beat colour switches

@@ -45,7 +45,9 @@ inline constexpr PlaySceneNames kPlaySceneNames{};
 inline constexpr SceneRow kLoadingScene{SceneKind::Loading, "Loading", 0};
 
 // The build index of song q's play scene: the songs' scenes follow the loading scene.
-constexpr int PlaySceneIndex(int q) { return kLoadingScene.buildIndex + q; }
+constexpr int PlaySceneIndex(int q) {
+    return kLoadingScene.buildIndex + q;
+}
 
 // Song q's play scene (q from 1 to kSongCount).
 constexpr SceneRow PlayScene(int q) {
@@ -86,7 +88,8 @@ namespace detail {
 constexpr bool ScenesAreDistinct() {
     for (size_t i = 0; i < kScenes.size(); ++i)
         for (size_t j = i + 1; j < kScenes.size(); ++j)
-            if (kScenes[i].name == kScenes[j].name || kScenes[i].buildIndex == kScenes[j].buildIndex)
+            if (kScenes[i].name == kScenes[j].name ||
+                kScenes[i].buildIndex == kScenes[j].buildIndex)
                 return false;
     return true;
 }

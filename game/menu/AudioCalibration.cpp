@@ -26,11 +26,14 @@ std::string Fill(const char* key, const std::vector<std::string>& values) {
     std::string s = Localisation::Get(key);
     for (size_t i = 0; i < values.size(); ++i) {
         const std::string mark = "{" + std::to_string(i) + "}";
-        if (const size_t at = s.find(mark); at != std::string::npos) s.replace(at, mark.size(), values[i]);
+        if (const size_t at = s.find(mark); at != std::string::npos)
+            s.replace(at, mark.size(), values[i]);
     }
     return s;
 }
-std::string Signed(int ms) { return (ms > 0 ? "+" : "") + std::to_string(ms); }
+std::string Signed(int ms) {
+    return (ms > 0 ? "+" : "") + std::to_string(ms);
+}
 double Quantile(const std::vector<double>& sorted, double q) {
     const double at = q * static_cast<double>(sorted.size() - 1);
     const size_t lo = static_cast<size_t>(std::floor(at));
@@ -55,8 +58,8 @@ Clip AudioCalibration::MakeClick() {
     // A 2 kHz tone dying away within 4 ms: a sharp, clear onset that is easy to tap to.
     for (int i = 0; i < kRate * 4 / 1000; ++i) {
         const double t = static_cast<double>(i) / kRate;
-        s[static_cast<size_t>(i)] = static_cast<float>(0.5 * std::sin(2.0 * 3.14159265358979 * 2000.0 * t) *
-                                                       std::exp(-t / 0.0012));
+        s[static_cast<size_t>(i)] = static_cast<float>(
+            0.5 * std::sin(2.0 * 3.14159265358979 * 2000.0 * t) * std::exp(-t / 0.0012));
     }
     return AudioClip::Create("calibration click", s, 1, kRate);
 }
@@ -100,7 +103,7 @@ void AudioCalibration::Tap(double seconds) {
     if (!visiting_) return;
     const double since = seconds - start_;
     if (since < -kBeat / 2) return;  // before the first click could be meant
-    if (taken_) {  // the next take
+    if (taken_) {                    // the next take
         offsets_.clear();
         taken_ = saved_ = false;
     }
@@ -129,7 +132,8 @@ bool AudioCalibration::Save() {
 void AudioCalibration::Show() {
     if (progress) {
         if (!taken_) {
-            progress->text = Fill("Calib.Progress", {std::to_string(offsets_.size()), std::to_string(kTaps)});
+            progress->text =
+                Fill("Calib.Progress", {std::to_string(offsets_.size()), std::to_string(kTaps)});
         } else {
             progress->text = Localisation::Get(take_.even ? "Calib.Even" : "Calib.TooUneven");
         }
@@ -138,8 +142,9 @@ void AudioCalibration::Show() {
         if (saved_) {
             result->text = Fill("Calib.Saved", {Signed(SoundVolumes::AudioOffsetMs())});
         } else if (taken_) {
-            result->text = Fill("Calib.Result", {Signed(static_cast<int>(std::lround(take_.medianMs))),
-                                                 std::to_string(static_cast<int>(std::lround(take_.spreadMs)))});
+            result->text = Fill("Calib.Result",
+                                {Signed(static_cast<int>(std::lround(take_.medianMs))),
+                                 std::to_string(static_cast<int>(std::lround(take_.spreadMs)))});
         } else {
             result->text = Fill("Calib.Current", {Signed(SoundVolumes::AudioOffsetMs())});
         }
@@ -151,7 +156,8 @@ void AudioCalibration::Update() {
     if (Input::GetKeyDown(KeyCode::Space)) Tap(Time::unscaledTimeAsDouble);
     if (GameObject* r = ring) {
         // The ring beats when the click is heard: the output's lateness after it is mixed.
-        const double heard = Time::unscaledTimeAsDouble - start_ - AudioSystem::latencyMs() / 1000.0;
+        const double heard =
+            Time::unscaledTimeAsDouble - start_ - AudioSystem::latencyMs() / 1000.0;
         double since = std::fmod(heard, kBeat);
         if (since < 0) since += kBeat;
         const float pulse = 1.0f + 0.35f * static_cast<float>(std::exp(-since / 0.09));

@@ -33,8 +33,8 @@ class AudioCalibration : public platform::Component {
 
     Ref<platform::AudioSource> source;  // plays the click, bypassing the groups and switches
     Ref<platform::GameObject> ring;
-    Ref<platform::TextMesh> progress;   // taps so far, or the take's verdict
-    Ref<platform::TextMesh> result;     // the take's offset and spread, or what is saved
+    Ref<platform::TextMesh> progress;  // taps so far, or the take's verdict
+    Ref<platform::TextMesh> result;    // the take's offset and spread, or what is saved
     Ref<platform::SpriteRenderer> saveIcon;
     float ringScale = 1.0f;
 
@@ -60,7 +60,7 @@ class AudioCalibration : public platform::Component {
     std::vector<double> offsets_;
     Take take_;
     bool visiting_ = false;  // the page is the one shown
-    bool taken_ = false;   // a take is complete and shown
+    bool taken_ = false;     // a take is complete and shown
     bool saved_ = false;
     int toSave_ = 0;
 };

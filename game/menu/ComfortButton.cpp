@@ -15,12 +15,15 @@ void ComfortButton::Awake() {
 }
 
 bool ComfortButton::IsOn() const {
-    return setting == Setting::ReducedFlashing ? Comfort::ReducedFlashing() : Comfort::ReducedMotion();
+    return setting == Setting::ReducedFlashing ? Comfort::ReducedFlashing()
+                                               : Comfort::ReducedMotion();
 }
 
 void ComfortButton::Released() {
-    if (setting == Setting::ReducedFlashing) Comfort::SetReducedFlashing(!IsOn());
-    else Comfort::SetReducedMotion(!IsOn());
+    if (setting == Setting::ReducedFlashing)
+        Comfort::SetReducedFlashing(!IsOn());
+    else
+        Comfort::SetReducedMotion(!IsOn());
 }
 
 void ComfortButton::Update() {

@@ -10,7 +10,8 @@ using namespace platform;
 std::string VolumeReadout::Format(int percent) {
     std::string format = Localisation::Get("Menu.VolumePercent");
     const std::string number = std::to_string(percent);
-    if (const size_t at = format.find("{0}"); at != std::string::npos) return format.replace(at, 3, number);
+    if (const size_t at = format.find("{0}"); at != std::string::npos)
+        return format.replace(at, 3, number);
     return number + "%";  // a table without the row
 }
 

@@ -1,7 +1,7 @@
 #include "game/music/AudioEffectBehavior.h"
 
-#include "game/music/Music.h"
 #include <cmath>
+#include "game/music/Music.h"
 
 #include "game/visual/ThemeManager.h"
 #include "platform/audio/AudioListener.h"
@@ -11,8 +11,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "platform/render/PostEffects.h"
 #include "platform/render/Camera.h"
+#include "platform/render/PostEffects.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/store/PlayerPrefs.h"
 
@@ -30,7 +30,9 @@ void AudioEffectBehavior::Update() {
     if (!m) return;
     const float v = m->spectrum[static_cast<size_t>(std::clamp(feq, 0, 63))];
     const float ratio = ThemeManager::script ? ThemeManager::script->spectrumRatio : 1.0f;
-    const Vector3 target(1.5625f, 28.25f - std::pow(v * 5000.0f * ratio, 0.2f + 0.02f * static_cast<float>(feq)), 1.0f);
+    const Vector3 target(
+        1.5625f, 28.25f - std::pow(v * 5000.0f * ratio, 0.2f + 0.02f * static_cast<float>(feq)),
+        1.0f);
     const float f = Mathf::Clamp01(m->smooth);
     Vector3 s = transform()->localScale();
     transform()->SetLocalScale(s + (target - s) * f);

@@ -12,7 +12,7 @@ namespace game {
 
 // One bar of the spectrum visualiser.
 class AudioEffectBehavior : public platform::Component {
-public:
+  public:
     int feq = 0;
     Ref<platform::SpriteRenderer> spriteRenderer;
 

@@ -6,9 +6,9 @@
 
 #include "game/custom/CustomSongs.h"
 #include "game/gameplay/GameController.h"
-#include "game/general/RunHistory.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/general/RunHistory.h"
 #include "game/progression/TrophyManager.h"
 #include "game/visual/CameraShake.h"
 #include "game/visual/ColorChanger.h"
@@ -22,8 +22,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "platform/render/PostEffects.h"
 #include "platform/render/Camera.h"
+#include "platform/render/PostEffects.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/store/PlayerPrefs.h"
 
@@ -36,7 +36,9 @@ namespace {
 float Approach(float value, float target, float rate, float e) {
     return value + (target - value) * Mathf::Clamp01(1.0f - std::pow(rate, e));
 }
-float SafeScale() { return Time::timeScale > 0 ? Time::timeScale : 1e-6f; }
+float SafeScale() {
+    return Time::timeScale > 0 ? Time::timeScale : 1e-6f;
+}
 bool SongLocked(int q) {
     return !IsSongNumber(q) || TrophyManager::trophies[static_cast<size_t>(q - 1)] == 0;
 }
@@ -61,8 +63,12 @@ void Music::OnDestroy() {
     if (player == this) player = nullptr;
 }
 
-bool Music::isMute() const { return PlayerPrefs::GetInt(PP_MuteKey, 0) == 1; }
-void Music::SetIsMute(bool v) { PlayerPrefs::SetInt(PP_MuteKey, v ? 1 : 0); }
+bool Music::isMute() const {
+    return PlayerPrefs::GetInt(PP_MuteKey, 0) == 1;
+}
+void Music::SetIsMute(bool v) {
+    PlayerPrefs::SetInt(PP_MuteKey, v ? 1 : 0);
+}
 
 void Music::RereshMuteState() {
     const bool m = isMute();
@@ -83,14 +89,18 @@ void Music::SwitchMute() {
 
 void Music::Init() {
     if (ColorChanger* cc = ColorChanger::instance())
-        cc->colorC = cc->GetColor(cc->colorMaxLength, cc->colorAngleNow + 120.0f * static_cast<float>(colorSwitch));
+        cc->colorC = cc->GetColor(cc->colorMaxLength,
+                                  cc->colorAngleNow + 120.0f * static_cast<float>(colorSwitch));
     StartCoroutine(EnsureMusicIsPlay());
 }
 
-bool Music::IsPlaying() const { return audioSoruce && audioSoruce->isPlaying(); }
+bool Music::IsPlaying() const {
+    return audioSoruce && audioSoruce->isPlaying();
+}
 
 bool Music::NoRunPlayedYet() {
-    return PlayerPrefs::GetInt(TrophyManager::KeyName(TrophyManager::DataType::TotalPlayTimes), 0) <= 0;
+    return PlayerPrefs::GetInt(TrophyManager::KeyName(TrophyManager::DataType::TotalPlayTimes),
+                               0) <= 0;
 }
 
 void Music::PickStartSong() {
@@ -139,12 +149,15 @@ Routine Music::EnsureMusicIsPlay() {
 
 float Music::ResumeTime() const {
     if (CustomSongs::IsActive()) return CustomSongs::ResumeTime();
-    return que >= 0 && que < static_cast<int>(progress.size()) ? progress[static_cast<size_t>(que)] : 0.0f;
+    return que >= 0 && que < static_cast<int>(progress.size()) ? progress[static_cast<size_t>(que)]
+                                                               : 0.0f;
 }
 
 void Music::StoreResumeTime(float seconds) {
-    if (CustomSongs::IsActive()) CustomSongs::StoreResumeTime(seconds);
-    else if (que >= 0 && que < static_cast<int>(progress.size())) progress[static_cast<size_t>(que)] = seconds;
+    if (CustomSongs::IsActive())
+        CustomSongs::StoreResumeTime(seconds);
+    else if (que >= 0 && que < static_cast<int>(progress.size()))
+        progress[static_cast<size_t>(que)] = seconds;
 }
 
 float Music::SizeKeepingAvatarInView(const Camera& cam) {
@@ -180,7 +193,9 @@ float Music::NextViewSize(float size, float pulse, float keepInView, float k) {
     return size;
 }
 
-float Music::PulseSize(float s) { return std::max(4.0f - 0.004f * (2.0f * s) * (2.0f * s), 3.6363635f); }
+float Music::PulseSize(float s) {
+    return std::max(4.0f - 0.004f * (2.0f * s) * (2.0f * s), 3.6363635f);
+}
 
 void Music::Update() {
     const float dt = Time::deltaTime;
@@ -188,7 +203,8 @@ void Music::Update() {
     if (PlayerBehavior::instance && filter) {
         const float target = filter->IsEnabled() ? filterValue : 21000.0f;
         filterValueCurrent = target;
-        filter->cutoffFrequency = Approach(filter->cutoffFrequency, target, 0.9f, 60.0f * dt / SafeScale());
+        filter->cutoffFrequency =
+            Approach(filter->cutoffFrequency, target, 0.9f, 60.0f * dt / SafeScale());
     }
     SpectrumStuff();
 }
@@ -198,8 +214,10 @@ void Music::SpectrumStuff() {
     // 1. Pitch follows the state of the game.
     if (AudioSource* src = audioSoruce) {
         if (GameController::script) {
-            if (PlayerController::Playable) src->pitch = Approach(src->pitch, 1.0f, 0.9f, 60.0f * dt);
-            else src->pitch = Approach(src->pitch, 0.1f, 0.9f, 60.0f * dt / SafeScale());
+            if (PlayerController::Playable)
+                src->pitch = Approach(src->pitch, 1.0f, 0.9f, 60.0f * dt);
+            else
+                src->pitch = Approach(src->pitch, 0.1f, 0.9f, 60.0f * dt / SafeScale());
         } else {
             src->pitch = Approach(src->pitch, 0.5f, 0.9f, 60.0f * dt);
         }
@@ -218,15 +236,16 @@ void Music::SpectrumStuff() {
             if (bloom) bloom->SetEnabled(true);
             smooth = dt * spectrum[5] * 4.0f * 120.0f * theme->smoothRatio;
         }
-        if (GameQualitySetting::CurrentQuality() != GameQualitySetting::Quality::High && bloom) bloom->SetEnabled(false);
+        if (GameQualitySetting::CurrentQuality() != GameQualitySetting::Quality::High && bloom)
+            bloom->SetEnabled(false);
     }
     // 5. Beat: bin 0 rising by 0.2 or more switches colour C by a third of the circle.
     bool isBeat = spectrum[0] - beat >= 0.2f;
     if (isBeat) lastSpectrumBeat = Time::realtimeSinceStartup;
     // A player's own song may have beats the spectrum's rule misses (soft drums, a bass below
     // bin 0's reach): while the rule finds none, the song's analysed beats switch the colour.
-    if (AudioSource* src = audioSoruce; src && CustomSongs::IsActive() && CustomSongs::clip &&
-                                        src->clip() == CustomSongs::clip) {
+    if (AudioSource* src = audioSoruce;
+        src && CustomSongs::IsActive() && CustomSongs::clip && src->clip() == CustomSongs::clip) {
         const float now = src->time();
         if (!isBeat && Time::realtimeSinceStartup - lastSpectrumBeat > kBeatFallbackAfter &&
             CustomSongs::BeatBetween(lastSongTime, now))
@@ -237,7 +256,8 @@ void Music::SpectrumStuff() {
         colorSwitch = (colorSwitch + 1) % 3;
         ++RunHistory::beats;
         if (ColorChanger* cc = ColorChanger::instance())
-            cc->SetBeatColor(cc->GetColor(cc->colorMaxLength, cc->colorAngleNow + 120.0f * static_cast<float>(colorSwitch)));
+            cc->SetBeatColor(cc->GetColor(
+                cc->colorMaxLength, cc->colorAngleNow + 120.0f * static_cast<float>(colorSwitch)));
     }
     // 6-7.
     strengh = 0.0f;
@@ -247,12 +267,14 @@ void Music::SpectrumStuff() {
     mainCam = Camera::main();
     if (Camera* cam = mainCam; cam && cam->orthographic) {
         const float k = Mathf::ApproachFactor(0.95f, dt);
-        cam->orthographicSize = NextViewSize(cam->orthographicSize, PulseSize(strengh), SizeKeepingAvatarInView(*cam), k);
+        cam->orthographicSize = NextViewSize(cam->orthographicSize, PulseSize(strengh),
+                                             SizeKeepingAvatarInView(*cam), k);
         // Reduced motion draws a quarter of the pulse; play keeps reading the full one. A view
         // widened to hold the avatar is drawn whole: it is no effect, it keeps the avatar seen.
         const float f = Comfort::MotionFactor();
         const float size = cam->orthographicSize;
-        cam->drawOrthographicSize = f < 1.0f && size <= kRestingView ? kRestingView + (size - kRestingView) * f : 0.0f;
+        cam->drawOrthographicSize =
+            f < 1.0f && size <= kRestingView ? kRestingView + (size - kRestingView) * f : 0.0f;
     }
 }
 

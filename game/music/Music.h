@@ -17,7 +17,7 @@ class Camera;
 namespace game {
 
 class Music : public platform::Component {
-public:
+  public:
     static inline Ref<Music> player;
     static constexpr const char* PP_MuteKey = "MuteMusic";
     // The music source's volume: the game's songs are mastered near full scale and leave room

@@ -31,10 +31,18 @@ void Sfx::OnDestroy() {
     if (player == this) player = nullptr;
 }
 
-bool Sfx::isMuteSFX() const { return PlayerPrefs::GetInt(PP_MuteKey, 0) == 1; }
-void Sfx::SetMuteSFX(bool v) { PlayerPrefs::SetInt(PP_MuteKey, v ? 1 : 0); }
-bool Sfx::isMuteVoice() const { return PlayerPrefs::GetInt(PP_MuteKeyVoiceKey, 0) == 1; }
-void Sfx::SetMuteVoice(bool v) { PlayerPrefs::SetInt(PP_MuteKeyVoiceKey, v ? 1 : 0); }
+bool Sfx::isMuteSFX() const {
+    return PlayerPrefs::GetInt(PP_MuteKey, 0) == 1;
+}
+void Sfx::SetMuteSFX(bool v) {
+    PlayerPrefs::SetInt(PP_MuteKey, v ? 1 : 0);
+}
+bool Sfx::isMuteVoice() const {
+    return PlayerPrefs::GetInt(PP_MuteKeyVoiceKey, 0) == 1;
+}
+void Sfx::SetMuteVoice(bool v) {
+    PlayerPrefs::SetInt(PP_MuteKeyVoiceKey, v ? 1 : 0);
+}
 
 void Sfx::PlaySFX(const Clip& clip, float volume) {
     if (!isMuteSFX()) Play(clip, volume, sfxMixGroup);
@@ -47,7 +55,9 @@ void Sfx::PlayVoice(const Clip& clip, float volume) {
 void Sfx::PlayMasterVoice(const Clip& clip, float volume) {
     // It bypasses the groups, so the effects' volume (whose switch it answers to) is applied
     // here.
-    if (!isMuteSFX()) Play(clip, volume * SoundVolumes::Gain(SoundVolumes::Get(SoundVolumes::Kind::Effects)), nullptr);
+    if (!isMuteSFX())
+        Play(clip, volume * SoundVolumes::Gain(SoundVolumes::Get(SoundVolumes::Kind::Effects)),
+             nullptr);
 }
 
 void Sfx::Play(const Clip& clip, float volume, const MixerGroupRef& mixGroup) {

@@ -9,7 +9,7 @@
 namespace game {
 
 class Sfx : public platform::Component {
-public:
+  public:
     static inline Ref<Sfx> player;
     static constexpr const char* PP_MuteKey = "MuteSFX";
     static constexpr const char* PP_MuteKeyVoiceKey = "MuteVoiceSFX";

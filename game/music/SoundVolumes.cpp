@@ -18,7 +18,8 @@ const char* Key(SoundVolumes::Kind kind) {
     return SoundVolumes::kKeys[static_cast<size_t>(kind)];
 }
 void Level(AudioMixerGroup* group, int percent) {
-    if (group && group->audioMixer()) group->audioMixer()->SetGroupLevel(group, SoundVolumes::Gain(percent));
+    if (group && group->audioMixer())
+        group->audioMixer()->SetGroupLevel(group, SoundVolumes::Gain(percent));
 }
 }  // namespace
 
@@ -49,7 +50,8 @@ void SoundVolumes::SetAudioOffsetMs(int ms) {
 
 void SoundVolumes::Apply() {
     AudioSystem::SetVisualOffsetMs(AudioOffsetMs());
-    if (Music* m = Music::player; m && m->audioSoruce) Level(m->audioSoruce->outputAudioMixerGroup.get(), Get(Kind::Music));
+    if (Music* m = Music::player; m && m->audioSoruce)
+        Level(m->audioSoruce->outputAudioMixerGroup.get(), Get(Kind::Music));
     if (Sfx* s = Sfx::player) {
         Level(s->sfxMixGroup.get(), Get(Kind::Effects));
         Level(s->voiceMixGroup.get(), Get(Kind::Voice));

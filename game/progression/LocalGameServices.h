@@ -6,8 +6,8 @@
 //                              then succeeds on later launches)
 //   "gs.achievement.<id>"      float, the best progress reported, 0..100 (100 = unlocked)
 //   "gs.leaderboard.<id>"      string, the best score reported (64-bit)
-// Only the achievements of kAchievements and the leaderboards of GlobalDefine exist; a report for another id
-// fails as it would on the console. Callbacks are called at once.
+// Only the achievements of kAchievements and the leaderboards of GlobalDefine exist; a report for
+// another id fails as it would on the console. Callbacks are called at once.
 //
 // The account belongs to the platform, not to the game: Keep/Restore carry these records
 // over the game's delete-data wipe of the shared store.

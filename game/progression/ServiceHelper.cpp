@@ -81,11 +81,10 @@ void ServiceHelper::EnsurePlatformActivated() {
 
 void ServiceHelper::TrySilentSignIn() {
     EnsurePlatformActivated();
-    platform().Authenticate(SignInInteractivity::NoPrompt,
-                            [](SignInStatus status) {
-                                LogSignIn("silent", status);
-                                if (status == SignInStatus::Success) TrophyManager::ReportHeld();
-                            });
+    platform().Authenticate(SignInInteractivity::NoPrompt, [](SignInStatus status) {
+        LogSignIn("silent", status);
+        if (status == SignInStatus::Success) TrophyManager::ReportHeld();
+    });
 }
 
 void ServiceHelper::SignInInteractive(std::function<void()> onSuccess) {

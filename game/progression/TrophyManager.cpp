@@ -144,8 +144,10 @@ void TrophyManager::ReportHeld() {
             GlobalDefine::Achievement::WhoYouAre,
             static_cast<float>(dataCollector[static_cast<int>(DT::TotalPlayTimes)]));
     const int runScore = dataCollector[static_cast<int>(DT::ScoreInOneGame)];
-    if (runScore >= 300) ServiceHelper::ReportProgress(GlobalDefine::Achievement::Is_it_even_possible, 100.0f);
-    if (runScore >= 400) ServiceHelper::ReportProgress(GlobalDefine::Achievement::BeyondImpossible, 100.0f);
+    if (runScore >= 300)
+        ServiceHelper::ReportProgress(GlobalDefine::Achievement::Is_it_even_possible, 100.0f);
+    if (runScore >= 400)
+        ServiceHelper::ReportProgress(GlobalDefine::Achievement::BeyondImpossible, 100.0f);
     ServiceHelper::ReportHighScore();
 }
 

@@ -68,7 +68,9 @@ class TrophyManager {
     static int GetDataValue(DataType dataType);
     static bool IsTrophyHeld(TrophyGift id);
     // Song q is playable while trophy q - 1 is held.
-    static bool IsSongTrophyHeld(int song) { return IsTrophyHeld(static_cast<TrophyGift>(song - 1)); }
+    static bool IsSongTrophyHeld(int song) {
+        return IsTrophyHeld(static_cast<TrophyGift>(song - 1));
+    }
 
     static void CheckTrophyAll(bool isIgnoreRecord);
     // Sends what the game services should already know: every trophy held, the runs towards

@@ -75,7 +75,8 @@ static_assert(kTrophies.size() == static_cast<size_t>(TrophyManager::kTrophyCoun
               "one row per trophy of TrophyManager::TrophyGift, before TrophyCount");
 static_assert(TrophyManager::kTrophyCount == kSongCount,
               "every song is unlocked by a trophy of its own: trophy q - 1 opens song q");
-static_assert(static_cast<int>(TrophyManager::TrophyGift::Custom) == TrophyManager::kTrophyCount + 1,
+static_assert(static_cast<int>(TrophyManager::TrophyGift::Custom) ==
+                  TrophyManager::kTrophyCount + 1,
               "Custom follows TrophyCount");
 static_assert(
     [] {

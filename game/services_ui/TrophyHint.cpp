@@ -84,7 +84,8 @@ float TrophyHint::ClearHeight(float heldY, float avatarVy, float upperVy, float 
 void TrophyHint::LateUpdate() {
     // A page over the run (pause, continue offer, how to play) stands alone: the banner keeps
     // its timeline behind it, undrawn, and shows again with the run.
-    const bool pageOverRun = UIManager::currentState == UIType::Play && UIManager::currentLayer != 0;
+    const bool pageOverRun =
+        UIManager::currentState == UIType::Play && UIManager::currentLayer != 0;
     SetDrawn(!pageOverRun);
     PlayerBehavior* p = PlayerBehavior::instance;
     Camera* cam = Camera::main();
@@ -98,7 +99,9 @@ void TrophyHint::LateUpdate() {
     Vector3 at = transform()->localPosition();
     if (!placed_) {
         // A new banner starts at the height farther from the avatar.
-        at.y = std::fabs(avatarVy - viewportOf(upperY)) >= std::fabs(avatarVy - viewportOf(lowerY)) ? upperY : lowerY;
+        at.y = std::fabs(avatarVy - viewportOf(upperY)) >= std::fabs(avatarVy - viewportOf(lowerY))
+                   ? upperY
+                   : lowerY;
         placed_ = true;
         heldY_ = at.y;
     }

@@ -21,8 +21,7 @@ void SongListButton::Update() {
     if (!r || !colors) return;
     const Color target{colors->colorA.r + addColor, colors->colorA.g + addColor, colors->colorA.b,
                        r->color.a};
-    r->color =
-        Color::LerpUnclamped(r->color, target, Mathf::ApproachFactor(0.9f, Time::deltaTime));
+    r->color = Color::LerpUnclamped(r->color, target, Mathf::ApproachFactor(0.9f, Time::deltaTime));
 }
 
 void SongListButton::Pressed() {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/general/AssetHolder.h"
 #include "game/custom/CustomSongs.h"
+#include "game/general/AssetHolder.h"
 #include "game/music/Music.h"
 #include "game/music/Sfx.h"
 #include "game/progression/TrophyManager.h"
@@ -172,7 +172,9 @@ void SongSwitcher::SwitchSong() {
             // The player's own song: its tags' names and its best, over its theme's cover.
             const int best = CustomSongs::BestOf(own->entry.hash);
             std::string by = own->entry.artist;
-            if (best > 0) by += (by.empty() ? "" : "  ") + AssetHolder::GetTextValue("MyMusic.Best") + " " + std::to_string(best);
+            if (best > 0)
+                by += (by.empty() ? "" : "  ") + AssetHolder::GetTextValue("MyMusic.Best") + " " +
+                      std::to_string(best);
             CoverView::Instance()->SetCover(cover ? *cover : nullptr, own->entry.Name(), by);
         } else {
             CoverView::Instance()->SetCover(cover ? *cover : nullptr, name ? *name : std::string(),

@@ -6,18 +6,18 @@
 
 #include "game/boot/CreditsPageController.h"
 #include "game/boot/Loading.h"
+#include "game/custom/CustomSongs.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/general/AdsManager.h"
 #include "game/general/AssetHolder.h"
 #include "game/music/Music.h"
-#include "game/ui/ButtonFocus.h"
 #include "game/music/Sfx.h"
-#include "game/custom/CustomSongs.h"
 #include "game/progression/TrophyManager.h"
 #include "game/services_ui/RateButton.h"
 #include "game/title/SongSwitcher.h"
 #include "game/title/TitleScore.h"
+#include "game/ui/ButtonFocus.h"
 #include "game/ui/UIManager.h"
 #include "game/visual/CameraRectFixedByBanner.h"
 #include "game/visual/ColorChanger.h"
@@ -211,7 +211,9 @@ void TitleCam::RefreshTitlePageLayer() {
     cam->cullingMask = TitlePageShown() ? (cam->cullingMask | bit) : (cam->cullingMask & ~bit);
 }
 
-void TitleCam::LateUpdate() { RefreshTitlePageLayer(); }
+void TitleCam::LateUpdate() {
+    RefreshTitlePageLayer();
+}
 
 void TitleCam::Update() {
     leaveAppCD -= Time::unscaledDeltaTime;

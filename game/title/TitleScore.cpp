@@ -235,8 +235,10 @@ void TitleScore::Update() {
             const float g = Random::Range(0.5f, 1.0f);
             const float b = Random::Range(0.5f, 1.0f);
             // The draws are made either way: the seeded random source must run the same.
-            if (Comfort::ReducedFlashing()) t->color = {0.75f, 0.75f, 0.75f, t->color.a};
-            else t->color = {r, g, b, t->color.a};
+            if (Comfort::ReducedFlashing())
+                t->color = {0.75f, 0.75f, 0.75f, t->color.a};
+            else
+                t->color = {r, g, b, t->color.a};
         }
 
     if (!tapToStartSwitch) return;

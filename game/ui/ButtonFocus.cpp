@@ -26,7 +26,8 @@ Vector2 Place(const UIButton* b) {
 }
 
 bool OnCurrentTitlePage(UIButton* b) {
-    if (UIManager::currentState != UIType::Title || b->layer != UIManager::currentLayer) return false;
+    if (UIManager::currentState != UIType::Title || b->layer != UIManager::currentLayer)
+        return false;
     UITypeTag* screen = UIManager::types[static_cast<size_t>(UIType::Title)].get();
     if (!screen || !b->transform()->IsChildOf(screen->transform())) return false;
     // Panels slid out of view (the song list, the player's own songs) keep their buttons
@@ -41,7 +42,8 @@ bool OnCurrentTitlePage(UIButton* b) {
 
 bool ButtonFocus::HasFocus() {
     ButtonFocus* f = instance.get();
-    return f && f->focused && f->focused->gameObject()->activeInHierarchy() && OnCurrentTitlePage(f->focused.get());
+    return f && f->focused && f->focused->gameObject()->activeInHierarchy() &&
+           OnCurrentTitlePage(f->focused.get());
 }
 
 void ButtonFocus::Clear() {
@@ -55,13 +57,15 @@ std::vector<UIButton*> ButtonFocus::Candidates() {
     return out;
 }
 
-UIButton* ButtonFocus::Next(const std::vector<UIButton*>& candidates, UIButton* from, Vector2 direction) {
+UIButton* ButtonFocus::Next(const std::vector<UIButton*>& candidates, UIButton* from,
+                            Vector2 direction) {
     if (candidates.empty()) return nullptr;
     if (!from || std::find(candidates.begin(), candidates.end(), from) == candidates.end()) {
-        return *std::min_element(candidates.begin(), candidates.end(), [](UIButton* a, UIButton* b) {
-            const Vector2 pa = Place(a), pb = Place(b);
-            return pa.y != pb.y ? pa.y > pb.y : pa.x < pb.x;
-        });
+        return *std::min_element(candidates.begin(), candidates.end(),
+                                 [](UIButton* a, UIButton* b) {
+                                     const Vector2 pa = Place(a), pb = Place(b);
+                                     return pa.y != pb.y ? pa.y > pb.y : pa.x < pb.x;
+                                 });
     }
     const Vector2 origin = Place(from);
     const Vector2 d = direction.normalized();
@@ -119,7 +123,10 @@ void ButtonFocus::Update() {
     const struct {
         KeyCode key;
         Vector2 direction;
-    } arrows[] = {{KeyCode::Up, {0, 1}}, {KeyCode::Down, {0, -1}}, {KeyCode::Left, {-1, 0}}, {KeyCode::Right, {1, 0}}};
+    } arrows[] = {{KeyCode::Up, {0, 1}},
+                  {KeyCode::Down, {0, -1}},
+                  {KeyCode::Left, {-1, 0}},
+                  {KeyCode::Right, {1, 0}}};
     for (const auto& a : arrows) {
         if (!Input::GetKeyDown(a.key)) continue;
         const std::vector<UIButton*> candidates = Candidates();
@@ -134,7 +141,8 @@ void ButtonFocus::Update() {
     if (Input::GetKeyUp(KeyCode::Return) && pressing_) {
         UIButton* b = pressing_.get();
         pressing_ = nullptr;
-        if (b->gameObject()->activeInHierarchy() && b->layer == UIManager::currentLayer) b->SetReleased();
+        if (b->gameObject()->activeInHierarchy() && b->layer == UIManager::currentLayer)
+            b->SetReleased();
     }
 }
 
@@ -147,9 +155,14 @@ void ButtonFocus::LateUpdate() {
         half = {std::fabs(s.x) * 0.62f, std::fabs(s.y) * 0.62f, 0};
     }
     const float t = 0.05f;  // the bars' thickness, in the UI camera's units
-    const Vector3 place[4] = {{c.x, c.y + half.y, c.z - 1}, {c.x, c.y - half.y, c.z - 1},
-                              {c.x - half.x, c.y, c.z - 1}, {c.x + half.x, c.y, c.z - 1}};
-    const Vector3 size[4] = {{2 * half.x + t, t, 1}, {2 * half.x + t, t, 1}, {t, 2 * half.y + t, 1}, {t, 2 * half.y + t, 1}};
+    const Vector3 place[4] = {{c.x, c.y + half.y, c.z - 1},
+                              {c.x, c.y - half.y, c.z - 1},
+                              {c.x - half.x, c.y, c.z - 1},
+                              {c.x + half.x, c.y, c.z - 1}};
+    const Vector3 size[4] = {{2 * half.x + t, t, 1},
+                             {2 * half.x + t, t, 1},
+                             {t, 2 * half.y + t, 1},
+                             {t, 2 * half.y + t, 1}};
     for (size_t i = 0; i < outline.size(); ++i) {
         SpriteRenderer* sr = outline[i].get();
         if (!sr) continue;

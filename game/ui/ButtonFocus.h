@@ -29,7 +29,8 @@ class ButtonFocus : public platform::Component {
     // The next stop from `from` in `direction` among `candidates`: the nearest one ahead,
     // preferring ones in line; with none ahead it wraps to the farthest one behind, so every
     // button can be reached. Null `from`: the top-left-most one.
-    static UIButton* Next(const std::vector<UIButton*>& candidates, UIButton* from, platform::Vector2 direction);
+    static UIButton* Next(const std::vector<UIButton*>& candidates, UIButton* from,
+                          platform::Vector2 direction);
 
     void Awake() override;
     void OnDestroy() override;

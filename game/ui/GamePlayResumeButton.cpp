@@ -4,6 +4,8 @@
 
 namespace game {
 
-void GamePlayResumeButton::Released() { GamePlayPauseFilter::ResumeGame(); }
+void GamePlayResumeButton::Released() {
+    GamePlayPauseFilter::ResumeGame();
+}
 
 }  // namespace game

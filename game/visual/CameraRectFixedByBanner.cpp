@@ -27,7 +27,9 @@ Rect CameraRectFixedByBanner::FittedRect(int width, int height) {
     return {0, 0, 1, 1};
 }
 
-void CameraRectFixedByBanner::SetRect(int) { rect = FittedRect(Screen::width, Screen::height); }
+void CameraRectFixedByBanner::SetRect(int) {
+    rect = FittedRect(Screen::width, Screen::height);
+}
 
 void CameraRectFixedByBanner::Start() {
     SetRect(0);
@@ -36,7 +38,8 @@ void CameraRectFixedByBanner::Start() {
 
 void CameraRectFixedByBanner::LateUpdate() {
     const Rect fitted = FittedRect(Screen::width, Screen::height);
-    if (fitted.x != rect.x || fitted.y != rect.y || fitted.width != rect.width || fitted.height != rect.height)
+    if (fitted.x != rect.x || fitted.y != rect.y || fitted.width != rect.width ||
+        fitted.height != rect.height)
         rect = fitted;
     if (Camera* cam = camera()) cam->rect = rect;
 }

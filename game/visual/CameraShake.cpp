@@ -65,7 +65,8 @@ void CameraShake::Update() {
     transform()->SetPosition(transform()->position() + last);
     // Reduced motion calms only the picture: the camera itself moves as it always does (play
     // reads its position), and the drawn view takes back the rest of the jolt.
-    if (Camera* cam = GetComponent<Camera>()) cam->drawOffset = last * (Comfort::MotionFactor() - 1.0f);
+    if (Camera* cam = GetComponent<Camera>())
+        cam->drawOffset = last * (Comfort::MotionFactor() - 1.0f);
 }
 
 }  // namespace game

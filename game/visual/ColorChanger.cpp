@@ -82,8 +82,10 @@ void ColorChanger::SetColorC(int no) {
 
 void ColorChanger::SetBeatColor(Color c) {
     beatColorEasing = Comfort::ReducedFlashing();
-    if (beatColorEasing) beatColor = c;
-    else colorC = c;
+    if (beatColorEasing)
+        beatColor = c;
+    else
+        colorC = c;
 }
 
 void ColorChanger::Awake() {
@@ -130,7 +132,8 @@ void ColorChanger::Update() {
 
     colorA = GetColor(colorMaxLength, colorAngleNow);
     colorB = GetColor(colorMaxLength, colorAngleNow - 120.0f);
-    if (beatColorEasing) colorC = visual::ApproachRgb(colorC, beatColor, Comfort::kBeatColorRate, Time::deltaTime);
+    if (beatColorEasing)
+        colorC = visual::ApproachRgb(colorC, beatColor, Comfort::kBeatColorRate, Time::deltaTime);
 
     for (auto& m : colorMaterialsA)
         if (m) WriteColorA(*m, colorA);

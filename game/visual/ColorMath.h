@@ -30,6 +30,8 @@ inline float SignedTurn(float d) {
 // The frame's real (unscaled) length as game time sees it: scaled time divided by the time
 // scale. While time is stopped (scale 0) the division has no answer, so the engine's own
 // unscaled step stands in.
-inline float RealDeltaTime() { return platform::Time::realDeltaTime(); }
+inline float RealDeltaTime() {
+    return platform::Time::realDeltaTime();
+}
 
 }  // namespace game::visual

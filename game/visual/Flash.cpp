@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "game/visual/ColorChanger.h"
-#include "game/visual/Comfort.h"
 #include "game/visual/ColorMath.h"
+#include "game/visual/Comfort.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -31,7 +31,9 @@ void Flash::Update() {
     if (!sr) return;
     Color c = sr->color;
     if (ColorChanger* colors = ColorChanger::instance()) c = colors->colorA;
-    c.a = Comfort::ReducedFlashing() ? Comfort::kFlashSteadyAlpha : std::fmod(progress, 1.0f) > 0.5f ? 1.0f : 0.5f;
+    c.a = Comfort::ReducedFlashing()         ? Comfort::kFlashSteadyAlpha
+          : std::fmod(progress, 1.0f) > 0.5f ? 1.0f
+                                             : 0.5f;
     sr->color = c;
 }
 

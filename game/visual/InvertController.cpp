@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/visual/Comfort.h"
 #include "game/visual/ColorMath.h"
+#include "game/visual/Comfort.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -24,7 +24,8 @@ void InvertController::Update() {
     // Reduced flashing: a faint inversion that comes and goes slowly, never the full swing
     // from a dark screen to a bright one.
     if (Comfort::ReducedFlashing())
-        x = Comfort::Slew(shown, std::min(x, Comfort::kInvertMax), Comfort::kInvertChangePerSecond * visual::RealDeltaTime());
+        x = Comfort::Slew(shown, std::min(x, Comfort::kInvertMax),
+                          Comfort::kInvertChangePerSecond * visual::RealDeltaTime());
     shown = x;
     static const int colorId = Shader::PropertyToID("_Color");
     InvertMaterial->SetColor(colorId, {x, x, x, x});

@@ -12,7 +12,7 @@ class SpriteRenderer;
 namespace game {
 
 class SlowMotionVeil : public platform::Component {
-public:
+  public:
     Ref<platform::SpriteRenderer> veil;
     float shownAlpha = 0.55f;
     // Rate of the approach per 1/60 s of real time.

@@ -16,8 +16,14 @@ float Linear(float c) {
 }
 // The eight directions of the rim, on a unit square so that diagonals reach the corners of
 // thick strokes too.
-constexpr float kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7071f, 0.7071f},
-                               {-0.7071f, 0.7071f}, {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
+constexpr float kDirs[8][2] = {{1, 0},
+                               {-1, 0},
+                               {0, 1},
+                               {0, -1},
+                               {0.7071f, 0.7071f},
+                               {-0.7071f, 0.7071f},
+                               {0.7071f, -0.7071f},
+                               {-0.7071f, -0.7071f}};
 }  // namespace
 
 float RelativeLuminance(Color c) {

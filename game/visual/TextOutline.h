@@ -24,7 +24,7 @@ float ContrastRatio(platform::Color a, platform::Color b);
 platform::Color OutlineFor(platform::Color c);
 
 class TextOutline : public platform::Component {
-public:
+  public:
     // The rim's width as a share of the text's em size.
     float width = 0.06f;
 
@@ -32,7 +32,7 @@ public:
     void LateUpdate() override;
     const std::vector<Ref<platform::TextMesh>>& copies() const { return copies_; }
 
-private:
+  private:
     Ref<platform::TextMesh> text_;
     std::vector<Ref<platform::TextMesh>> copies_;
 };

@@ -127,7 +127,9 @@ void ThemeManager::Update() {
             // Reduced flashing: a softer glow that follows the music smoothly rather than
             // pulsing with every loud frame.
             if (Comfort::ReducedFlashing()) {
-                b->threshold += (target - b->threshold) * Mathf::ApproachFactor(Comfort::kBloomThresholdRate, Time::deltaTime);
+                b->threshold +=
+                    (target - b->threshold) *
+                    Mathf::ApproachFactor(Comfort::kBloomThresholdRate, Time::deltaTime);
                 b->intensity = pem->intensity * Comfort::kBloomIntensityShare;
             } else {
                 b->threshold = target;

@@ -223,7 +223,8 @@ void AudioEngine::FoldGroups(int n) {
 
 void AudioEngine::ApplyMasterGain(float* out, int n) {
     const float g0 = masterGain_, g1 = paused_ ? 0.0f : masterTarget_;
-    Ramped<Into::Replace>(out, n, g0, g1, StereoPairs(direct_.data()), StereoFrames(direct_.data()));
+    Ramped<Into::Replace>(out, n, g0, g1, StereoPairs(direct_.data()),
+                          StereoFrames(direct_.data()));
     masterGain_ = g1;
 }
 

@@ -362,7 +362,7 @@ class AudioEngine {
 
     // Shared, atomically.
     std::unique_ptr<Published[]> published_;
-    bool latched_ = false;        // driven by frames: the main thread reads what Latch() took
+    bool latched_ = false;           // driven by frames: the main thread reads what Latch() took
     std::vector<Seen> latchedSeen_;  // main thread
     int latchedActive_ = 0;
     bool historyPending_ = false;  // latched: a render left history for Latch()
@@ -382,8 +382,8 @@ class AudioEngine {
     std::vector<float> buses_;   // maxGroups x block, stereo
     std::vector<float> direct_;  // ungrouped voices
     std::vector<float> voiceBuf_;
-    std::vector<float> scratch_;  // gathered input frames of one voice
-    std::vector<float> planar_;   // the same split into left and right halves (the sinc's input)
+    std::vector<float> scratch_;    // gathered input frames of one voice
+    std::vector<float> planar_;     // the same split into left and right halves (the sinc's input)
     std::vector<float> recent_[2];  // kRecent frames of each channel, a ring
     int recentPos_ = 0;
     int spectrumDelay_ = 0;

@@ -264,9 +264,8 @@ void AudioEngine::EndFrame() {
         }
     }
     const size_t retired = retired_.size();
-    std::erase_if(retired_, [this](const Retired& r) {
-        return SeqReached(Read(r.voice).ack, r.seq);
-    });
+    std::erase_if(retired_,
+                  [this](const Retired& r) { return SeqReached(Read(r.voice).ack, r.seq); });
     if (letGo || retired_.size() != retired) ClipData::TrimDecoded();
     // The decoder sees the frame's new and dropped songs, seeks and loop settings only now,
     // with the commands that go with them.

@@ -27,8 +27,8 @@ void AudioEngine::Latch() {
     for (int i = 0; i < config_.maxVoices; ++i) {
         const Published& p = published_[i];
         latchedSeen_[static_cast<size_t>(i)] = {p.ack.load(std::memory_order_acquire),
-                                            p.playing.load(std::memory_order_acquire),
-                                            p.time.load(std::memory_order_relaxed)};
+                                                p.playing.load(std::memory_order_acquire),
+                                                p.time.load(std::memory_order_relaxed)};
     }
     latchedActive_ = active_.load(std::memory_order_relaxed);
     if (historyPending_) {

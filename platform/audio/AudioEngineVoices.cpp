@@ -208,11 +208,12 @@ struct AudioEngine::BlockPlan {
     const ClipSamples* pcm = nullptr;  // a decoded clip's samples; null for a stream or silence
     int64_t frames = 0;                // the input's length
     double s0 = 1.0, s1 = 1.0;         // the step at the block's start and at its end
-    bool sinc = false;    // the windowed sinc; otherwise the cubic
-    bool onGrid = false;  // unpitched playback on the input's sample grid
-    bool direct = false;  // on the grid of a decoded clip, inside it: its samples are mixed as they stand
-    int64_t base = 0;     // the first input frame read
-    int64_t span = 0;     // how many frames are read from there
+    bool sinc = false;                 // the windowed sinc; otherwise the cubic
+    bool onGrid = false;               // unpitched playback on the input's sample grid
+    bool direct =
+        false;  // on the grid of a decoded clip, inside it: its samples are mixed as they stand
+    int64_t base = 0;  // the first input frame read
+    int64_t span = 0;  // how many frames are read from there
 };
 
 void AudioEngine::LowPass::Reset() {
@@ -259,8 +260,8 @@ AudioEngine::BlockPlan AudioEngine::PlanBlock(const Voice& v, int n, bool mayPoi
     p.s1 = StepFor(clip, v.params.pitch);
     // A streamed voice converting its file's rate upwards (or holding it) uses the sinc;
     // everything else the cubic.
-    p.sinc = v.reader && p.s0 <= 1.0 && p.s1 <= 1.0 &&
-             !(p.s0 == 1.0 && p.s1 == 1.0 && v.frac == 0.0);
+    p.sinc =
+        v.reader && p.s0 <= 1.0 && p.s1 <= 1.0 && !(p.s0 == 1.0 && p.s1 == 1.0 && v.frac == 0.0);
     const int history = p.sinc ? kSincHistory : 1;
     const int lookahead = p.sinc ? kSincTaps - kSincHistory - 1 : 2;
     // Input frames this block reads: from `history` frames before the head to `lookahead`
@@ -323,8 +324,7 @@ AudioEngine::HeadMove AudioEngine::PointAtSamples(const Voice& v, const BlockPla
 // Unpitched playback on the sample grid: a straight copy, or none at all when the caller can
 // mix the input as it stands.
 AudioEngine::HeadMove AudioEngine::CopyOnGrid(const float* in, const BlockPlan& p, double frac,
-                                              int n, float* dst, bool mayPoint,
-                                              Rendered& result) {
+                                              int n, float* dst, bool mayPoint, Rendered& result) {
     const int ch = p.channels;
     if (mayPoint) {
         result.frames = in + ch;
@@ -384,17 +384,16 @@ void CubicStereo(const float* in, ReadHead& h, int n, float* dst) {
         const __m128 t = _mm_load_ps(ts);
         const __m128 t2 = _mm_mul_ps(t, t), t3 = _mm_mul_ps(t2, t);
         __m128 w0 = _mm_mul_ps(half, _mm_sub_ps(_mm_sub_ps(_mm_mul_ps(c2, t2), t), t3));
-        __m128 w1 = _mm_add_ps(
-            _mm_mul_ps(half, _mm_sub_ps(_mm_mul_ps(c3, t3), _mm_mul_ps(c5, t2))), one);
-        __m128 w2 = _mm_mul_ps(
-            half, _mm_sub_ps(_mm_add_ps(t, _mm_mul_ps(c4, t2)), _mm_mul_ps(c3, t3)));
+        __m128 w1 =
+            _mm_add_ps(_mm_mul_ps(half, _mm_sub_ps(_mm_mul_ps(c3, t3), _mm_mul_ps(c5, t2))), one);
+        __m128 w2 =
+            _mm_mul_ps(half, _mm_sub_ps(_mm_add_ps(t, _mm_mul_ps(c4, t2)), _mm_mul_ps(c3, t3)));
         __m128 w3 = _mm_mul_ps(half, _mm_sub_ps(t3, t2));
         _MM_TRANSPOSE4_PS(w0, w1, w2, w3);  // now one frame's four weights each
         const __m128 rows[4] = {w0, w1, w2, w3};
         for (int k = 0; k < 4; ++k) {
             const __m128 p = _mm_mul_ps(_mm_loadu_ps(xs[k]), _mm_unpacklo_ps(rows[k], rows[k]));
-            const __m128 q =
-                _mm_mul_ps(_mm_loadu_ps(xs[k] + 4), _mm_unpackhi_ps(rows[k], rows[k]));
+            const __m128 q = _mm_mul_ps(_mm_loadu_ps(xs[k] + 4), _mm_unpackhi_ps(rows[k], rows[k]));
             __m128 y = _mm_add_ps(p, _mm_movehl_ps(p, p));  // w0 x0 + w1 x1
             y = _mm_add_ps(y, q);                           // + w2 x2
             y = _mm_add_ps(y, _mm_movehl_ps(q, q));         // + w3 x3

@@ -1,5 +1,5 @@
-#include "platform/core/Threads.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Threads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +44,7 @@ struct AudioSystem::State {
     bool groupsFullReported = false;
     float pushedVolume = 1.0f;
     bool pushedPause = false;
-    double lastClock = 0.0;  // the engine's real time at the last pull
+    double lastClock = 0.0;      // the engine's real time at the last pull
     bool renderPending = false;  // a pull began a render that FinishRender() has not ended
     int pushedDelay = 0;         // the spectrum delay the engine has
 
@@ -98,7 +98,8 @@ int AudioSystem::SpareCores() {
     // cost more (a file handle each, their seeks, a wake-up a chunk) than they win.
     double load = 0.0;
     if (getloadavg(&load, 1) != 1) load = 0.0;
-    return static_cast<int>(std::thread::hardware_concurrency()) - static_cast<int>(std::ceil(load));
+    return static_cast<int>(std::thread::hardware_concurrency()) -
+           static_cast<int>(std::ceil(load));
 }
 
 bool AudioSystem::RenderOnWorker(const AudioConfig& config) {
@@ -249,7 +250,8 @@ int AudioSystem::visualOffsetMs() {
 }
 
 int AudioSystem::spectrumDelayFrames() {
-    const int64_t frames = latencyFrames() + static_cast<int64_t>(g_visualOffsetMs) * kAudioSampleRate / 1000;
+    const int64_t frames =
+        latencyFrames() + static_cast<int64_t>(g_visualOffsetMs) * kAudioSampleRate / 1000;
     return static_cast<int>(std::clamp<int64_t>(frames, 0, AudioEngine::kMaxSpectrumDelay));
 }
 

@@ -97,9 +97,9 @@ class Loader {
 
     size_t pending() {
         std::lock_guard lock(mutex_);
-        return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const auto& kv) {
-            return kv.second->state != Entry::State::Done;
-        }));
+        return static_cast<size_t>(
+            std::count_if(entries_.begin(), entries_.end(),
+                          [](const auto& kv) { return kv.second->state != Entry::State::Done; }));
     }
 
   private:
@@ -153,9 +153,13 @@ bool ClipLoader::Ready(const std::string& path, ClipLoadMode mode) {
     return Loader::Get().Ready(path, mode);
 }
 
-void ClipLoader::Forget() { Loader::Get().Forget(); }
+void ClipLoader::Forget() {
+    Loader::Get().Forget();
+}
 
-size_t ClipLoader::pending() { return Loader::Get().pending(); }
+size_t ClipLoader::pending() {
+    return Loader::Get().pending();
+}
 
 int ClipLoader::Workers() {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());

@@ -24,7 +24,8 @@ class ClipLoader {
     static void Request(const std::vector<std::string>& paths, ClipLoadMode mode);
     // The clip for `path`: the loader's, waited for if it is being decoded, or loaded here
     // when it was never asked for (or is still queued). What ClipData::Load gives: null with
-    // `error` set for a file that cannot be loaded. A result is handed out once; a second Take loads again.
+    // `error` set for a file that cannot be loaded. A result is handed out once; a second Take
+    // loads again.
     static std::shared_ptr<const ClipData> Take(const std::string& path, ClipLoadMode mode,
                                                 std::string& error);
     // Whether `path` has a result waiting (loaded, not yet taken).

@@ -39,8 +39,8 @@ Limiter::Limiter(float ceilingDb, float releaseSeconds) {
             const double t = (m - kTaps / 2 + 1) - f;
             const double sinc = std::sin(std::numbers::pi * t) / (std::numbers::pi * t);
             const double r = t / kHalf;
-            const double w = BesselI0(kBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) /
-                             BesselI0(kBeta);
+            const double w =
+                BesselI0(kBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) / BesselI0(kBeta);
             h[m] = sinc * w;
             sum += h[m];
         }

@@ -20,8 +20,8 @@ namespace platform {
 // Process() runs on the audio thread: it never allocates or locks.
 class Limiter {
   public:
-    static constexpr int kTaps = 12;      // per phase of the 4x interpolator
-    static constexpr int kAttack = 86;    // frames the gain takes to slide down to a peak
+    static constexpr int kTaps = 12;    // per phase of the 4x interpolator
+    static constexpr int kAttack = 86;  // frames the gain takes to slide down to a peak
     // Input frames the output lags by. Every path (device, headless, WAV) hears the same lag.
     static constexpr int kLatency = kAttack + kTaps - 2;
     static constexpr int latencyFrames() { return kLatency; }
@@ -47,14 +47,14 @@ class Limiter {
 
     float PeakAround(int64_t s) const;
 
-    float threshold_;     // linear; a little under the ceiling for the estimate's error
-    float quietLevel_;    // a sample at or under this cannot make an inter-sample peak over it
-    double release_;      // per-frame recovery factor of the gain's shortfall
+    float threshold_;   // linear; a little under the ceiling for the estimate's error
+    float quietLevel_;  // a sample at or under this cannot make an inter-sample peak over it
+    double release_;    // per-frame recovery factor of the gain's shortfall
     std::array<std::array<float, kTaps>, 3> phase_{};  // quarter, half, three-quarter points
 
     std::array<float, kRing * 2> in_{};
-    int64_t t_ = 0;          // frames taken in
-    int quietRun_ = 0;       // consecutive quiet input frames, up to kTaps
+    int64_t t_ = 0;     // frames taken in
+    int quietRun_ = 0;  // consecutive quiet input frames, up to kTaps
 
     // Sliding minimum of the required gain over the last kWindow estimates.
     struct Entry {
@@ -64,9 +64,9 @@ class Limiter {
     std::array<Entry, kRing> mins_{};
     int minHead_ = 0, minCount_ = 0;
 
-    double env_ = 1.0;                      // held and released gain
+    double env_ = 1.0;                         // held and released gain
     std::array<double, kAttack> shortfall_{};  // 1 - env over the attack window
-    int boxPos_ = 0, boxShort_ = 0;         // position; entries with a shortfall
+    int boxPos_ = 0, boxShort_ = 0;            // position; entries with a shortfall
     double boxSum_ = 0.0;
 
     float lastGain_ = 1.0f;

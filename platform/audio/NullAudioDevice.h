@@ -17,8 +17,8 @@ namespace platform {
 // goes on with its next frame; Finish() waits for the render to end, or renders it itself when
 // the worker has not taken it up yet (a busy machine that has not run the worker, which then
 // costs nothing); while the worker mostly has not finished by then, the device renders inside
-// Pull() for a while, as it always does without one. Either way the samples are the same and are ready
-// after Finish().
+// Pull() for a while, as it always does without one. Either way the samples are the same and are
+// ready after Finish().
 class NullAudioDevice : public AudioDevice {
   public:
     ~NullAudioDevice() override;

@@ -126,8 +126,8 @@ void SdlAudioDevice::Poll(const std::function<void(const std::string&)>& log) {
             return;
         }
     } else {
-        log("this machine cannot keep up with " + Frames(was) + " blocks; the sound card now takes " +
-            Frames(bufferFrames_));
+        log("this machine cannot keep up with " + Frames(was) +
+            " blocks; the sound card now takes " + Frames(bufferFrames_));
     }
     watch_.Restart();
     Start(std::move(render), error);

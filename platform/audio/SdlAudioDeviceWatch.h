@@ -16,13 +16,13 @@ namespace platform {
 // mean this machine cannot keep up at this buffer size.
 class UnderrunWatch {
   public:
-    static constexpr int kStepAfter = 4;         // underruns ...
-    static constexpr double kStepWindow = 2.0;   // ... within this many seconds
+    static constexpr int kStepAfter = 4;        // underruns ...
+    static constexpr double kStepWindow = 2.0;  // ... within this many seconds
 
     void Observe(double start, double end, int frames) {
         const double block = static_cast<double>(frames) / kAudioSampleRate;
-        const bool late = (end - start) > block ||
-                          (hasLast_ && start - lastStart_ > 2.0 * lastBlock_ + 0.002);
+        const bool late =
+            (end - start) > block || (hasLast_ && start - lastStart_ > 2.0 * lastBlock_ + 0.002);
         hasLast_ = true;
         lastStart_ = start;
         lastBlock_ = block;

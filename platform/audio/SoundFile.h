@@ -61,8 +61,8 @@ class SoundFile {
     std::string path_;
     bool exactSeek_ = false;
     bool vorbis_ = false;
-    bool fresh_ = false;               // opened and not yet read or sought in
-    Spare spare_;  // Vorbis: a fresh handle for the next seek
+    bool fresh_ = false;  // opened and not yet read or sought in
+    Spare spare_;         // Vorbis: a fresh handle for the next seek
 };
 
 }  // namespace platform

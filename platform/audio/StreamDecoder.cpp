@@ -1,5 +1,5 @@
-#include "platform/core/Threads.h"
 #include "platform/audio/StreamDecoder.h"
+#include "platform/core/Threads.h"
 
 #include <algorithm>
 #include <chrono>

@@ -16,8 +16,7 @@ inline int32_t EpochDiff(uint32_t a, uint32_t b) {
 }
 }  // namespace
 
-StreamReader::StreamReader(std::shared_ptr<const ClipData> clip, int aheadBlocks,
-                           int decodeWorkers)
+StreamReader::StreamReader(std::shared_ptr<const ClipData> clip, int aheadBlocks, int decodeWorkers)
     : clip_(std::move(clip)), blocks_(static_cast<size_t>(kBlocks + std::max(0, aheadBlocks))) {
     for (Block& b : blocks_) b.data.assign(static_cast<size_t>(kBlockFrames * clip_->channels), 0);
     raw_.resize(static_cast<size_t>(kBlockFrames * std::max(1, clip_->fileChannels)));
@@ -196,8 +195,7 @@ bool StreamReader::Fill(int wantBlocks) {
         // Whatever was decoded ahead belongs to the old epoch.
         decoded_.store(head_.load(std::memory_order_relaxed), std::memory_order_release);
         open_ = false;
-        if (!SeekFile(target))
-            return fail("cannot seek in the file (" + file_->LastError() + ")");
+        if (!SeekFile(target)) return fail("cannot seek in the file (" + file_->LastError() + ")");
         epoch_ = epoch;
         decodingEpoch_.store(epoch, std::memory_order_release);
         next_ = target;

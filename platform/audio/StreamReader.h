@@ -140,8 +140,8 @@ class StreamReader {
     int wraps_ = 0;           // loop wraps within the open block
     std::vector<float> raw_;  // one block in the file's own layout
     std::unique_ptr<ChunkPrefetcher> prefetch_;
-    int64_t filePos_ = 0;         // the next file frame to read
-    bool handleAtPos_ = true;     // file_ is at filePos_
+    int64_t filePos_ = 0;      // the next file frame to read
+    bool handleAtPos_ = true;  // file_ is at filePos_
 
     // 1 while Fill() sleeps on decodeMutex_: the helper then waits before it takes the lock.
     std::atomic<uint32_t> fillWaiting_{0};

@@ -12,11 +12,21 @@ bool gFullScreen = false;
 std::string gLastURL;
 }  // namespace
 
-void Application::Quit() { gQuit = true; }
-bool Application::quitRequested() { return gQuit; }
-void Application::SetBackend(ApplicationBackend* b) { gBackend = b; }
-ApplicationBackend* Application::backend() { return gBackend; }
-const std::string& Application::lastOpenedURL() { return gLastURL; }
+void Application::Quit() {
+    gQuit = true;
+}
+bool Application::quitRequested() {
+    return gQuit;
+}
+void Application::SetBackend(ApplicationBackend* b) {
+    gBackend = b;
+}
+ApplicationBackend* Application::backend() {
+    return gBackend;
+}
+const std::string& Application::lastOpenedURL() {
+    return gLastURL;
+}
 
 void Application::ResetState() {
     gQuit = false;
@@ -40,7 +50,8 @@ bool Application::OpenURL(std::string_view url) {
     for (char ch : url)
         if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ok = false;
     if (!ok) {
-        Debug::LogWarning("Refusing to open \"" + std::string(url) + "\": only http and https addresses are opened");
+        Debug::LogWarning("Refusing to open \"" + std::string(url) +
+                          "\": only http and https addresses are opened");
         gLastURL.clear();
         return false;
     }
@@ -52,9 +63,13 @@ bool Application::OpenURL(std::string_view url) {
     return gBackend->OpenURL(gLastURL);
 }
 
-NetworkReachability Application::internetReachability() { return WallClock::Reachability(); }
+NetworkReachability Application::internetReachability() {
+    return WallClock::Reachability();
+}
 
-bool Screen::fullScreen() { return gFullScreen; }
+bool Screen::fullScreen() {
+    return gFullScreen;
+}
 void Screen::SetFullScreen(bool v) {
     gFullScreen = v;
     if (gBackend) gBackend->SetFullScreen(v);

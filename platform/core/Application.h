@@ -8,11 +8,15 @@
 
 namespace platform {
 
-enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class NetworkReachability {
+    NotReachable,
+    ReachableViaCarrierDataNetwork,
+    ReachableViaLocalAreaNetwork
+};
 enum class RuntimePlatform { LinuxPlayer, Android, WindowsPlayer, OSXPlayer };
 
 class ApplicationBackend {
-public:
+  public:
     virtual ~ApplicationBackend() = default;
     // Opens an address already checked to be http or https. Returns false on failure.
     virtual bool OpenURL(const std::string& url) = 0;
@@ -21,7 +25,7 @@ public:
 };
 
 class Application {
-public:
+  public:
     static inline int targetFrameRate = -1;  // -1: the platform's default
     static inline bool isFocused = true;
     static inline std::string version = "0.1.0";
@@ -50,7 +54,7 @@ struct Resolution {
 };
 
 class Screen {
-public:
+  public:
     static inline int width = 540;
     static inline int height = 960;
     static inline float dpi = 160.0f;
@@ -62,7 +66,7 @@ public:
 };
 
 class QualitySettings {
-public:
+  public:
     static inline int vSyncCount = 1;
 };
 

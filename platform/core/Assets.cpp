@@ -52,9 +52,15 @@ Assets::Search Assets::InitFromExecutable(const std::string& exePath) {
     return s;
 }
 
-void Assets::SetRoot(std::string root) { RootRef() = std::move(root); }
-const std::string& Assets::Root() { return RootRef(); }
-std::string Assets::Path(const std::string& rel) { return (fs::path(RootRef()) / rel).string(); }
+void Assets::SetRoot(std::string root) {
+    RootRef() = std::move(root);
+}
+const std::string& Assets::Root() {
+    return RootRef();
+}
+std::string Assets::Path(const std::string& rel) {
+    return (fs::path(RootRef()) / rel).string();
+}
 bool Assets::Exists(const std::string& rel) {
     std::error_code ec;
     return fs::exists(Path(rel), ec);

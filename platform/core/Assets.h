@@ -10,14 +10,14 @@
 namespace platform {
 
 class Assets {
-public:
+  public:
     // The environment variable that names the data folder outright.
     static constexpr const char* kDirEnv = "PULSEHOP_DATA_DIR";
 
     struct Search {
-        std::string root;                 // the folder chosen; empty when none was found
-        std::vector<std::string> tried;   // every folder looked at, in order
-        bool complete = false;            // the chosen folder holds the asset manifest
+        std::string root;                // the folder chosen; empty when none was found
+        std::vector<std::string> tried;  // every folder looked at, in order
+        bool complete = false;           // the chosen folder holds the asset manifest
     };
 
     // The folders the data is looked for in, for an executable in exeFolder: dirEnv alone when

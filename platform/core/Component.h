@@ -40,7 +40,7 @@ enum : uint32_t {
 }
 
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
@@ -96,7 +96,7 @@ public:
         return 0;
     }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     friend class Scheduler;
@@ -113,7 +113,7 @@ private:
     int listIndex_[4] = {-1, -1, -1, -1};
     int runningRoutines_ = 0;
 
-public:
+  public:
     // Used by Scheduler's bookkeeping; not part of the game-facing surface.
     int& runningRoutineCount() { return runningRoutines_; }
 };
@@ -122,16 +122,21 @@ template <class T>
 constexpr uint32_t Component::HooksOf() {
     uint32_t m = 0;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= hook::Update;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= hook::LateUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= hook::FixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+        m |= hook::LateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+        m |= hook::FixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::OnApplicationFocus), void (Component::*)(bool)>)
         m |= hook::ApplicationFocus;
     if constexpr (!std::is_same_v<decltype(&T::OnApplicationPause), void (Component::*)(bool)>)
         m |= hook::ApplicationPause;
     using CollisionHook = void (Component::*)(const Collision2D&);
-    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter2D), CollisionHook>) m |= hook::CollisionEnter2D;
-    if constexpr (!std::is_same_v<decltype(&T::OnCollisionStay2D), CollisionHook>) m |= hook::CollisionStay2D;
-    if constexpr (!std::is_same_v<decltype(&T::OnCollisionExit2D), CollisionHook>) m |= hook::CollisionExit2D;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter2D), CollisionHook>)
+        m |= hook::CollisionEnter2D;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionStay2D), CollisionHook>)
+        m |= hook::CollisionStay2D;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionExit2D), CollisionHook>)
+        m |= hook::CollisionExit2D;
     return m;
 }
 

@@ -40,14 +40,22 @@ void Run(const std::shared_ptr<CoroutineState>& s) {
 
 bool Ready(const CoroutineState& s) {
     switch (s.wait) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return Time::timeAsDouble >= s.until;
-        case WaitKind::SecondsRealtime: return Time::unscaledTimeAsDouble >= s.until;
-        case WaitKind::Until: return s.predicate();
-        case WaitKind::While: return !s.predicate();
-        case WaitKind::Sequence: return !s.awaited || s.awaited->finished;
-        case WaitKind::FixedUpdate: return false;
-        case WaitKind::None: return false;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Seconds:
+            return Time::timeAsDouble >= s.until;
+        case WaitKind::SecondsRealtime:
+            return Time::unscaledTimeAsDouble >= s.until;
+        case WaitKind::Until:
+            return s.predicate();
+        case WaitKind::While:
+            return !s.predicate();
+        case WaitKind::Sequence:
+            return !s.awaited || s.awaited->finished;
+        case WaitKind::FixedUpdate:
+            return false;
+        case WaitKind::None:
+            return false;
     }
     return false;
 }
@@ -94,11 +102,18 @@ void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
     s->current = h;
     s->wait = kind;
     switch (kind) {
-        case WaitKind::Seconds: s->until = Time::timeAsDouble + amount; break;
-        case WaitKind::SecondsRealtime: s->until = Time::unscaledTimeAsDouble + amount; break;
+        case WaitKind::Seconds:
+            s->until = Time::timeAsDouble + amount;
+            break;
+        case WaitKind::SecondsRealtime:
+            s->until = Time::unscaledTimeAsDouble + amount;
+            break;
         case WaitKind::Until:
-        case WaitKind::While: s->predicate = std::move(predicate); break;
-        default: break;
+        case WaitKind::While:
+            s->predicate = std::move(predicate);
+            break;
+        default:
+            break;
     }
 }
 
@@ -165,7 +180,9 @@ void Scheduler::ResumeFixed(int64_t frame) {
     }
 }
 
-void Scheduler::SetFrame(int64_t frame) { gFrame = frame; }
+void Scheduler::SetFrame(int64_t frame) {
+    gFrame = frame;
+}
 
 size_t Scheduler::Count() {
     size_t n = 0;

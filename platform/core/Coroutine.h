@@ -34,7 +34,7 @@ class Component;
 struct CoroutineState;
 
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -81,11 +81,20 @@ public:
     explicit operator bool() const { return static_cast<bool>(handle_); }
     Handle Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     Handle handle_;
 };
 
-enum class WaitKind { None, NextFrame, Seconds, SecondsRealtime, Until, While, Sequence, FixedUpdate };
+enum class WaitKind {
+    None,
+    NextFrame,
+    Seconds,
+    SecondsRealtime,
+    Until,
+    While,
+    Sequence,
+    FixedUpdate
+};
 
 struct CoroutineState {
     Routine::Handle root;
@@ -105,7 +114,7 @@ struct CoroutineState {
 
 // Handle of a started sequence: tests true while it runs; can be awaited and stopped.
 class Coroutine {
-public:
+  public:
     Coroutine() = default;
     explicit Coroutine(std::shared_ptr<CoroutineState> s) : state_(std::move(s)) {}
     bool IsRunning() const { return state_ && !state_->finished; }
@@ -121,7 +130,7 @@ public:
     };
     Awaiter operator co_await() const noexcept { return {state_}; }
 
-private:
+  private:
     std::shared_ptr<CoroutineState> state_;
 };
 
@@ -135,18 +144,28 @@ struct WaitAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0.0, {}}; }
-inline WaitAwaiter WaitForFixedUpdate() { return {WaitKind::FixedUpdate, 0.0, {}}; }
-inline WaitAwaiter WaitForSeconds(float seconds) { return {WaitKind::Seconds, seconds, {}}; }
+inline WaitAwaiter NextFrame() {
+    return {WaitKind::NextFrame, 0.0, {}};
+}
+inline WaitAwaiter WaitForFixedUpdate() {
+    return {WaitKind::FixedUpdate, 0.0, {}};
+}
+inline WaitAwaiter WaitForSeconds(float seconds) {
+    return {WaitKind::Seconds, seconds, {}};
+}
 inline WaitAwaiter WaitForSecondsRealtime(float seconds) {
     return {WaitKind::SecondsRealtime, seconds, {}};
 }
-inline WaitAwaiter WaitUntil(std::function<bool()> p) { return {WaitKind::Until, 0.0, std::move(p)}; }
-inline WaitAwaiter WaitWhile(std::function<bool()> p) { return {WaitKind::While, 0.0, std::move(p)}; }
+inline WaitAwaiter WaitUntil(std::function<bool()> p) {
+    return {WaitKind::Until, 0.0, std::move(p)};
+}
+inline WaitAwaiter WaitWhile(std::function<bool()> p) {
+    return {WaitKind::While, 0.0, std::move(p)};
+}
 
 // The engine's list of running sequences.
 class Scheduler {
-public:
+  public:
     static Coroutine Start(Component* owner, std::string name, Routine routine);
     static void Stop(const std::shared_ptr<CoroutineState>& s);
     static void StopAll(Component* owner);

@@ -12,9 +12,15 @@ Debug::Sink& CurrentSink() {
 LogLevel gMinimum = LogLevel::Info;
 }  // namespace
 
-void Debug::Log(std::string_view m) { Write(LogLevel::Info, m); }
-void Debug::LogWarning(std::string_view m) { Write(LogLevel::Warning, m); }
-void Debug::LogError(std::string_view m) { Write(LogLevel::Error, m); }
+void Debug::Log(std::string_view m) {
+    Write(LogLevel::Info, m);
+}
+void Debug::LogWarning(std::string_view m) {
+    Write(LogLevel::Warning, m);
+}
+void Debug::LogError(std::string_view m) {
+    Write(LogLevel::Error, m);
+}
 
 void Debug::Write(LogLevel level, std::string_view m) {
     if (auto& sink = CurrentSink()) {
@@ -22,7 +28,8 @@ void Debug::Write(LogLevel level, std::string_view m) {
         return;
     }
     if (level < gMinimum) return;
-    const char* tag = level == LogLevel::Info ? "info" : (level == LogLevel::Warning ? "warning" : "error");
+    const char* tag =
+        level == LogLevel::Info ? "info" : (level == LogLevel::Warning ? "warning" : "error");
     std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(m.size()), m.data());
 }
 
@@ -32,6 +39,8 @@ Debug::Sink Debug::SetSink(Sink sink) {
     return old;
 }
 
-void Debug::SetMinimumLevel(LogLevel level) { gMinimum = level; }
+void Debug::SetMinimumLevel(LogLevel level) {
+    gMinimum = level;
+}
 
 }  // namespace platform

@@ -10,7 +10,7 @@ namespace platform {
 enum class LogLevel { Info, Warning, Error };
 
 class Debug {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Log(std::string_view message);

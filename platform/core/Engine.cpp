@@ -20,7 +20,9 @@ void Engine::AddSystem(EngineSystem* s) {
     if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
 }
 
-void Engine::RemoveSystem(EngineSystem* s) { std::erase(systems_, s); }
+void Engine::RemoveSystem(EngineSystem* s) {
+    std::erase(systems_, s);
+}
 
 // ---------------------------------------------------------------- frame
 
@@ -92,10 +94,12 @@ void Engine::RunList(int id, void (*fn)(Component*)) {
     if (l.unsorted) {
         // Only between passes: a pass walks the list by index.
         std::erase(l.items, nullptr);
-        std::stable_sort(l.items.begin(), l.items.end(), [](const Component* a, const Component* b) {
-            return a->executionOrder_ < b->executionOrder_;
-        });
-        for (size_t i = 0; i < l.items.size(); ++i) l.items[i]->listIndex_[id] = static_cast<int>(i);
+        std::stable_sort(l.items.begin(), l.items.end(),
+                         [](const Component* a, const Component* b) {
+                             return a->executionOrder_ < b->executionOrder_;
+                         });
+        for (size_t i = 0; i < l.items.size(); ++i)
+            l.items[i]->listIndex_[id] = static_cast<int>(i);
         l.unsorted = l.dirty = false;
     }
     const size_t n = l.items.size();  // components registered during the pass wait a frame
@@ -128,7 +132,8 @@ void Engine::ProcessStarts() {
 // ---------------------------------------------------------------- activation
 
 void Engine::Register(Component* c) {
-    static constexpr uint32_t kBits[kListCount] = {hook::Update, hook::LateUpdate, hook::FixedUpdate};
+    static constexpr uint32_t kBits[kListCount] = {hook::Update, hook::LateUpdate,
+                                                   hook::FixedUpdate};
     for (int id = 0; id < kListCount; ++id) {
         if (!(c->hooks_ & kBits[id]) || c->listIndex_[id] >= 0) continue;
         HookList& l = lists_[id];
@@ -208,8 +213,10 @@ void Engine::SetActiveRecursive(GameObject* go, bool parentActive) {
         Component* c = go->components_[i].get();
         if (c->constructing_ || c->destroying_) continue;
         if (now) {
-            if (!c->awoken_) Wake(c);
-            else if (c->enabled_) Enable(c);
+            if (!c->awoken_)
+                Wake(c);
+            else if (c->enabled_)
+                Enable(c);
         } else {
             Disable(c);
             Scheduler::StopAll(c);
@@ -220,7 +227,9 @@ void Engine::SetActiveRecursive(GameObject* go, bool parentActive) {
     for (Transform* t : children) SetActiveRecursive(t->gameObject(), now);
 }
 
-void Engine::BeginConstruction() { ++constructionDepth_; }
+void Engine::BeginConstruction() {
+    ++constructionDepth_;
+}
 
 void Engine::EndConstruction() {
     if (constructionDepth_ == 0 || --constructionDepth_ > 0) return;
@@ -284,8 +293,10 @@ void Engine::ProcessDestroyQueue() {
         destroyQueue_.swap(later);
         if (ready.empty()) break;
         for (auto& p : ready) {
-            if (GameObject* go = p.go.get()) DestroyNow(go);
-            else if (Component* c = p.component.get()) DestroyComponentNow(c);
+            if (GameObject* go = p.go.get())
+                DestroyNow(go);
+            else if (Component* c = p.component.get())
+                DestroyComponentNow(c);
         }
     }
 }
@@ -378,7 +389,10 @@ void Engine::Reset() {
     objects_.clear();
     objectsDirty_ = false;
     Scheduler::Clear();
-    for (auto& l : lists_) { l.items.clear(); l.dirty = l.unsorted = false; }
+    for (auto& l : lists_) {
+        l.items.clear();
+        l.dirty = l.unsorted = false;
+    }
     pendingStart_.clear();
     constructing_.clear();
     constructionDepth_ = 0;

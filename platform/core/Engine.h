@@ -19,7 +19,7 @@
 namespace platform {
 
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     virtual void OnBeginFrame() {}
     virtual void OnFixedStep(float dt) {}
@@ -31,7 +31,7 @@ public:
 };
 
 class Engine {
-public:
+  public:
     static Engine& Instance();
 
     // One frame of `unscaledDt` real seconds.
@@ -77,7 +77,7 @@ public:
     // Hooks for the scene manager, run at the end of a frame.
     std::function<void()> endOfFrameSceneStep;
 
-private:
+  private:
     Engine() = default;
     struct HookList {
         std::vector<Component*> items;
@@ -124,9 +124,15 @@ private:
 };
 
 // Free functions in the style of the engine convention.
-inline void Destroy(GameObject* go, float delay = 0.0f) { Engine::Instance().Destroy(go, delay); }
-inline void Destroy(Component* c) { Engine::Instance().Destroy(c); }
-inline void DontDestroyOnLoad(GameObject* go) { Engine::Instance().DontDestroyOnLoad(go); }
+inline void Destroy(GameObject* go, float delay = 0.0f) {
+    Engine::Instance().Destroy(go, delay);
+}
+inline void Destroy(Component* c) {
+    Engine::Instance().Destroy(c);
+}
+inline void DontDestroyOnLoad(GameObject* go) {
+    Engine::Instance().DontDestroyOnLoad(go);
+}
 
 // First active, enabled-or-not component of type T in the loaded scenes, in creation order.
 template <class T>

@@ -47,9 +47,13 @@ void LayerMask::SetLayerName(int layer, std::string name) {
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 GameObject::~GameObject() = default;
 
-GameObject* GameObject::Create(std::string name) { return Engine::Instance().CreateObject(std::move(name)); }
+GameObject* GameObject::Create(std::string name) {
+    return Engine::Instance().CreateObject(std::move(name));
+}
 
-bool GameObject::activeInHierarchy() const { return activeInHierarchyCache_; }
+bool GameObject::activeInHierarchy() const {
+    return activeInHierarchyCache_;
+}
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
@@ -81,20 +85,23 @@ void GameObject::OnParentChanged() {
 
 GameObject* GameObject::Find(std::string_view name) {
     for (auto& go : Engine::Instance().objects())
-        if (go && !go->pendingDestroy_ && go->activeInHierarchy() && go->name_ == name) return go.get();
+        if (go && !go->pendingDestroy_ && go->activeInHierarchy() && go->name_ == name)
+            return go.get();
     return nullptr;
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     for (auto& go : Engine::Instance().objects())
-        if (go && !go->pendingDestroy_ && go->activeInHierarchy() && go->tag == tag) return go.get();
+        if (go && !go->pendingDestroy_ && go->activeInHierarchy() && go->tag == tag)
+            return go.get();
     return nullptr;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
     for (auto& go : Engine::Instance().objects())
-        if (go && !go->pendingDestroy_ && go->activeInHierarchy() && go->tag == tag) out.push_back(go.get());
+        if (go && !go->pendingDestroy_ && go->activeInHierarchy() && go->tag == tag)
+            out.push_back(go.get());
     return out;
 }
 

@@ -44,7 +44,7 @@ T* CastComponent(Component* c) {
 
 // Named layers 0..31. The engine's built-in names occupy 0..5; content names the rest.
 class LayerMask {
-public:
+  public:
     static int NameToLayer(std::string_view name);
     static std::string LayerToName(int layer);
     static uint32_t GetMask(std::initializer_list<std::string_view> names);
@@ -52,7 +52,7 @@ public:
 };
 
 class GameObject : public Object {
-public:
+  public:
     // A new empty object, a root of the active scene.
     static GameObject* Create(std::string name = "GameObject");
 
@@ -113,7 +113,8 @@ public:
     }
     template <class T>
     T* GetComponentInParent() const {
-        for (const GameObject* g = this; g; g = g->transform_.parent() ? g->transform_.parent()->gameObject() : nullptr)
+        for (const GameObject* g = this; g;
+             g = g->transform_.parent() ? g->transform_.parent()->gameObject() : nullptr)
             if (T* t = g->GetComponent<T>()) return t;
         return nullptr;
     }
@@ -127,7 +128,7 @@ public:
 
     ~GameObject() override;
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     friend class Component;
@@ -155,12 +156,16 @@ private:
 };
 
 template <class T>
-T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
     return gameObject_->GetComponentInChildren<T>(includeInactive);
 }
 template <class T>
-T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
 
 }  // namespace platform

@@ -15,7 +15,20 @@ namespace platform {
 // Gamepads arrive as these keys too (see platform/device/SdlDevice.h): A is Return, the right
 // trigger Space, B Escape, Start Pause and the d-pad the arrows. New keys go last: recordings
 // store keys by number.
-enum class KeyCode { None, Escape, Space, Z, Return, Backspace, Left, Right, Up, Down, Pause, Count };
+enum class KeyCode {
+    None,
+    Escape,
+    Space,
+    Z,
+    Return,
+    Backspace,
+    Left,
+    Right,
+    Up,
+    Down,
+    Pause,
+    Count
+};
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -26,14 +39,21 @@ struct Touch {
 };
 
 struct InputEvent {
-    enum class Type : uint8_t { PointerDown, PointerMove, PointerUp, PointerCancel, KeyDown, KeyUp };
+    enum class Type : uint8_t {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        PointerCancel,
+        KeyDown,
+        KeyUp
+    };
     Type type;
     Vector2 position;  // pointer events
     KeyCode key = KeyCode::None;
 };
 
 class Input {
-public:
+  public:
     // --- game side ---
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButton(int button);

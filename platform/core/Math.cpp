@@ -5,34 +5,45 @@ namespace platform {
 namespace {
 // Ken Perlin's reference permutation, repeated once so lookups need no wrap.
 const uint8_t kPerm[256] = {
-    151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,
-    103, 30,  69,  142, 8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,
-    0,   26,  197, 62,  94,  252, 219, 203, 117, 35,  11,  32,  57,  177, 33,  88,  237, 149,
-    56,  87,  174, 20,  125, 136, 171, 168, 68,  175, 74,  165, 71,  134, 139, 48,  27,  166,
-    77,  146, 158, 231, 83,  111, 229, 122, 60,  211, 133, 230, 220, 105, 92,  41,  55,  46,
-    245, 40,  244, 102, 143, 54,  65,  25,  63,  161, 1,   216, 80,  73,  209, 76,  132, 187,
-    208, 89,  18,  169, 200, 196, 135, 130, 116, 188, 159, 86,  164, 100, 109, 198, 173, 186,
-    3,   64,  52,  217, 226, 250, 124, 123, 5,   202, 38,  147, 118, 126, 255, 82,  85,  212,
-    207, 206, 59,  227, 47,  16,  58,  17,  182, 189, 28,  42,  223, 183, 170, 213, 119, 248,
-    152, 2,   44,  154, 163, 70,  221, 153, 101, 155, 167, 43,  172, 9,   129, 22,  39,  253,
-    19,  98,  108, 110, 79,  113, 224, 232, 178, 185, 112, 104, 218, 246, 97,  228, 251, 34,
-    242, 193, 238, 210, 144, 12,  191, 179, 162, 241, 81,  51,  145, 235, 249, 14,  239, 107,
-    49,  192, 214, 31,  181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,
-    150, 254, 138, 236, 205, 93,  222, 114, 67,  29,  24,  72,  243, 141, 128, 195, 78,  66,
-    215, 61,  156, 180};
+    151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103,
+    30,  69,  142, 8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,
+    197, 62,  94,  252, 219, 203, 117, 35,  11,  32,  57,  177, 33,  88,  237, 149, 56,  87,  174,
+    20,  125, 136, 171, 168, 68,  175, 74,  165, 71,  134, 139, 48,  27,  166, 77,  146, 158, 231,
+    83,  111, 229, 122, 60,  211, 133, 230, 220, 105, 92,  41,  55,  46,  245, 40,  244, 102, 143,
+    54,  65,  25,  63,  161, 1,   216, 80,  73,  209, 76,  132, 187, 208, 89,  18,  169, 200, 196,
+    135, 130, 116, 188, 159, 86,  164, 100, 109, 198, 173, 186, 3,   64,  52,  217, 226, 250, 124,
+    123, 5,   202, 38,  147, 118, 126, 255, 82,  85,  212, 207, 206, 59,  227, 47,  16,  58,  17,
+    182, 189, 28,  42,  223, 183, 170, 213, 119, 248, 152, 2,   44,  154, 163, 70,  221, 153, 101,
+    155, 167, 43,  172, 9,   129, 22,  39,  253, 19,  98,  108, 110, 79,  113, 224, 232, 178, 185,
+    112, 104, 218, 246, 97,  228, 251, 34,  242, 193, 238, 210, 144, 12,  191, 179, 162, 241, 81,
+    51,  145, 235, 249, 14,  239, 107, 49,  192, 214, 31,  181, 199, 106, 157, 184, 84,  204, 176,
+    115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114, 67,  29,  24,  72,  243,
+    141, 128, 195, 78,  66,  215, 61,  156, 180};
 
-inline int P(int i) { return kPerm[i & 255]; }
-inline float Fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+inline int P(int i) {
+    return kPerm[i & 255];
+}
+inline float Fade(float t) {
+    return t * t * t * (t * (t * 6 - 15) + 10);
+}
 inline float Grad(int hash, float x, float y) {
     switch (hash & 7) {
-        case 0: return x + y;
-        case 1: return -x + y;
-        case 2: return x - y;
-        case 3: return -x - y;
-        case 4: return x;
-        case 5: return -x;
-        case 6: return y;
-        default: return -y;
+        case 0:
+            return x + y;
+        case 1:
+            return -x + y;
+        case 2:
+            return x - y;
+        case 3:
+            return -x - y;
+        case 4:
+            return x;
+        case 5:
+            return -x;
+        case 6:
+            return y;
+        default:
+            return -y;
     }
 }
 }  // namespace
@@ -88,12 +99,16 @@ Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
     t = Mathf::Clamp01(t);
     float d = Dot(a, b);
-    if (d < 0) { b = {-b.x, -b.y, -b.z, -b.w}; d = -d; }
+    if (d < 0) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+        d = -d;
+    }
     if (d > 0.9995f) return Lerp(a, b, t);
     float th = std::acos(d), s = std::sin(th);
     float wa = std::sin((1 - t) * th) / s, wb = std::sin(t * th) / s;
     return Quaternion(a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb,
-                      a.w * wa + b.w * wb).normalized();
+                      a.w * wa + b.w * wb)
+        .normalized();
 }
 
 float Quaternion::Angle(Quaternion a, Quaternion b) {
@@ -108,8 +123,8 @@ Quaternion Quaternion::LookRotation(Vector3 f, Vector3 up) {
     if (r.sqrMagnitude() == 0) r = Vector3::right();
     Vector3 u = Vector3::Cross(f, r);
     // Rotation matrix columns r, u, f to quaternion.
-    float m00 = r.x, m01 = u.x, m02 = f.x, m10 = r.y, m11 = u.y, m12 = f.y, m20 = r.z,
-          m21 = u.z, m22 = f.z;
+    float m00 = r.x, m01 = u.x, m02 = f.x, m10 = r.y, m11 = u.y, m12 = f.y, m20 = r.z, m21 = u.z,
+          m22 = f.z;
     float tr = m00 + m11 + m22;
     Quaternion q;
     if (tr > 0) {
@@ -171,14 +186,30 @@ Color Color::HSVToRGB(float h, float s, float v, bool hdr) {
     float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     Color c;
     switch (i) {
-        case 0: c = {v, t, p}; break;
-        case 1: c = {q, v, p}; break;
-        case 2: c = {p, v, t}; break;
-        case 3: c = {p, q, v}; break;
-        case 4: c = {t, p, v}; break;
-        default: c = {v, p, q}; break;
+        case 0:
+            c = {v, t, p};
+            break;
+        case 1:
+            c = {q, v, p};
+            break;
+        case 2:
+            c = {p, v, t};
+            break;
+        case 3:
+            c = {p, q, v};
+            break;
+        case 4:
+            c = {t, p, v};
+            break;
+        default:
+            c = {v, p, q};
+            break;
     }
-    if (!hdr) { c.r = Mathf::Clamp01(c.r); c.g = Mathf::Clamp01(c.g); c.b = Mathf::Clamp01(c.b); }
+    if (!hdr) {
+        c.r = Mathf::Clamp01(c.r);
+        c.g = Mathf::Clamp01(c.g);
+        c.b = Mathf::Clamp01(c.b);
+    }
     return c;
 }
 
@@ -187,10 +218,16 @@ void Color::RGBToHSV(Color c, float& h, float& s, float& v) {
     float d = mx - mn;
     v = mx;
     s = mx > 0 ? d / mx : 0;
-    if (d <= 0) { h = 0; return; }
-    if (mx == c.r) h = (c.g - c.b) / d + (c.g < c.b ? 6.0f : 0.0f);
-    else if (mx == c.g) h = (c.b - c.r) / d + 2.0f;
-    else h = (c.r - c.g) / d + 4.0f;
+    if (d <= 0) {
+        h = 0;
+        return;
+    }
+    if (mx == c.r)
+        h = (c.g - c.b) / d + (c.g < c.b ? 6.0f : 0.0f);
+    else if (mx == c.g)
+        h = (c.b - c.r) / d + 2.0f;
+    else
+        h = (c.r - c.g) / d + 4.0f;
     h /= 6.0f;
 }
 
@@ -198,26 +235,45 @@ Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion q, Vector3 s) {
     Matrix4x4 r;
     float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z, xy = q.x * q.y, xz = q.x * q.z,
           yz = q.y * q.z, wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    r(0, 0) = (1 - 2 * (yy + zz)) * s.x; r(0, 1) = 2 * (xy - wz) * s.y; r(0, 2) = 2 * (xz + wy) * s.z;
-    r(1, 0) = 2 * (xy + wz) * s.x; r(1, 1) = (1 - 2 * (xx + zz)) * s.y; r(1, 2) = 2 * (yz - wx) * s.z;
-    r(2, 0) = 2 * (xz - wy) * s.x; r(2, 1) = 2 * (yz + wx) * s.y; r(2, 2) = (1 - 2 * (xx + yy)) * s.z;
-    r(0, 3) = t.x; r(1, 3) = t.y; r(2, 3) = t.z;
-    r(3, 0) = 0; r(3, 1) = 0; r(3, 2) = 0; r(3, 3) = 1;
+    r(0, 0) = (1 - 2 * (yy + zz)) * s.x;
+    r(0, 1) = 2 * (xy - wz) * s.y;
+    r(0, 2) = 2 * (xz + wy) * s.z;
+    r(1, 0) = 2 * (xy + wz) * s.x;
+    r(1, 1) = (1 - 2 * (xx + zz)) * s.y;
+    r(1, 2) = 2 * (yz - wx) * s.z;
+    r(2, 0) = 2 * (xz - wy) * s.x;
+    r(2, 1) = 2 * (yz + wx) * s.y;
+    r(2, 2) = (1 - 2 * (xx + yy)) * s.z;
+    r(0, 3) = t.x;
+    r(1, 3) = t.y;
+    r(2, 3) = t.z;
+    r(3, 0) = 0;
+    r(3, 1) = 0;
+    r(3, 2) = 0;
+    r(3, 3) = 1;
     return r;
 }
 
 Matrix4x4 Matrix4x4::Ortho(float l, float r, float b, float t, float n, float f) {
     Matrix4x4 m;
-    m(0, 0) = 2 / (r - l); m(1, 1) = 2 / (t - b); m(2, 2) = -2 / (f - n);
-    m(0, 3) = -(r + l) / (r - l); m(1, 3) = -(t + b) / (t - b); m(2, 3) = -(f + n) / (f - n);
+    m(0, 0) = 2 / (r - l);
+    m(1, 1) = 2 / (t - b);
+    m(2, 2) = -2 / (f - n);
+    m(0, 3) = -(r + l) / (r - l);
+    m(1, 3) = -(t + b) / (t - b);
+    m(2, 3) = -(f + n) / (f - n);
     return m;
 }
 
 Matrix4x4 Matrix4x4::Perspective(float fovDeg, float aspect, float n, float f) {
     Matrix4x4 m;
     float c = 1.0f / std::tan(fovDeg * Mathf::Deg2Rad * 0.5f);
-    m(0, 0) = c / aspect; m(1, 1) = c; m(2, 2) = -(f + n) / (f - n); m(2, 3) = -2 * f * n / (f - n);
-    m(3, 2) = -1; m(3, 3) = 0;
+    m(0, 0) = c / aspect;
+    m(1, 1) = c;
+    m(2, 2) = -(f + n) / (f - n);
+    m(2, 3) = -2 * f * n / (f - n);
+    m(3, 2) = -1;
+    m(3, 3) = 0;
     return m;
 }
 
@@ -248,14 +304,16 @@ Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
 
 Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
     const Matrix4x4& a = *this;
-    return {a(0, 0) * v.x + a(0, 1) * v.y + a(0, 2) * v.z, a(1, 0) * v.x + a(1, 1) * v.y + a(1, 2) * v.z,
+    return {a(0, 0) * v.x + a(0, 1) * v.y + a(0, 2) * v.z,
+            a(1, 0) * v.x + a(1, 1) * v.y + a(1, 2) * v.z,
             a(2, 0) * v.x + a(2, 1) * v.y + a(2, 2) * v.z};
 }
 
 Vector4 Matrix4x4::operator*(Vector4 v) const {
     const Matrix4x4& a = *this;
     float in[4] = {v.x, v.y, v.z, v.w}, out[4];
-    for (int r = 0; r < 4; ++r) out[r] = a(r, 0) * in[0] + a(r, 1) * in[1] + a(r, 2) * in[2] + a(r, 3) * in[3];
+    for (int r = 0; r < 4; ++r)
+        out[r] = a(r, 0) * in[0] + a(r, 1) * in[1] + a(r, 2) * in[2] + a(r, 3) * in[3];
     return {out[0], out[1], out[2], out[3]};
 }
 

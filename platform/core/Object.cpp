@@ -8,7 +8,9 @@ size_t gLive = 0;
 }  // namespace
 
 Object::Object() : handle_(ObjectTable::Add(this)), instanceId_(gNextInstanceId++) {}
-Object::~Object() { ObjectTable::Remove(handle_); }
+Object::~Object() {
+    ObjectTable::Remove(handle_);
+}
 
 std::vector<ObjectTable::Slot>& ObjectTable::Slots() {
     static std::vector<Slot> slots(1);  // slot 0 stays empty: it is "none"
@@ -38,7 +40,8 @@ Handle ObjectTable::Add(Object* o) {
 
 void ObjectTable::Remove(Handle h) {
     auto& slots = Slots();
-    if (h.index == 0 || h.index >= slots.size() || slots[h.index].generation != h.generation) return;
+    if (h.index == 0 || h.index >= slots.size() || slots[h.index].generation != h.generation)
+        return;
     slots[h.index].object = nullptr;
     // Generation 0 is never handed out, so a wrapped counter cannot revive "none".
     if (++slots[h.index].generation == 0) slots[h.index].generation = 1;
@@ -46,6 +49,8 @@ void ObjectTable::Remove(Handle h) {
     --gLive;
 }
 
-size_t ObjectTable::LiveCount() { return gLive; }
+size_t ObjectTable::LiveCount() {
+    return gLive;
+}
 
 }  // namespace platform

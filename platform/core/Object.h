@@ -15,7 +15,7 @@ struct Handle {
 };
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -25,7 +25,7 @@ public:
     // Unique for the life of the process; never reused, unlike slots.
     int64_t GetInstanceID() const { return instanceId_; }
 
-private:
+  private:
     Handle handle_;
     int64_t instanceId_;
 };
@@ -33,7 +33,7 @@ private:
 // The slot table behind every handle. A slot's generation moves on when its object dies, so
 // old handles stop resolving.
 class ObjectTable {
-public:
+  public:
     static Handle Add(Object* o);
     static void Remove(Handle h);
     static Object* Get(Handle h) {
@@ -44,7 +44,7 @@ public:
     }
     static size_t LiveCount();
 
-private:
+  private:
     struct Slot {
         Object* object = nullptr;
         uint32_t generation = 1;

@@ -30,15 +30,21 @@ void Random::InitState(uint64_t seed) {
     gSeed = seed;
     gRng.Seed(seed);
 }
-uint64_t Random::seed() { return gSeed; }
-uint32_t Random::NextUInt() { return gRng.Next(); }
+uint64_t Random::seed() {
+    return gSeed;
+}
+uint32_t Random::NextUInt() {
+    return gRng.Next();
+}
 
 float Random::value() {
     // 24 bits over [0, 2^24 - 1] inclusive keeps 1.0 reachable.
     return static_cast<float>(gRng.Next() >> 8) / 16777215.0f;
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
@@ -46,7 +52,8 @@ int Random::Range(int min, int max) {
     // Rejection sampling: no modulo bias.
     uint32_t limit = UINT32_MAX - UINT32_MAX % span;
     uint32_t r;
-    do r = gRng.Next(); while (r >= limit);
+    do r = gRng.Next();
+    while (r >= limit);
     return static_cast<int>(static_cast<int64_t>(min) + r % span);
 }
 
@@ -76,7 +83,8 @@ Quaternion Random::rotation() {
     return Quaternion::Euler(Range(0.0f, 360.0f), Range(0.0f, 360.0f), Range(0.0f, 360.0f));
 }
 
-Color Random::ColorHSV(float h0, float h1, float s0, float s1, float v0, float v1, float a0, float a1) {
+Color Random::ColorHSV(float h0, float h1, float s0, float s1, float v0, float v1, float a0,
+                       float a1) {
     float h = Mathf::Lerp(h0, h1, value());
     float s = Mathf::Lerp(s0, s1, value());
     float v = Mathf::Lerp(v0, v1, value());

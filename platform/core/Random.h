@@ -7,7 +7,7 @@
 namespace platform {
 
 class Random {
-public:
+  public:
     static void InitState(uint64_t seed);
     static uint64_t seed();
 

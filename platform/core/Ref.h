@@ -12,13 +12,12 @@ namespace platform {
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : handle_(p ? static_cast<const Object*>(p)->handle() : Handle{}) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const { return static_cast<T*>(ObjectTable::Get(handle_)); }
     operator T*() const { return get(); }
@@ -39,7 +38,7 @@ public:
     bool operator==(const T* p) const { return get() == p; }
     bool operator==(T* p) const { return get() == p; }
 
-private:
+  private:
     Handle handle_;
 };
 

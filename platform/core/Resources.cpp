@@ -14,7 +14,8 @@ std::map<std::string, std::unique_ptr<Prefab>>& Registry() {
     return r;
 }
 
-GameObject* Make(const Prefab* prefab, Transform* parent, const Vector3* pos, const Quaternion* rot) {
+GameObject* Make(const Prefab* prefab, Transform* parent, const Vector3* pos,
+                 const Quaternion* rot) {
     if (!prefab) {
         Debug::LogError("The object you want to instantiate is null.");
         return nullptr;
@@ -46,7 +47,9 @@ const Prefab* Resources::Load(const std::string& path) {
     return it->second.get();
 }
 
-bool Resources::Has(const std::string& path) { return Registry().count(path) != 0; }
+bool Resources::Has(const std::string& path) {
+    return Registry().count(path) != 0;
+}
 
 std::vector<std::string> Resources::RegisteredPaths() {
     std::vector<std::string> paths;
@@ -54,9 +57,14 @@ std::vector<std::string> Resources::RegisteredPaths() {
     return paths;
 }
 
-GameObject* Instantiate(const Prefab* prefab) { return Make(prefab, nullptr, nullptr, nullptr); }
-GameObject* Instantiate(const Prefab* prefab, Transform* parent) { return Make(prefab, parent, nullptr, nullptr); }
-GameObject* Instantiate(const Prefab* prefab, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject* Instantiate(const Prefab* prefab) {
+    return Make(prefab, nullptr, nullptr, nullptr);
+}
+GameObject* Instantiate(const Prefab* prefab, Transform* parent) {
+    return Make(prefab, parent, nullptr, nullptr);
+}
+GameObject* Instantiate(const Prefab* prefab, Vector3 position, Quaternion rotation,
+                        Transform* parent) {
     return Make(prefab, parent, &position, &rotation);
 }
 

@@ -11,21 +11,23 @@
 namespace platform {
 
 class Prefab {
-public:
+  public:
     using Builder = std::function<void(GameObject& root)>;
     Prefab(std::string path, std::string name, Builder b)
         : path_(std::move(path)), name_(std::move(name)), build_(std::move(b)) {}
     const std::string& path() const { return path_; }
     const std::string& name() const { return name_; }
-    void Build(GameObject& root) const { if (build_) build_(root); }
+    void Build(GameObject& root) const {
+        if (build_) build_(root);
+    }
 
-private:
+  private:
     std::string path_, name_;
     Builder build_;
 };
 
 class Resources {
-public:
+  public:
     // The template's root is named after the last path segment unless a name is given.
     static void Register(const std::string& path, Prefab::Builder builder, std::string name = {});
     // The template at `path`, or null with a logged error.

@@ -70,11 +70,11 @@ bool SceneManager::Register(std::string name, int buildIndex, Builder builder) {
             return true;
         }
         if (e.name == name || e.buildIndex == buildIndex) {
-            Debug::LogError("Scene '" + name + "' (build index " + std::to_string(buildIndex) +
-                            ") is not registered: " +
-                            (e.name == name ? "that name" : "that build index") +
-                            " is already the scene '" + e.name + "' (build index " +
-                            std::to_string(e.buildIndex) + ")");
+            Debug::LogError(
+                "Scene '" + name + "' (build index " + std::to_string(buildIndex) +
+                ") is not registered: " + (e.name == name ? "that name" : "that build index") +
+                " is already the scene '" + e.name + "' (build index " +
+                std::to_string(e.buildIndex) + ")");
             return false;
         }
     }
@@ -82,7 +82,9 @@ bool SceneManager::Register(std::string name, int buildIndex, Builder builder) {
     return true;
 }
 
-bool SceneManager::Has(const std::string& name) { return FindByName(name) != nullptr; }
+bool SceneManager::Has(const std::string& name) {
+    return FindByName(name) != nullptr;
+}
 
 int SceneManager::sceneCountInBuildSettings() {
     int n = 0;
@@ -124,7 +126,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
     const Entry* e = FindByName(name);
     if (!e) {
-        Debug::LogError("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
+        Debug::LogError("Scene '" + name +
+                        "' couldn't be loaded because it has not been added to the build settings");
         auto op = std::make_shared<AsyncOperation>();
         op->done_ = true;
         op->progress_ = 1.0f;
@@ -156,8 +159,12 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
     return e && LoadSceneNow(e->buildIndex);
 }
 
-Scene SceneManager::GetActiveScene() { return S().active; }
-const std::vector<std::string>& SceneManager::history() { return S().history; }
+Scene SceneManager::GetActiveScene() {
+    return S().active;
+}
+const std::vector<std::string>& SceneManager::history() {
+    return S().history;
+}
 
 void SceneManager::AddSceneLoadedListener(std::function<void(const Scene&)> fn) {
     S().listeners.push_back(std::move(fn));
@@ -184,7 +191,9 @@ void SceneManager::EndOfFrame() {
     op->done_ = true;
 }
 
-void SceneManager::CancelPendingLoads() { S().loads.clear(); }
+void SceneManager::CancelPendingLoads() {
+    S().loads.clear();
+}
 
 void SceneManager::ResetState() {
     S().loads.clear();
@@ -193,6 +202,8 @@ void SceneManager::ResetState() {
     S().listeners.clear();
 }
 
-void SceneManager::ClearRegistry() { S().registry.clear(); }
+void SceneManager::ClearRegistry() {
+    S().registry.clear();
+}
 
 }  // namespace platform

@@ -20,7 +20,7 @@ struct Scene {
 };
 
 class AsyncOperation {
-public:
+  public:
     bool allowSceneActivation = true;
     // Work the load must do before its scene may activate (assets a loading screen brings in),
     // one step at the end of each frame, returning the fraction of it done (1 when finished).
@@ -29,7 +29,7 @@ public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
 
-private:
+  private:
     friend class SceneManager;
     float progress_ = 0.0f;
     bool done_ = false;
@@ -37,7 +37,7 @@ private:
 };
 
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void()>;
     // Adds a scene. A name or a build index that another scene already holds is refused with
     // an error naming both (a second scene at a taken index would quietly never be reached, or

@@ -9,7 +9,7 @@
 namespace platform {
 
 class Stats {
-public:
+  public:
     // A provider that returns a discarded value (nlohmann::json::value_t::discarded) leaves its
     // field out of this run's figures.
     using Provider = std::function<nlohmann::json()>;

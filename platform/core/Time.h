@@ -6,13 +6,13 @@
 namespace platform {
 
 struct Time {
-    static inline float deltaTime = 0.0f;          // scaled; the fixed step inside FixedUpdate
+    static inline float deltaTime = 0.0f;  // scaled; the fixed step inside FixedUpdate
     static inline float unscaledDeltaTime = 0.0f;
-    static inline float timeScale = 1.0f;          // 0 allowed: scaled time stops
-    static inline float fixedDeltaTime = 0.02f;    // scaled length of one physics step
+    static inline float timeScale = 1.0f;        // 0 allowed: scaled time stops
+    static inline float fixedDeltaTime = 0.02f;  // scaled length of one physics step
     static inline float fixedUnscaledDeltaTime = 0.02f;
     static inline float maximumDeltaTime = 1.0f / 3.0f;  // cap on one frame's unscaled step
-    static inline float time = 0.0f;               // scaled seconds since start
+    static inline float time = 0.0f;                     // scaled seconds since start
     static inline float unscaledTime = 0.0f;
     static inline float fixedTime = 0.0f;
     static inline float realtimeSinceStartup = 0.0f;
@@ -25,7 +25,9 @@ struct Time {
 
     // Real seconds of this frame whatever the time scale: the frame time divided by the time
     // scale, or the unscaled frame time while the scale is 0.
-    static float realDeltaTime() { return timeScale > 0.0f ? deltaTime / timeScale : unscaledDeltaTime; }
+    static float realDeltaTime() {
+        return timeScale > 0.0f ? deltaTime / timeScale : unscaledDeltaTime;
+    }
 };
 
 }  // namespace platform

@@ -36,7 +36,8 @@ State& S() {
 }
 
 double SystemUtc() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 NetworkReachability SystemReachability() {
@@ -46,10 +47,12 @@ NetworkReachability SystemReachability() {
     if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
     bool up = false;
     for (ifaddrs* a = list; a; a = a->ifa_next)
-        if (a->ifa_addr && (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK))
+        if (a->ifa_addr && (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) &&
+            !(a->ifa_flags & IFF_LOOPBACK))
             up = true;
     freeifaddrs(list);
-    return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+    return up ? NetworkReachability::ReachableViaLocalAreaNetwork
+              : NetworkReachability::NotReachable;
 }
 
 void Observe(double reading) {
@@ -83,7 +86,9 @@ void WallClock::UseVirtual(double startUtc, double step, NetworkReachability rea
     s.frameReachability.reset();
 }
 
-bool WallClock::isVirtual() { return !S().real; }
+bool WallClock::isVirtual() {
+    return !S().real;
+}
 
 double WallClock::FrameTime(int64_t frame) {
     State& s = S();
@@ -97,7 +102,9 @@ double WallClock::FrameTime(int64_t frame) {
     return scripted ? *scripted : s.step;
 }
 
-void WallClock::RestartFrameTimer() { S().lastFrame = Steady::now(); }
+void WallClock::RestartFrameTimer() {
+    S().lastFrame = Steady::now();
+}
 
 void WallClock::BeginFrame(int64_t frame, double dt) {
     State& s = S();
@@ -127,7 +134,8 @@ std::chrono::system_clock::time_point WallClock::Now() {
     using namespace std::chrono;
     // Whole microseconds: exact in a double for any date of this era, so a time stamp to the
     // millisecond reads back as it was set.
-    return system_clock::time_point(duration_cast<system_clock::duration>(microseconds(std::llround(UtcSeconds() * 1e6))));
+    return system_clock::time_point(
+        duration_cast<system_clock::duration>(microseconds(std::llround(UtcSeconds() * 1e6))));
 }
 
 NetworkReachability WallClock::Reachability() {
@@ -137,7 +145,8 @@ NetworkReachability WallClock::Reachability() {
         if (!s.frameReachability) s.frameReachability = SystemReachability();
         r = *s.frameReachability;
     } else if (s.script) {
-        if (std::optional<NetworkReachability> scripted = s.script->Reachability(s.frame)) r = *scripted;
+        if (std::optional<NetworkReachability> scripted = s.script->Reachability(s.frame))
+            r = *scripted;
     }
     if (s.observer && s.reportedReachability != r) {
         s.reportedReachability = r;
@@ -146,13 +155,21 @@ NetworkReachability WallClock::Reachability() {
     return r;
 }
 
-double WallClock::startUtc() { return S().start; }
+double WallClock::startUtc() {
+    return S().start;
+}
 
-void WallClock::Advance(double seconds) { S().wall += seconds; }
+void WallClock::Advance(double seconds) {
+    S().wall += seconds;
+}
 
-void WallClock::SetReachability(NetworkReachability r) { S().reachability = r; }
+void WallClock::SetReachability(NetworkReachability r) {
+    S().reachability = r;
+}
 
-void WallClock::SetScript(const WallClockScript* script) { S().script = script; }
+void WallClock::SetScript(const WallClockScript* script) {
+    S().script = script;
+}
 
 void WallClock::SetObserver(WallClockObserver* observer) {
     State& s = S();
@@ -161,6 +178,8 @@ void WallClock::SetObserver(WallClockObserver* observer) {
     s.reportedReachability.reset();
 }
 
-void WallClock::Reset() { S() = State{}; }
+void WallClock::Reset() {
+    S() = State{};
+}
 
 }  // namespace platform

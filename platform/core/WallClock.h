@@ -18,7 +18,7 @@ namespace platform {
 
 // What a recorder is told and what a replay supplies, frame by frame.
 class WallClockScript {
-public:
+  public:
     virtual ~WallClockScript() = default;
     // The recorded length of `frame`, if the recording has one.
     virtual std::optional<double> FrameTime(int64_t frame) const = 0;
@@ -29,18 +29,19 @@ public:
 };
 
 class WallClockObserver {
-public:
+  public:
     virtual ~WallClockObserver() = default;
     virtual void OnReading(int64_t frame, double utcSeconds) = 0;
     virtual void OnReachability(int64_t frame, NetworkReachability r) = 0;
 };
 
 class WallClock {
-public:
+  public:
     // 2026-01-01 00:00 UTC: where a virtual clock starts unless told otherwise.
     static constexpr double kVirtualStart = 1767225600.0;
     // A headless run answers as a desktop with a network would.
-    static constexpr NetworkReachability kVirtualReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    static constexpr NetworkReachability kVirtualReachability =
+        NetworkReachability::ReachableViaLocalAreaNetwork;
 
     static void UseReal();
     static void UseVirtual(double startUtc = kVirtualStart, double step = 1.0 / 40.0,

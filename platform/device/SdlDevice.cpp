@@ -18,24 +18,36 @@ Vector2 ToScreen(SDL_Window* w, int x, int y) {
     if (w) SDL_GetWindowSize(w, &ww, &wh);
     float sx = ww > 0 ? static_cast<float>(Screen::width) / static_cast<float>(ww) : 1.0f;
     float sy = wh > 0 ? static_cast<float>(Screen::height) / static_cast<float>(wh) : 1.0f;
-    return {static_cast<float>(x) * sx, static_cast<float>(Screen::height) - static_cast<float>(y) * sy};
+    return {static_cast<float>(x) * sx,
+            static_cast<float>(Screen::height) - static_cast<float>(y) * sy};
 }
 
 KeyCode MapKey(SDL_Keycode k) {
     switch (k) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return KeyCode::Escape;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_z: return KeyCode::Z;
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_z:
+            return KeyCode::Z;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_PAUSE: return KeyCode::Pause;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_LEFT: return KeyCode::Left;
-        case SDLK_RIGHT: return KeyCode::Right;
-        case SDLK_UP: return KeyCode::Up;
-        case SDLK_DOWN: return KeyCode::Down;
-        default: return KeyCode::None;
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_PAUSE:
+            return KeyCode::Pause;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        default:
+            return KeyCode::None;
     }
 }
 
@@ -95,8 +107,12 @@ void OnWindowEvent(SdlDevice& device, const SDL_WindowEvent& e) {
             Application::isFocused = true;
             Engine::Instance().SetFocus(true);
             break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: LoseFocus(); break;
-        case SDL_WINDOWEVENT_MOVED: device.NoteWindow(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            LoseFocus();
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            device.NoteWindow();
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             SDL_Window* w = SDL_GetWindowFromID(e.windowID);
             int pw = e.data1, ph = e.data2;
@@ -114,8 +130,11 @@ void OnWindowEvent(SdlDevice& device, const SDL_WindowEvent& e) {
             LoseFocus();
             Engine::Instance().SetPause(true);
             break;
-        case SDL_WINDOWEVENT_RESTORED: Engine::Instance().SetPause(false); break;
-        default: break;
+        case SDL_WINDOWEVENT_RESTORED:
+            Engine::Instance().SetPause(false);
+            break;
+        default:
+            break;
     }
 }
 
@@ -123,7 +142,8 @@ void OnKeyDown(SdlDevice& device, const SDL_KeyboardEvent& e) {
     if (e.repeat) return;
     // F11 and Alt+Enter switch full screen; that Enter is no key of the game's.
     if (e.keysym.sym == SDLK_F11 ||
-        ((e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER) && (e.keysym.mod & KMOD_ALT))) {
+        ((e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER) &&
+         (e.keysym.mod & KMOD_ALT))) {
         device.ToggleFullScreen();
         return;
     }
@@ -140,7 +160,9 @@ void SdlDevice::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: Application::Quit(); break;
+            case SDL_QUIT:
+                Application::Quit();
+                break;
             case SDL_DROPFILE:
                 if (e.drop.file) {
                     if (onFileDropped) onFileDropped(e.drop.file);
@@ -158,12 +180,18 @@ void SdlDevice::PumpEvents() {
             case SDL_MOUSEMOTION:
                 Input::PointerMove(PointerAt(e.motion.windowID, e.motion.x, e.motion.y));
                 break;
-            case SDL_KEYDOWN: OnKeyDown(*this, e.key); break;
+            case SDL_KEYDOWN:
+                OnKeyDown(*this, e.key);
+                break;
             case SDL_KEYUP:
                 if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) Input::KeyUp(k);
                 break;
-            case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
-            case SDL_CONTROLLERDEVICEREMOVED: ClosePad(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEADDED:
+                OpenPad(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                ClosePad(e.cdevice.which);
+                break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
                 if (auto it = pads_.find(e.cbutton.which); it != pads_.end())
@@ -171,10 +199,14 @@ void SdlDevice::PumpEvents() {
                         PadKey(it->second, k, e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             case SDL_CONTROLLERAXISMOTION:
-                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) TriggerMoved(e.caxis.which, e.caxis.value);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+                    TriggerMoved(e.caxis.which, e.caxis.value);
                 break;
-            case SDL_WINDOWEVENT: OnWindowEvent(*this, e.window); break;
-            default: break;
+            case SDL_WINDOWEVENT:
+                OnWindowEvent(*this, e.window);
+                break;
+            default:
+                break;
         }
     }
 }
@@ -184,32 +216,46 @@ void SdlDevice::TriggerMoved(int instanceId, int value) {
     if (it == pads_.end()) return;
     // Two thresholds, so a trigger resting near one does not chatter.
     Pad& pad = it->second;
-    if (!pad.triggerHeld && value > 16000) pad.triggerHeld = true, PadKey(pad, KeyCode::Space, true);
-    else if (pad.triggerHeld && value < 8000) pad.triggerHeld = false, PadKey(pad, KeyCode::Space, false);
+    if (!pad.triggerHeld && value > 16000)
+        pad.triggerHeld = true, PadKey(pad, KeyCode::Space, true);
+    else if (pad.triggerHeld && value < 8000)
+        pad.triggerHeld = false, PadKey(pad, KeyCode::Space, false);
 }
 
 KeyCode SdlDevice::GamepadButtonKey(int b) {
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: return KeyCode::Return;
-        case SDL_CONTROLLER_BUTTON_B: return KeyCode::Escape;
-        case SDL_CONTROLLER_BUTTON_START: return KeyCode::Pause;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyCode::Up;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyCode::Down;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::Left;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::Right;
-        default: return KeyCode::None;
+        case SDL_CONTROLLER_BUTTON_A:
+            return KeyCode::Return;
+        case SDL_CONTROLLER_BUTTON_B:
+            return KeyCode::Escape;
+        case SDL_CONTROLLER_BUTTON_START:
+            return KeyCode::Pause;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return KeyCode::Up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return KeyCode::Down;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return KeyCode::Left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return KeyCode::Right;
+        default:
+            return KeyCode::None;
     }
 }
 
 void SdlDevice::PadKey(Pad& pad, KeyCode key, bool down) {
     auto it = std::find(pad.held.begin(), pad.held.end(), key);
     if (down == (it != pad.held.end())) return;
-    if (down) pad.held.push_back(key);
-    else pad.held.erase(it);
+    if (down)
+        pad.held.push_back(key);
+    else
+        pad.held.erase(it);
     // Another pad (or the keyboard's own key) may hold the same key; the engine's key state
     // ignores a second press of a held key and a release of a free one.
-    if (down) Input::KeyDown(key);
-    else Input::KeyUp(key);
+    if (down)
+        Input::KeyDown(key);
+    else
+        Input::KeyUp(key);
 }
 
 void SdlDevice::OpenPad(int deviceIndex) {
@@ -260,8 +306,10 @@ std::optional<WindowPlacement> SdlDevice::CurrentPlacement() const {
     WindowPlacement p;
     p.fullScreen = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
     // A window that opened in full screen has no size of its own yet: none is reported.
-    if (windowed_) p = *windowed_, p.fullScreen = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
-    else if (!p.fullScreen) SDL_GetWindowSize(w, &p.width, &p.height);
+    if (windowed_)
+        p = *windowed_, p.fullScreen = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
+    else if (!p.fullScreen)
+        SDL_GetWindowSize(w, &p.width, &p.height);
     return p;
 }
 
@@ -269,7 +317,8 @@ void SdlDevice::NoteWindow() {
     SDL_Window* w = CurrentWindow();
     if (!w) return;
     // Full screen's size and place are the display's: what is kept is the window's own.
-    if (!(SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) {
+    if (!(SDL_GetWindowFlags(w) &
+          (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) {
         WindowPlacement p;
         SDL_GetWindowSize(w, &p.width, &p.height);
         int x = 0, y = 0;
@@ -290,7 +339,8 @@ void SdlDevice::ToggleFullScreen() {
 }
 
 void SdlDevice::SetFullScreen(bool fullScreen) {
-    if (SDL_Window* w = CurrentWindow()) SDL_SetWindowFullscreen(w, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (SDL_Window* w = CurrentWindow())
+        SDL_SetWindowFullscreen(w, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 }  // namespace platform

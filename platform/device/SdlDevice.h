@@ -3,7 +3,6 @@
 // and the application services that need the operating system (opening web pages, full
 // screen). An Android backend implements the same two duties on its own events.
 #include <functional>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,7 +15,7 @@
 namespace platform {
 
 class SdlDevice : public ApplicationBackend {
-public:
+  public:
     // Initialises SDL's event (and, with video, window) subsystems. Returns false with a
     // logged error if SDL cannot start.
     bool Init(bool video);
@@ -49,7 +48,7 @@ public:
     // calls it as it closes: a window system may never report the first place).
     void NoteWindow();
 
-private:
+  private:
     struct Pad {
         void* controller = nullptr;  // SDL_GameController*
         std::vector<KeyCode> held;
@@ -65,7 +64,7 @@ private:
     bool video_ = false;
     bool pads_on_ = false;
     std::optional<WindowPlacement> windowed_;  // the latest size and place out of full screen
-    std::map<int, Pad> pads_;  // by joystick instance id
+    std::map<int, Pad> pads_;                  // by joystick instance id
 };
 
 }  // namespace platform

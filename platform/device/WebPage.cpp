@@ -31,12 +31,14 @@ void RunFrames(const std::function<bool()>& frame) {
     current = &frame;
     // Driven by requestAnimationFrame (0 frames a second asks for it); simulating an endless
     // loop keeps this call's stack, and so the caller's state, in place for the frames.
-    emscripten_set_main_loop([] {
-        static bool first = true;
-        if (!(*current)()) emscripten_cancel_main_loop();
-        // The frame is on the page once this callback returns; the page times its start by it.
-        if (std::exchange(first, false)) pulsehop_first_frame();
-    }, 0, 1);
+    emscripten_set_main_loop(
+        [] {
+            static bool first = true;
+            if (!(*current)()) emscripten_cancel_main_loop();
+            // The frame is on the page once this callback returns; the page times its start by it.
+            if (std::exchange(first, false)) pulsehop_first_frame();
+        },
+        0, 1);
 }
 
 void ShowTapToStart(const std::string& text, const std::string& storageBlockedText) {
@@ -53,8 +55,9 @@ void SyncSavedProgress(const std::string& folder) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
         struct stat st {};
         if (stat(entry.path().c_str(), &st) != 0) continue;
-        std::pair<long long, long long> now{static_cast<long long>(st.st_size),
-                                            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+        std::pair<long long, long long> now{
+            static_cast<long long>(st.st_size),
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
         auto [it, fresh] = seen.try_emplace(entry.path().string(), now);
         if (fresh || it->second != now) {
             it->second = now;
@@ -64,7 +67,9 @@ void SyncSavedProgress(const std::string& folder) {
     if (changed) pulsehop_sync();
 }
 
-std::string SavedProgressFolder() { return "/save"; }
+std::string SavedProgressFolder() {
+    return "/save";
+}
 
 }  // namespace platform::web
 
@@ -77,7 +82,9 @@ void RunFrames(const std::function<bool()>& frame) {
 }
 void ShowTapToStart(const std::string&, const std::string&) {}
 void SyncSavedProgress(const std::string&) {}
-std::string SavedProgressFolder() { return {}; }
+std::string SavedProgressFolder() {
+    return {};
+}
 }  // namespace platform::web
 
 #endif

@@ -25,10 +25,12 @@ WindowPlacement PlaceWindow(const WindowPlacement& stored, int defaultWidth, int
     }
     // Never larger than the largest display holds.
     int maxW = 0, maxH = 0;
-    for (const DisplayArea& d : displays) maxW = std::max(maxW, d.width), maxH = std::max(maxH, d.height);
+    for (const DisplayArea& d : displays)
+        maxW = std::max(maxW, d.width), maxH = std::max(maxH, d.height);
     if (maxW > 0 && maxH > 0 && (out.width > maxW || out.height > maxH)) {
         // Keep the shape: the game is laid out for it.
-        const double k = std::min(static_cast<double>(maxW) / out.width, static_cast<double>(maxH) / out.height);
+        const double k =
+            std::min(static_cast<double>(maxW) / out.width, static_cast<double>(maxH) / out.height);
         out.width = std::max(1, static_cast<int>(out.width * k));
         out.height = std::max(1, static_cast<int>(out.height * k));
     }

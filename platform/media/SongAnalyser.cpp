@@ -54,14 +54,17 @@ const Aubio& AubioLibrary() {
             return l;
         }
         // Kept open for the rest of the run: the measures in flight hold its functions.
-        if (!Resolve(lib, "new_aubio_tempo", l.newTempo) || !Resolve(lib, "del_aubio_tempo", l.delTempo) ||
+        if (!Resolve(lib, "new_aubio_tempo", l.newTempo) ||
+            !Resolve(lib, "del_aubio_tempo", l.delTempo) ||
             !Resolve(lib, "aubio_tempo_do", l.tempoDo) ||
             !Resolve(lib, "aubio_tempo_get_last_s", l.tempoLastS) ||
-            !Resolve(lib, "new_aubio_pvoc", l.newPvoc) || !Resolve(lib, "del_aubio_pvoc", l.delPvoc) ||
+            !Resolve(lib, "new_aubio_pvoc", l.newPvoc) ||
+            !Resolve(lib, "del_aubio_pvoc", l.delPvoc) ||
             !Resolve(lib, "aubio_pvoc_do", l.pvocDo) || !Resolve(lib, "new_fvec", l.newFvec) ||
             !Resolve(lib, "del_fvec", l.delFvec) || !Resolve(lib, "new_cvec", l.newCvec) ||
             !Resolve(lib, "del_cvec", l.delCvec) || !Resolve(lib, "new_aubio_onset", l.newOnset) ||
-            !Resolve(lib, "del_aubio_onset", l.delOnset) || !Resolve(lib, "aubio_onset_do", l.onsetDo)) {
+            !Resolve(lib, "del_aubio_onset", l.delOnset) ||
+            !Resolve(lib, "aubio_onset_do", l.onsetDo)) {
             l.error = "the beat tracker (aubio) lacks a function the game needs";
         }
         return l;
@@ -81,8 +84,12 @@ struct Freed {
     Freed& operator=(const Freed&) = delete;
 };
 
-void CloseSnd(SNDFILE* f) { sf_close(f); }
-void FreeEbu(ebur128_state* s) { ebur128_destroy(&s); }
+void CloseSnd(SNDFILE* f) {
+    sf_close(f);
+}
+void FreeEbu(ebur128_state* s) {
+    ebur128_destroy(&s);
+}
 
 // What one pass through a song measures, hop by hop: its loudness, beats and onsets, and the
 // weight of its spectrum in three bands and around its centroid.
@@ -125,13 +132,15 @@ struct Meters {
         for (uint_t i = 0; i < kHop; ++i) {
             float m = 0.0f;
             if (static_cast<sf_count_t>(i) < got) {
-                for (int c = 0; c < channels; ++c) m += block[static_cast<size_t>(i) * channels + c];
+                for (int c = 0; c < channels; ++c)
+                    m += block[static_cast<size_t>(i) * channels + c];
                 m /= static_cast<float>(channels);
             }
             hop.p->data[i] = m;
         }
         au.tempoDo(tempo.p, hop.p, beat.p);
-        if (beat.p->data[0] != 0.0f) out.beats.push_back(static_cast<float>(au.tempoLastS(tempo.p)));
+        if (beat.p->data[0] != 0.0f)
+            out.beats.push_back(static_cast<float>(au.tempoLastS(tempo.p)));
         au.onsetDo(onset.p, hop.p, onsetOut.p);
         if (onsetOut.p->data[0] != 0.0f) ++out.onsets;
         au.pvocDo(pvoc.p, hop.p, spectrum.p);
@@ -150,7 +159,8 @@ struct Meters {
         // a drone): beats that are not matched by onsets are not the song's.
         if (out.onsets * 4 < static_cast<int>(out.beats.size())) out.beats.clear();
         double lufs = -70.0;
-        if (ebur128_loudness_global(loudness.p, &lufs) == EBUR128_SUCCESS && std::isfinite(lufs)) out.loudness = std::max(lufs, -70.0);
+        if (ebur128_loudness_global(loudness.p, &lufs) == EBUR128_SUCCESS && std::isfinite(lufs))
+            out.loudness = std::max(lufs, -70.0);
         if (total > 0.0) {
             out.bass = bands[0] / total;
             out.mid = bands[1] / total;
@@ -160,9 +170,11 @@ struct Meters {
         // The median gap between beats, past the first few the tracker needs to lock on.
         if (out.beats.size() >= 4) {
             std::vector<float> gaps;
-            for (size_t i = std::min<size_t>(2, out.beats.size() - 3) + 1; i < out.beats.size(); ++i)
+            for (size_t i = std::min<size_t>(2, out.beats.size() - 3) + 1; i < out.beats.size();
+                 ++i)
                 gaps.push_back(out.beats[i] - out.beats[i - 1]);
-            std::nth_element(gaps.begin(), gaps.begin() + static_cast<long>(gaps.size() / 2), gaps.end());
+            std::nth_element(gaps.begin(), gaps.begin() + static_cast<long>(gaps.size() / 2),
+                             gaps.end());
             const float gap = gaps[gaps.size() / 2];
             if (gap > 0.0f) out.tempo = 60.0 / gap;
         }
@@ -171,9 +183,9 @@ struct Meters {
 
 // Reads the whole file through the meters; false with `error` when stopped. `done` is the
 // frames read.
-bool ReadThrough(SNDFILE* file, const SF_INFO& info, Meters& meters, SongMeasure& out, int64_t& done,
-                 const std::function<void(float)>& progress, const std::atomic<bool>* cancel,
-                 std::string& error) {
+bool ReadThrough(SNDFILE* file, const SF_INFO& info, Meters& meters, SongMeasure& out,
+                 int64_t& done, const std::function<void(float)>& progress,
+                 const std::atomic<bool>* cancel, std::string& error) {
     std::vector<float> block(static_cast<size_t>(kHop) * static_cast<size_t>(info.channels));
     int reports = 0;
     for (;;) {
@@ -187,7 +199,8 @@ bool ReadThrough(SNDFILE* file, const SF_INFO& info, Meters& meters, SongMeasure
         done += got;
         if (progress && done * 16 / info.frames > reports) {
             reports = static_cast<int>(done * 16 / info.frames);
-            progress(static_cast<float>(std::min<double>(1.0, static_cast<double>(done) / info.frames)));
+            progress(
+                static_cast<float>(std::min<double>(1.0, static_cast<double>(done) / info.frames)));
         }
     }
     return true;
@@ -228,7 +241,8 @@ bool AnalyseSong(const std::string& path, SongMeasure& out, std::string& error,
     // A body that ends well before the length its header gives would play a part of the song
     // and loop: a damaged file (or one the decoder reads only in part) is said to be one.
     if (static_cast<double>(done) < 0.95 * static_cast<double>(info.frames)) {
-        error = "stops at " + std::to_string(done / rate) + " s of " + std::to_string(info.frames / rate) + " s";
+        error = "stops at " + std::to_string(done / rate) + " s of " +
+                std::to_string(info.frames / rate) + " s";
         return false;
     }
     out.seconds = static_cast<double>(done) / rate;

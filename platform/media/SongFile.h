@@ -12,8 +12,8 @@ struct SongFileInfo {
     // Why the file cannot be played, when it cannot; the caller words it for the player.
     enum class Problem { None, Unreadable, NotSound, Silent } problem = Problem::None;
     std::string systemReason;  // the system's words for Unreadable ("Permission denied")
-    std::string title;   // from the tags; empty when the file has none
-    std::string artist;  // the same
+    std::string title;         // from the tags; empty when the file has none
+    std::string artist;        // the same
     double seconds = 0.0;
 };
 

@@ -5,10 +5,10 @@
 namespace platform {
 
 class BoxCollider2D : public Collider2D {
-public:
+  public:
     Vector2 size{1.0f, 1.0f};
 
-protected:
+  protected:
     void DescribeShape(Vector2 scale, ShapeSpec& spec) const override {
         spec.kind = 0;
         spec.halfExtents = {std::fabs(size.x) * scale.x * 0.5f, std::fabs(size.y) * scale.y * 0.5f};

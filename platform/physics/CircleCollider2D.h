@@ -7,10 +7,10 @@
 namespace platform {
 
 class CircleCollider2D : public Collider2D {
-public:
+  public:
     float radius = 0.5f;
 
-protected:
+  protected:
     void DescribeShape(Vector2 scale, ShapeSpec& spec) const override {
         spec.kind = 1;
         spec.radius = std::fabs(radius) * std::max(scale.x, scale.y);

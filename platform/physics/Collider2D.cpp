@@ -16,8 +16,14 @@ bool Collider2D::OverlapPoint(Vector2 point) const {
     return PhysicsSystem::TestPoint(this, point);
 }
 
-void Collider2D::OnEnable() { PhysicsSystem::Instance().Add(this); }
-void Collider2D::OnDisable() { PhysicsSystem::Instance().Remove(this); }
-Collider2D::~Collider2D() { PhysicsSystem::Instance().Remove(this); }
+void Collider2D::OnEnable() {
+    PhysicsSystem::Instance().Add(this);
+}
+void Collider2D::OnDisable() {
+    PhysicsSystem::Instance().Remove(this);
+}
+Collider2D::~Collider2D() {
+    PhysicsSystem::Instance().Remove(this);
+}
 
 }  // namespace platform

@@ -16,7 +16,7 @@ struct PhysicsBody;
 struct PhysicsShape;
 
 class Collider2D : public Component {
-public:
+  public:
     Vector2 offset;
     // A trigger shape lets bodies pass through it; it is still found by the queries.
     bool isTrigger = false;
@@ -32,7 +32,7 @@ public:
     void OnDisable() override;
     ~Collider2D() override;
 
-protected:
+  protected:
     struct ShapeSpec {
         int kind = 0;  // 0 box, 1 circle
         Vector2 center;
@@ -43,7 +43,7 @@ protected:
     // Fills the shape in world units given the collider's world scale (absolute values).
     virtual void DescribeShape(Vector2 scale, ShapeSpec& spec) const = 0;
 
-private:
+  private:
     friend class PhysicsSystem;
     PhysicsShape* fixture_ = nullptr;
     PhysicsBody* fixtureBody_ = nullptr;  // the body the fixture hangs on

@@ -14,8 +14,8 @@ class Collider2D;
 class Rigidbody2D;
 
 struct ContactPoint2D {
-    Vector2 point;       // world space
-    Vector2 normal;      // unit; points from the other collider towards the receiver
+    Vector2 point;            // world space
+    Vector2 normal;           // unit; points from the other collider towards the receiver
     float separation = 0.0f;  // negative while overlapping
 };
 

@@ -53,14 +53,16 @@ Collider2D* Physics2D::OverlapPoint(Vector2 point, uint32_t layerMask) {
     return all.empty() ? nullptr : all.front();
 }
 
-RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask) {
+RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance,
+                                uint32_t layerMask) {
     PhysicsSystem& sys = PhysicsSystem::Instance();
     const Vector2 dir = direction.normalized();
     if (!sys.hasWorld() || dir == Vector2() || !(distance >= 0.0f)) return {};
     sys.Sync();
     if (queriesStartInColliders)
         for (Collider2D* c : sys.colliders())
-            if (Queryable(c, layerMask) && PhysicsSystem::TestPoint(c, origin)) return MakeHit(c, origin, -dir, 0.0f, 0.0f);
+            if (Queryable(c, layerMask) && PhysicsSystem::TestPoint(c, origin))
+                return MakeHit(c, origin, -dir, 0.0f, 0.0f);
 
     const float length = std::min(distance, kLongestRay);
     if (length <= 0.0f) return {};
@@ -88,11 +90,14 @@ RaycastHit2D Physics2D::GetRayIntersection(const Ray& ray, float distance, uint3
         const Vector3 p = ray.origin + dir * t;
         if (!PhysicsSystem::TestPoint(c, {p.x, p.y})) continue;
         bestT = t;
-        best = MakeHit(c, {p.x, p.y}, Vector2(-dir.x, -dir.y), t, std::isinf(distance) ? 0.0f : t / distance);
+        best = MakeHit(c, {p.x, p.y}, Vector2(-dir.x, -dir.y), t,
+                       std::isinf(distance) ? 0.0f : t / distance);
     }
     return best;
 }
 
-void Physics2D::Simulate(float dt) { PhysicsSystem::Instance().Step(dt); }
+void Physics2D::Simulate(float dt) {
+    PhysicsSystem::Instance().Step(dt);
+}
 
 }  // namespace platform

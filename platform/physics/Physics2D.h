@@ -32,7 +32,7 @@ struct RaycastHit2D {
 };
 
 class Physics2D {
-public:
+  public:
     static constexpr Vector2 kDefaultGravity{0.0f, -9.81f};
     static inline Vector2 gravity = kDefaultGravity;  // back to the default at shutdown
     static inline int velocityIterations = 8;
@@ -51,7 +51,8 @@ public:
     // The collider containing `point` among those whose object's layer is in `layerMask`
     // (the first registered when several overlap), or none.
     static Collider2D* OverlapPoint(Vector2 point, uint32_t layerMask = DefaultRaycastLayers);
-    static std::vector<Collider2D*> OverlapPointAll(Vector2 point, uint32_t layerMask = DefaultRaycastLayers);
+    static std::vector<Collider2D*> OverlapPointAll(Vector2 point,
+                                                    uint32_t layerMask = DefaultRaycastLayers);
     // The nearest collider along the ray from `origin` in `direction` (any length), up to
     // `distance` (infinity allowed).
     static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = Mathf::Infinity,

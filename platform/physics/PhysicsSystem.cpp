@@ -21,8 +21,12 @@ namespace {
 // Box2D's user data holds the component's handle, never a pointer: a component destroyed
 // while Box2D still refers to it simply stops resolving.
 #if UINTPTR_MAX >= 0xFFFFFFFFFFFFFFFFu
-uintptr_t Pack(Handle h) { return (static_cast<uintptr_t>(h.index) << 32) | h.generation; }
-Handle Unpack(uintptr_t v) { return {static_cast<uint32_t>(v >> 32), static_cast<uint32_t>(v & 0xFFFFFFFFu)}; }
+uintptr_t Pack(Handle h) {
+    return (static_cast<uintptr_t>(h.index) << 32) | h.generation;
+}
+Handle Unpack(uintptr_t v) {
+    return {static_cast<uint32_t>(v >> 32), static_cast<uint32_t>(v & 0xFFFFFFFFu)};
+}
 #else
 // Where the user data is 32 bits (WebAssembly) a handle does not fit: it holds the number of
 // the handle in a table instead, one entry for each handle ever stored (a pooled collider keeps
@@ -38,7 +42,9 @@ uintptr_t Pack(Handle h) {
     if (fresh) StoredHandles().push_back(h);
     return it->second;
 }
-Handle Unpack(uintptr_t v) { return v < StoredHandles().size() ? StoredHandles()[v] : Handle{}; }
+Handle Unpack(uintptr_t v) {
+    return v < StoredHandles().size() ? StoredHandles()[v] : Handle{};
+}
 #endif
 
 // The transform's angle in the xy plane, degrees.
@@ -52,14 +58,21 @@ void SetAngle2D(Transform* t, float degrees) {
     t->SetRotation(Quaternion::Euler(0.0f, 0.0f, delta) * t->rotation());
 }
 
-bool Near(float a, float b) { return std::fabs(a - b) <= 1e-6f * std::max(1.0f, std::fabs(a) + std::fabs(b)); }
-bool Near(Vector2 a, Vector2 b) { return Near(a.x, b.x) && Near(a.y, b.y); }
+bool Near(float a, float b) {
+    return std::fabs(a - b) <= 1e-6f * std::max(1.0f, std::fabs(a) + std::fabs(b));
+}
+bool Near(Vector2 a, Vector2 b) {
+    return Near(a.x, b.x) && Near(a.y, b.y);
+}
 
 b2BodyType ToB2(RigidbodyType2D t) {
     switch (t) {
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        case RigidbodyType2D::Static: return b2_staticBody;
-        default: return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
+        default:
+            return b2_dynamicBody;
     }
 }
 
@@ -84,10 +97,18 @@ bool Moved(Vector3 position, float degrees, Vector3 syncedPosition, float synced
 
 // The components hold their Box2D objects as opaque PhysicsBody and PhysicsShape pointers, so
 // that their headers name no Box2D type; these are the only conversions between the two.
-b2Body* B2(PhysicsBody* b) { return reinterpret_cast<b2Body*>(b); }
-b2Fixture* B2(PhysicsShape* s) { return reinterpret_cast<b2Fixture*>(s); }
-PhysicsBody* Opaque(b2Body* b) { return reinterpret_cast<PhysicsBody*>(b); }
-PhysicsShape* Opaque(b2Fixture* f) { return reinterpret_cast<PhysicsShape*>(f); }
+b2Body* B2(PhysicsBody* b) {
+    return reinterpret_cast<b2Body*>(b);
+}
+b2Fixture* B2(PhysicsShape* s) {
+    return reinterpret_cast<b2Fixture*>(s);
+}
+PhysicsBody* Opaque(b2Body* b) {
+    return reinterpret_cast<PhysicsBody*>(b);
+}
+PhysicsShape* Opaque(b2Fixture* f) {
+    return reinterpret_cast<PhysicsShape*>(f);
+}
 
 // The live collider stored in a fixture's user data, or none.
 Collider2D* ColliderOf(b2Fixture* f) {
@@ -126,7 +147,9 @@ PhysicsSystem& PhysicsSystem::Instance() {
     return *system;
 }
 
-void Physics2D::EnsureStarted() { PhysicsSystem::Instance(); }
+void Physics2D::EnsureStarted() {
+    PhysicsSystem::Instance();
+}
 
 void PhysicsSystem::EnsureWorld() {
     if (world_) return;
@@ -145,7 +168,8 @@ void PhysicsSystem::RayCast(Vector2 from, Vector2 to, const RayReport& report) {
     if (!world_) return;
     struct Callback : b2RayCastCallback {
         const RayReport* report;
-        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fraction) override {
+        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n,
+                            float fraction) override {
             Collider2D* c = ColliderOf(f);
             if (!c || !f->GetBody()->IsEnabled()) return -1.0f;  // skip, go on
             return (*report)(c, {p.x, p.y}, {n.x, n.y}, fraction);
@@ -256,7 +280,8 @@ void PhysicsSystem::SyncBody(Rigidbody2D* rb) {
         b->SetType(ToB2(rb->bodyType));
         rb->massDirty_ = true;
     }
-    const bool fixedRotation = rb->freezeRotation || (rb->constraints & RigidbodyConstraints2D::FreezeRotation);
+    const bool fixedRotation =
+        rb->freezeRotation || (rb->constraints & RigidbodyConstraints2D::FreezeRotation);
     if (b->IsFixedRotation() != fixedRotation) {
         b->SetFixedRotation(fixedRotation);  // recomputes the mass from the shapes
         rb->massDirty_ = true;
@@ -335,12 +360,14 @@ void PhysicsSystem::SyncCollider(Collider2D* c) {
         spec.center = {local.x, local.y};
         spec.angle = Mathf::DeltaAngle(Angle2D(rb->transform()), Angle2D(t)) * Mathf::Deg2Rad;
     }
-    const bool degenerate = spec.kind == 0 ? (spec.halfExtents.x < kMinExtent || spec.halfExtents.y < kMinExtent)
-                                           : spec.radius < kMinExtent;
+    const bool degenerate =
+        spec.kind == 0 ? (spec.halfExtents.x < kMinExtent || spec.halfExtents.y < kMinExtent)
+                       : spec.radius < kMinExtent;
 
     const Collider2D::ShapeSpec& b = c->built_;
-    const bool same = c->fixture_ && c->fixtureBody_ == target && b.kind == spec.kind && Near(b.center, spec.center) &&
-                      Near(b.angle, spec.angle) && Near(b.halfExtents, spec.halfExtents) && Near(b.radius, spec.radius) &&
+    const bool same = c->fixture_ && c->fixtureBody_ == target && b.kind == spec.kind &&
+                      Near(b.center, spec.center) && Near(b.angle, spec.angle) &&
+                      Near(b.halfExtents, spec.halfExtents) && Near(b.radius, spec.radius) &&
                       c->builtTrigger_ == c->isTrigger && c->builtFriction_ == c->friction &&
                       c->builtBounciness_ == c->bounciness;
     if (same || (degenerate && !c->fixture_)) return;
@@ -351,7 +378,8 @@ void PhysicsSystem::SyncCollider(Collider2D* c) {
     b2CircleShape circle;
     b2FixtureDef fd;
     if (spec.kind == 0) {
-        box.SetAsBox(spec.halfExtents.x, spec.halfExtents.y, {spec.center.x, spec.center.y}, spec.angle);
+        box.SetAsBox(spec.halfExtents.x, spec.halfExtents.y, {spec.center.x, spec.center.y},
+                     spec.angle);
         fd.shape = &box;
     } else {
         circle.m_radius = spec.radius;
@@ -396,7 +424,8 @@ void PhysicsSystem::Step(float dt) {
             v.Set((rb->moveTarget_.x - p.x) / dt, (rb->moveTarget_.y - p.y) / dt);
         }
         if (rb->hasRotationTarget_)
-            w = Mathf::DeltaAngle(b->GetAngle() * Mathf::Rad2Deg, rb->rotationTarget_) * Mathf::Deg2Rad / dt;
+            w = Mathf::DeltaAngle(b->GetAngle() * Mathf::Rad2Deg, rb->rotationTarget_) *
+                Mathf::Deg2Rad / dt;
         if (rb->constraints & RigidbodyConstraints2D::FreezePositionX) v.x = 0.0f;
         if (rb->constraints & RigidbodyConstraints2D::FreezePositionY) v.y = 0.0f;
         b->SetLinearVelocity(v);
@@ -424,8 +453,14 @@ void PhysicsSystem::AfterStep(float dt) {
         float angle = b->GetAngle();
         const b2Vec2 before(rb->syncedPosition_.x, rb->syncedPosition_.y);
         bool snap = false;
-        if (rb->constraints & RigidbodyConstraints2D::FreezePositionX) { p.x = before.x; snap = true; }
-        if (rb->constraints & RigidbodyConstraints2D::FreezePositionY) { p.y = before.y; snap = true; }
+        if (rb->constraints & RigidbodyConstraints2D::FreezePositionX) {
+            p.x = before.x;
+            snap = true;
+        }
+        if (rb->constraints & RigidbodyConstraints2D::FreezePositionY) {
+            p.y = before.y;
+            snap = true;
+        }
         if (rb->hasMoveTarget_) {
             p.Set(rb->moveTarget_.x, rb->moveTarget_.y);
             rb->hasMoveTarget_ = false;
@@ -484,7 +519,9 @@ PhysicsSystem::Snapshot PhysicsSystem::World::Capture(b2Contact* contact) {
     const int n = contact->GetManifold()->pointCount;
     const float sign = swapped ? -1.0f : 1.0f;
     for (int i = 0; i < n; ++i)
-        s.points.push_back({{wm.points[i].x, wm.points[i].y}, {wm.normal.x * sign, wm.normal.y * sign}, wm.separations[i]});
+        s.points.push_back({{wm.points[i].x, wm.points[i].y},
+                            {wm.normal.x * sign, wm.normal.y * sign},
+                            wm.separations[i]});
     b2Vec2 va = contact->GetFixtureA()->GetBody()->GetLinearVelocity();
     b2Vec2 vb = contact->GetFixtureB()->GetBody()->GetLinearVelocity();
     if (swapped) std::swap(va, vb);
@@ -543,18 +580,24 @@ void PhysicsSystem::Deliver(uint32_t hookBit, const PairKey& key, const Snapshot
     const Handle ha = Unpack(key.first), hb = Unpack(key.second);
     for (int side = 0; side < 2; ++side) {
         // Resolved afresh for every receiver: an earlier callback may have destroyed either.
-        auto self = [&] { return dynamic_cast<Collider2D*>(ObjectTable::Get(side == 0 ? ha : hb)); };
-        auto other = [&] { return dynamic_cast<Collider2D*>(ObjectTable::Get(side == 0 ? hb : ha)); };
+        auto self = [&] {
+            return dynamic_cast<Collider2D*>(ObjectTable::Get(side == 0 ? ha : hb));
+        };
+        auto other = [&] {
+            return dynamic_cast<Collider2D*>(ObjectTable::Get(side == 0 ? hb : ha));
+        };
         Collider2D* me = self();
         if (!me || !other()) continue;
         GameObject* targets[2] = {me->gameObject(), nullptr};
-        if (me->attached_ && me->attached_->gameObject() != me->gameObject()) targets[1] = me->attached_->gameObject();
+        if (me->attached_ && me->attached_->gameObject() != me->gameObject())
+            targets[1] = me->attached_->gameObject();
         for (GameObject* go : targets) {
             if (!go) continue;
             Ref<GameObject> goRef(go);
             for (size_t i = 0; goRef && i < go->components().size(); ++i) {
                 Component* comp = go->components()[i].get();
-                if (!(comp->hooks() & hookBit) || !comp->awoken() || !go->activeInHierarchy()) continue;
+                if (!(comp->hooks() & hookBit) || !comp->awoken() || !go->activeInHierarchy())
+                    continue;
                 Collider2D* mine = self();
                 Collider2D* theirs = other();
                 if (!mine || !theirs) return;
@@ -565,13 +608,18 @@ void PhysicsSystem::Deliver(uint32_t hookBit, const PairKey& key, const Snapshot
                 col.transform = theirs->transform();
                 col.otherCollider = mine;
                 col.otherRigidbody = mine->attached_;
-                const float sign = side == 0 ? -1.0f : 1.0f;  // the snapshot's normal points first -> second
+                const float sign =
+                    side == 0 ? -1.0f : 1.0f;  // the snapshot's normal points first -> second
                 for (const ContactPoint2D& p : snap.points)
                     col.contacts.push_back({p.point, p.normal * sign, p.separation});
-                col.relativeVelocity = side == 0 ? snap.velocityB - snap.velocityA : snap.velocityA - snap.velocityB;
-                if (hookBit == hook::CollisionEnter2D) comp->OnCollisionEnter2D(col);
-                else if (hookBit == hook::CollisionStay2D) comp->OnCollisionStay2D(col);
-                else comp->OnCollisionExit2D(col);
+                col.relativeVelocity =
+                    side == 0 ? snap.velocityB - snap.velocityA : snap.velocityA - snap.velocityB;
+                if (hookBit == hook::CollisionEnter2D)
+                    comp->OnCollisionEnter2D(col);
+                else if (hookBit == hook::CollisionStay2D)
+                    comp->OnCollisionStay2D(col);
+                else
+                    comp->OnCollisionExit2D(col);
             }
         }
     }

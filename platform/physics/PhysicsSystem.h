@@ -19,7 +19,7 @@ class Collider2D;
 class Rigidbody2D;
 
 class PhysicsSystem : public EngineSystem {
-public:
+  public:
     // The one instance, registered with the engine on first use.
     static PhysicsSystem& Instance();
 
@@ -42,7 +42,8 @@ public:
     // shape met, with the point, the surface normal and the fraction of the segment there, in
     // no set order; it answers -1 to pass the shape by, or a fraction to clip the segment to
     // (the fraction it was given: from then on only nearer shapes are reported).
-    using RayReport = std::function<float(Collider2D* c, Vector2 point, Vector2 normal, float fraction)>;
+    using RayReport =
+        std::function<float(Collider2D* c, Vector2 point, Vector2 normal, float fraction)>;
     void RayCast(Vector2 from, Vector2 to, const RayReport& report);
 
     void OnFixedStep(float dt) override { Step(dt); }
@@ -51,7 +52,7 @@ public:
     // Figures for --stats.
     int stepCount() const { return steps_; }
 
-private:
+  private:
     PhysicsSystem();
     ~PhysicsSystem() override;
     using PairKey = std::pair<uint64_t, uint64_t>;

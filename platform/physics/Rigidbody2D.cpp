@@ -8,7 +8,9 @@
 
 namespace platform {
 
-Vector2 Rigidbody2D::position() const { return transform()->position(); }
+Vector2 Rigidbody2D::position() const {
+    return transform()->position();
+}
 
 void Rigidbody2D::SetPosition(Vector2 p) {
     Transform* t = transform();
@@ -36,15 +38,21 @@ void Rigidbody2D::MoveRotation(float degrees) {
 }
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
-    if (mode == ForceMode2D::Impulse) pendingImpulse_ += force;
-    else pendingForce_ += force;
+    if (mode == ForceMode2D::Impulse)
+        pendingImpulse_ += force;
+    else
+        pendingForce_ += force;
 }
 
-void Rigidbody2D::OnEnable() { PhysicsSystem::Instance().Add(this); }
+void Rigidbody2D::OnEnable() {
+    PhysicsSystem::Instance().Add(this);
+}
 void Rigidbody2D::OnDisable() {
     PhysicsSystem::Instance().Remove(this);
     hasMoveTarget_ = hasRotationTarget_ = false;
 }
-Rigidbody2D::~Rigidbody2D() { PhysicsSystem::Instance().Remove(this); }
+Rigidbody2D::~Rigidbody2D() {
+    PhysicsSystem::Instance().Remove(this);
+}
 
 }  // namespace platform

@@ -33,7 +33,7 @@ enum : uint32_t {
 }
 
 class Rigidbody2D : public Component {
-public:
+  public:
     RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
     Vector2 velocity;
     float angularVelocity = 0.0f;  // degrees per second
@@ -41,16 +41,18 @@ public:
     float gravityScale = 1.0f;
     float drag = 0.0f;
     float angularDrag = 0.05f;
-    bool freezeRotation = false;   // same as RigidbodyConstraints2D::FreezeRotation
+    bool freezeRotation = false;  // same as RigidbodyConstraints2D::FreezeRotation
     uint32_t constraints = RigidbodyConstraints2D::None;
-    bool simulated = true;         // false: no motion, no contacts, not found by queries
+    bool simulated = true;  // false: no motion, no contacts, not found by queries
     // Continuous also sweeps this body against other dynamic bodies. Against kinematic and
     // static bodies every dynamic body is swept anyway, so a fast body never tunnels
     // through a thin platform.
     CollisionDetectionMode2D collisionDetectionMode = CollisionDetectionMode2D::Discrete;
 
     bool isKinematic() const { return bodyType == RigidbodyType2D::Kinematic; }
-    void SetKinematic(bool k) { bodyType = k ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic; }
+    void SetKinematic(bool k) {
+        bodyType = k ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic;
+    }
 
     // World position and angle (degrees) of the body, which equal the transform's between
     // steps. Setting them teleports the body and its transform.
@@ -71,11 +73,11 @@ public:
     void OnDisable() override;
     ~Rigidbody2D() override;
 
-private:
+  private:
     friend class PhysicsSystem;
     PhysicsBody* body_ = nullptr;
-    Vector3 syncedPosition_;   // the transform's world position as last synchronised
-    float syncedAngle_ = 0.0f; // degrees
+    Vector3 syncedPosition_;    // the transform's world position as last synchronised
+    float syncedAngle_ = 0.0f;  // degrees
     bool hasMoveTarget_ = false;
     Vector2 moveTarget_;
     bool hasRotationTarget_ = false;

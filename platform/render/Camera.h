@@ -15,7 +15,7 @@ namespace platform {
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 class Camera : public Component {
-public:
+  public:
     bool orthographic = true;
     float orthographicSize = 5.0f;  // half the view's height in world units
     float fieldOfView = 60.0f;      // vertical, degrees
@@ -23,7 +23,7 @@ public:
     float farClipPlane = 1000.0f;
     Color backgroundColor{0.19215687f, 0.3019608f, 0.4745098f, 0.0f};
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
-    Rect rect{0, 0, 1, 1};          // viewport, fractions of the screen
+    Rect rect{0, 0, 1, 1};  // viewport, fractions of the screen
     float depth = 0.0f;
     uint32_t cullingMask = 0xffffffffu;
     // Only the drawn view: an offset from the camera's position and, when above 0, an
@@ -61,7 +61,7 @@ public:
 
     uint64_t registrationOrder() const { return order_; }
 
-private:
+  private:
     uint64_t order_ = 0;
 };
 

@@ -1,5 +1,5 @@
-#include "platform/core/Threads.h"
 #include "platform/render/Font.h"
+#include "platform/core/Threads.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -186,8 +186,9 @@ void Font::Prerender(std::u32string_view codepoints) {
     auto batch = std::make_shared<Batch>();
     const size_t per = (todo.size() + workers - 1) / workers;
     for (size_t first = 0; first < todo.size(); first += per) {
-        std::vector<uint32_t> part(todo.begin() + static_cast<std::ptrdiff_t>(first),
-                                   todo.begin() + static_cast<std::ptrdiff_t>(std::min(first + per, todo.size())));
+        std::vector<uint32_t> part(
+            todo.begin() + static_cast<std::ptrdiff_t>(first),
+            todo.begin() + static_cast<std::ptrdiff_t>(std::min(first + per, todo.size())));
         batch->parts.push_back(std::async(kBackground, [path = path_, part = std::move(part)] {
             std::vector<Drawn> out(part.size());
             FT_Library lib = nullptr;

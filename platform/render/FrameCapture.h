@@ -20,7 +20,7 @@
 namespace platform {
 
 class FrameCapture : public EngineSystem {
-public:
+  public:
     // Makes the folder when it is missing; false with the reason in `error` when it cannot be
     // made or written to.
     static bool PrepareFolder(const std::string& folder, std::string& error);
@@ -39,7 +39,7 @@ public:
     int64_t written() const;
     int64_t failed() const;
 
-private:
+  private:
     struct Job {
         int64_t frame = 0;
         Image image;

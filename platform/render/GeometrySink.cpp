@@ -47,7 +47,8 @@ void GeometrySink::AddQuad(const Vector3 c[4], Vector4 uv, Color col) {
 void GeometrySink::AddQuad(const Vector3 c[4], const Vector2 uvs[4], Color col) {
     uint32_t base;
     Vertex* v = AddVertices(4, base);
-    for (int i = 0; i < 4; ++i) v[i] = {c[i].x, c[i].y, c[i].z, uvs[i].x, uvs[i].y, col.r, col.g, col.b, col.a};
+    for (int i = 0; i < 4; ++i)
+        v[i] = {c[i].x, c[i].y, c[i].z, uvs[i].x, uvs[i].y, col.r, col.g, col.b, col.a};
     static const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
     AddIndices(idx, 6, base);
 }

@@ -19,7 +19,7 @@ struct Batch {
 };
 
 class GeometrySink {
-public:
+  public:
     // Sets the state of what follows; a change closes the open batch.
     void SetState(Material* material, Texture* texture);
     // Appends vertices and indices (indices relative to the first vertex of this call).
@@ -36,7 +36,7 @@ public:
     const std::vector<uint32_t>& indices() const { return indices_; }
     const std::vector<Batch>& batches() const { return batches_; }
 
-private:
+  private:
     void Open();
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;

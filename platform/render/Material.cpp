@@ -7,7 +7,9 @@ uint64_t NextMaterialId() {
     static uint64_t next = 1;
     return next++;
 }
-const Shader* OrDefault(const Shader* s) { return s ? s : Shader::Find("Sprites/Default"); }
+const Shader* OrDefault(const Shader* s) {
+    return s ? s : Shader::Find("Sprites/Default");
+}
 }  // namespace
 
 int Material::kColor() {
@@ -22,15 +24,22 @@ int Material::kMainTex() {
 Material::Material(const Shader* shader) : shader_(OrDefault(shader)), id_(NextMaterialId()) {}
 
 Material::Material(const Material& o)
-    : name(o.name + " (Instance)"), shader_(o.shader_), id_(NextMaterialId()), values_(o.values_),
+    : name(o.name + " (Instance)"),
+      shader_(o.shader_),
+      id_(NextMaterialId()),
+      values_(o.values_),
       textures_(o.textures_) {}
 
-std::shared_ptr<Material> Material::Create(const Shader* shader) { return std::make_shared<Material>(shader); }
+std::shared_ptr<Material> Material::Create(const Shader* shader) {
+    return std::make_shared<Material>(shader);
+}
 std::shared_ptr<Material> Material::Create(std::string_view shaderName) {
     return std::make_shared<Material>(Shader::Find(shaderName));
 }
 
-void Material::SetShader(const Shader* shader) { shader_ = OrDefault(shader); }
+void Material::SetShader(const Shader* shader) {
+    shader_ = OrDefault(shader);
+}
 
 void Material::SetVector(int id, Vector4 v) {
     for (auto& val : values_)
@@ -61,17 +70,23 @@ const Material::TextureSlot* Material::Slot(int id) const {
     return nullptr;
 }
 
-void Material::SetTexture(int id, std::shared_ptr<Texture> t) { Slot(id, true)->texture = std::move(t); }
+void Material::SetTexture(int id, std::shared_ptr<Texture> t) {
+    Slot(id, true)->texture = std::move(t);
+}
 Texture* Material::GetTexture(int id) const {
     auto* s = Slot(id);
     return s ? s->texture.get() : nullptr;
 }
-void Material::SetTextureOffset(int id, Vector2 o) { Slot(id, true)->offset = o; }
+void Material::SetTextureOffset(int id, Vector2 o) {
+    Slot(id, true)->offset = o;
+}
 Vector2 Material::GetTextureOffset(int id) const {
     auto* s = Slot(id);
     return s ? s->offset : Vector2{0, 0};
 }
-void Material::SetTextureScale(int id, Vector2 sc) { Slot(id, true)->scale = sc; }
+void Material::SetTextureScale(int id, Vector2 sc) {
+    Slot(id, true)->scale = sc;
+}
 Vector2 Material::GetTextureScale(int id) const {
     auto* s = Slot(id);
     return s ? s->scale : Vector2{1, 1};

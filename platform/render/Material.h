@@ -14,7 +14,7 @@
 namespace platform {
 
 class Material {
-public:
+  public:
     explicit Material(const Shader* shader);
     Material(const Material& other);
     Material& operator=(const Material&) = delete;
@@ -31,7 +31,9 @@ public:
     uint64_t id() const { return id_; }
 
     // True when the shader offers the property.
-    bool HasProperty(std::string_view name) const { return HasProperty(Shader::PropertyToID(name)); }
+    bool HasProperty(std::string_view name) const {
+        return HasProperty(Shader::PropertyToID(name));
+    }
     bool HasProperty(int id) const { return shader_->HasProperty(id); }
 
     void SetColor(int id, Color c) { SetVector(id, {c.r, c.g, c.b, c.a}); }
@@ -52,15 +54,23 @@ public:
     Vector4 GetVector(std::string_view n) const { return GetVector(Shader::PropertyToID(n)); }
 
     void SetTexture(int id, std::shared_ptr<Texture> t);
-    void SetTexture(std::string_view n, std::shared_ptr<Texture> t) { SetTexture(Shader::PropertyToID(n), std::move(t)); }
+    void SetTexture(std::string_view n, std::shared_ptr<Texture> t) {
+        SetTexture(Shader::PropertyToID(n), std::move(t));
+    }
     Texture* GetTexture(int id) const;
     Texture* GetTexture(std::string_view n) const { return GetTexture(Shader::PropertyToID(n)); }
     void SetTextureOffset(int id, Vector2 offset);
-    void SetTextureOffset(std::string_view n, Vector2 o) { SetTextureOffset(Shader::PropertyToID(n), o); }
+    void SetTextureOffset(std::string_view n, Vector2 o) {
+        SetTextureOffset(Shader::PropertyToID(n), o);
+    }
     Vector2 GetTextureOffset(int id) const;
-    Vector2 GetTextureOffset(std::string_view n) const { return GetTextureOffset(Shader::PropertyToID(n)); }
+    Vector2 GetTextureOffset(std::string_view n) const {
+        return GetTextureOffset(Shader::PropertyToID(n));
+    }
     void SetTextureScale(int id, Vector2 scale);
-    void SetTextureScale(std::string_view n, Vector2 s) { SetTextureScale(Shader::PropertyToID(n), s); }
+    void SetTextureScale(std::string_view n, Vector2 s) {
+        SetTextureScale(Shader::PropertyToID(n), s);
+    }
     Vector2 GetTextureScale(int id) const;
 
     // The main colour ("_Color") and main texture ("_MainTex"), as the engine convention has it.
@@ -74,7 +84,7 @@ public:
     static int kColor();
     static int kMainTex();
 
-private:
+  private:
     struct Value {
         int id;
         Vector4 v;

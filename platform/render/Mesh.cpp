@@ -63,7 +63,10 @@ std::shared_ptr<Mesh> Mesh::RoundedBar(float w, float h, float r, int cornerSegm
     r = std::clamp(r, 0.0f, std::min(w, h) * 0.5f);
     cornerSegments = std::max(1, cornerSegments);
     std::vector<Vector2> outline;
-    const Vector2 centres[4] = {{w / 2 - r, h / 2 - r}, {-w / 2 + r, h / 2 - r}, {-w / 2 + r, -h / 2 + r}, {w / 2 - r, -h / 2 + r}};
+    const Vector2 centres[4] = {{w / 2 - r, h / 2 - r},
+                                {-w / 2 + r, h / 2 - r},
+                                {-w / 2 + r, -h / 2 + r},
+                                {w / 2 - r, -h / 2 + r}};
     for (int c = 0; c < 4; ++c)
         for (int i = 0; i <= cornerSegments; ++i) {
             float a = (c + static_cast<float>(i) / cornerSegments) * Mathf::PI * 0.5f;
@@ -78,7 +81,8 @@ std::shared_ptr<Mesh> Mesh::RoundedBar(float w, float h, float r, int cornerSegm
         m->uv.push_back({w > 0 ? p.x / w + 0.5f : 0.5f, h > 0 ? 0.5f - p.y / h : 0.5f});
     }
     int n = static_cast<int>(outline.size());
-    for (int i = 0; i < n; ++i) m->triangles.insert(m->triangles.end(), {0, 1 + i, 1 + (i + 1) % n});
+    for (int i = 0; i < n; ++i)
+        m->triangles.insert(m->triangles.end(), {0, 1 + i, 1 + (i + 1) % n});
     return m;
 }
 
@@ -89,9 +93,12 @@ std::shared_ptr<Mesh> Mesh::Extrude(const std::vector<Vector2>& poly, float dept
     if (n < 3) return m;
     float zf = -depth / 2, zb = depth / 2;  // front faces the camera (which looks along +z)
     Vector2 lo = poly[0], hi = poly[0];
-    for (auto& p : poly) lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    for (auto& p : poly)
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)},
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     auto uvOf = [&](Vector2 p) {
-        return Vector2{hi.x > lo.x ? (p.x - lo.x) / (hi.x - lo.x) : 0.5f, hi.y > lo.y ? 1 - (p.y - lo.y) / (hi.y - lo.y) : 0.5f};
+        return Vector2{hi.x > lo.x ? (p.x - lo.x) / (hi.x - lo.x) : 0.5f,
+                       hi.y > lo.y ? 1 - (p.y - lo.y) / (hi.y - lo.y) : 0.5f};
     };
     // caps as fans (the outlines used are convex or star-shaped about their first point)
     for (float z : {zf, zb})
@@ -110,13 +117,15 @@ std::shared_ptr<Mesh> Mesh::Extrude(const std::vector<Vector2>& poly, float dept
             m->vertices.push_back({p.x, p.y, z});
             m->uv.push_back(uvOf(p));
         }
-        m->triangles.insert(m->triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        m->triangles.insert(m->triangles.end(),
+                            {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     return m;
 }
 
 std::shared_ptr<Mesh> Mesh::Box(Vector3 s) {
-    auto m = Extrude({{-s.x / 2, -s.y / 2}, {s.x / 2, -s.y / 2}, {s.x / 2, s.y / 2}, {-s.x / 2, s.y / 2}}, s.z);
+    auto m = Extrude(
+        {{-s.x / 2, -s.y / 2}, {s.x / 2, -s.y / 2}, {s.x / 2, s.y / 2}, {-s.x / 2, s.y / 2}}, s.z);
     m->name = "Box";
     return m;
 }

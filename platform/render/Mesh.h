@@ -10,11 +10,11 @@
 namespace platform {
 
 class Mesh {
-public:
+  public:
     std::vector<Vector3> vertices;
-    std::vector<Vector2> uv;      // v = 0 at the top of the texture; may be empty
-    std::vector<Color> colors;    // may be empty (white)
-    std::vector<int> triangles;   // three indices per triangle
+    std::vector<Vector2> uv;     // v = 0 at the top of the texture; may be empty
+    std::vector<Color> colors;   // may be empty (white)
+    std::vector<int> triangles;  // three indices per triangle
     std::string name;
 
     void Clear() { vertices.clear(), uv.clear(), colors.clear(), triangles.clear(); }
@@ -29,7 +29,8 @@ public:
     static std::shared_ptr<Mesh> Ring(float innerRadius, float outerRadius, int segments = 64);
     static std::shared_ptr<Mesh> Disc(float radius, int segments = 48);
     // A bar with round ends of `radius` (at most half the height).
-    static std::shared_ptr<Mesh> RoundedBar(float width, float height, float radius, int cornerSegments = 8);
+    static std::shared_ptr<Mesh> RoundedBar(float width, float height, float radius,
+                                            int cornerSegments = 8);
     // A prism: the polygon (counter-clockwise, xy) extruded from z = -depth/2 to +depth/2.
     static std::shared_ptr<Mesh> Extrude(const std::vector<Vector2>& polygon, float depth);
     // A unit-sized box by default.

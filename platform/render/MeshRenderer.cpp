@@ -33,7 +33,8 @@ void MeshRenderer::Emit(GeometrySink& sink, const Camera&) {
     }
     std::vector<uint32_t> idx;
     idx.reserve(mesh.triangles.size());
-    for (int t : mesh.triangles) idx.push_back(t >= 0 && static_cast<uint32_t>(t) < n ? static_cast<uint32_t>(t) : 0);
+    for (int t : mesh.triangles)
+        idx.push_back(t >= 0 && static_cast<uint32_t>(t) < n ? static_cast<uint32_t>(t) : 0);
     sink.AddIndices(idx.data(), static_cast<uint32_t>(idx.size()), base);
 }
 

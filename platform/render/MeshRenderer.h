@@ -11,17 +11,17 @@
 namespace platform {
 
 class MeshFilter : public Component {
-public:
+  public:
     std::shared_ptr<Mesh> mesh;
     Mesh* sharedMesh() const { return mesh.get(); }
 };
 
 class MeshRenderer : public Renderer {
-public:
+  public:
     void Emit(GeometrySink& sink, const Camera& camera) override;
     bool HasContent() const override;
 
-private:
+  private:
     mutable MeshFilter* filter_ = nullptr;
     MeshFilter* filter() const;
 };

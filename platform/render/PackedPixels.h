@@ -18,7 +18,9 @@ inline constexpr char kMagic[8] = {'P', 'H', 'P', 'I', 'X', 'E', 'L', '1'};
 inline constexpr uint32_t kMaxSide = 16384;
 
 // 64-bit words per row of coverage bits.
-inline size_t CoverStride(int width) { return (static_cast<size_t>(width) + 63) / 64; }
+inline size_t CoverStride(int width) {
+    return (static_cast<size_t>(width) + 63) / 64;
+}
 
 inline std::vector<uint64_t> CoverageOf(int width, int height, const uint8_t* rgba) {
     const size_t stride = CoverStride(width);
@@ -54,7 +56,8 @@ inline bool Write(const std::string& path, int width, int height, const uint8_t*
     const std::vector<uint64_t> bits = CoverageOf(width, height, rgba);
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     bool ok = std::fwrite(kMagic, 1, sizeof kMagic, f) == sizeof kMagic &&
-              std::fwrite(size, sizeof size, 1, f) == 1 && std::fwrite(rgba, 1, bytes, f) == bytes &&
+              std::fwrite(size, sizeof size, 1, f) == 1 &&
+              std::fwrite(rgba, 1, bytes, f) == bytes &&
               std::fwrite(bits.data(), sizeof(uint64_t), bits.size(), f) == bits.size();
     ok = std::fclose(f) == 0 && ok;
     if (!ok) error = "cannot write '" + path + "'";
@@ -71,8 +74,9 @@ inline bool Read(const std::string& path, Image& out, std::string& error) {
     char magic[sizeof kMagic];
     uint32_t size[2] = {0, 0};
     bool ok = std::fread(magic, 1, sizeof magic, f) == sizeof magic &&
-              std::memcmp(magic, kMagic, sizeof magic) == 0 && std::fread(size, sizeof size, 1, f) == 1 &&
-              size[0] > 0 && size[1] > 0 && size[0] <= kMaxSide && size[1] <= kMaxSide;
+              std::memcmp(magic, kMagic, sizeof magic) == 0 &&
+              std::fread(size, sizeof size, 1, f) == 1 && size[0] > 0 && size[1] > 0 &&
+              size[0] <= kMaxSide && size[1] <= kMaxSide;
     if (!ok) {
         std::fclose(f);
         error = "'" + path + "' is not an atlas pixel file";
@@ -83,7 +87,8 @@ inline bool Read(const std::string& path, Image& out, std::string& error) {
     out.rgba.resize(static_cast<size_t>(size[0]) * size[1] * 4);
     out.covered.resize(CoverStride(out.width) * size[1]);
     ok = std::fread(out.rgba.data(), 1, out.rgba.size(), f) == out.rgba.size() &&
-         std::fread(out.covered.data(), sizeof(uint64_t), out.covered.size(), f) == out.covered.size();
+         std::fread(out.covered.data(), sizeof(uint64_t), out.covered.size(), f) ==
+             out.covered.size();
     // Anything after the coverage means the file is not what its header says.
     ok = ok && std::fgetc(f) == EOF;
     std::fclose(f);

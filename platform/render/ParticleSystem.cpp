@@ -48,7 +48,9 @@ void ParticleSystem::Pause() {
     if (playing_) paused_ = true;
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) EmitOne();
@@ -59,31 +61,32 @@ void ParticleSystem::EmitOne() {
     Vector3 pos, dir{0, 0, 1};
     if (shape.enabled) {
         switch (shape.shapeType) {
-        case ParticleSystemShapeType::Cone: {
-            float a = Rand01() * 2 * Mathf::PI, r = std::sqrt(Rand01());
-            Vector2 disc{std::cos(a) * r, std::sin(a) * r};
-            pos = {disc.x * shape.radius, disc.y * shape.radius, 0};
-            float spread = std::tan(shape.angle * Mathf::Deg2Rad);
-            dir = Vector3(disc.x * spread, disc.y * spread, 1).normalized();
-            break;
-        }
-        case ParticleSystemShapeType::Circle: {
-            float a = Rand01() * shape.arc * Mathf::Deg2Rad;
-            float r = std::sqrt(Rand01());
-            dir = {std::cos(a), std::sin(a), 0};
-            pos = dir * (r * shape.radius);
-            break;
-        }
-        case ParticleSystemShapeType::Sphere: {
-            float z = Rand01() * 2 - 1, a = Rand01() * 2 * Mathf::PI, s = std::sqrt(std::max(0.0f, 1 - z * z));
-            dir = {s * std::cos(a), s * std::sin(a), z};
-            pos = dir * (std::cbrt(Rand01()) * shape.radius);
-            break;
-        }
-        case ParticleSystemShapeType::Edge:
-            pos = {(Rand01() * 2 - 1) * shape.radius, 0, 0};
-            dir = {0, 1, 0};
-            break;
+            case ParticleSystemShapeType::Cone: {
+                float a = Rand01() * 2 * Mathf::PI, r = std::sqrt(Rand01());
+                Vector2 disc{std::cos(a) * r, std::sin(a) * r};
+                pos = {disc.x * shape.radius, disc.y * shape.radius, 0};
+                float spread = std::tan(shape.angle * Mathf::Deg2Rad);
+                dir = Vector3(disc.x * spread, disc.y * spread, 1).normalized();
+                break;
+            }
+            case ParticleSystemShapeType::Circle: {
+                float a = Rand01() * shape.arc * Mathf::Deg2Rad;
+                float r = std::sqrt(Rand01());
+                dir = {std::cos(a), std::sin(a), 0};
+                pos = dir * (r * shape.radius);
+                break;
+            }
+            case ParticleSystemShapeType::Sphere: {
+                float z = Rand01() * 2 - 1, a = Rand01() * 2 * Mathf::PI,
+                      s = std::sqrt(std::max(0.0f, 1 - z * z));
+                dir = {s * std::cos(a), s * std::sin(a), z};
+                pos = dir * (std::cbrt(Rand01()) * shape.radius);
+                break;
+            }
+            case ParticleSystemShapeType::Edge:
+                pos = {(Rand01() * 2 - 1) * shape.radius, 0, 0};
+                dir = {0, 1, 0};
+                break;
         }
     }
     Particle p;
@@ -133,7 +136,8 @@ void ParticleSystem::Step(float dt) {
         int n = static_cast<int>(emitAccumulator_);
         emitAccumulator_ -= static_cast<float>(n);
         Emit(n);
-        if (burstCyclesDone_.size() != emission.bursts.size()) burstCyclesDone_.assign(emission.bursts.size(), 0);
+        if (burstCyclesDone_.size() != emission.bursts.size())
+            burstCyclesDone_.assign(emission.bursts.size(), 0);
         for (size_t b = 0; b < emission.bursts.size(); ++b) {
             const auto& burst = emission.bursts[b];
             while (burstCyclesDone_[b] < std::max(1, burst.cycles)) {
@@ -164,7 +168,8 @@ void ParticleSystem::Simulate(float t) {
 
 void ParticleSystem::LateUpdate() {
     if (paused_) return;
-    float dt = (main.useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime) * main.simulationSpeed;
+    float dt =
+        (main.useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime) * main.simulationSpeed;
     Step(dt);
     if (stopEmitting_ && particles_.empty()) playing_ = false;
 }
@@ -181,9 +186,11 @@ void ParticleSystem::Emit(GeometrySink& sink, const Camera& camera) {
     for (const Particle& p : particles_) {
         float life = p.age / p.lifetime;
         Color c = p.color;
-        if (colorOverLifetime.enabled) c = c * Color::LerpUnclamped(colorOverLifetime.start, colorOverLifetime.end, life);
+        if (colorOverLifetime.enabled)
+            c = c * Color::LerpUnclamped(colorOverLifetime.start, colorOverLifetime.end, life);
         float size = p.size * sizeScale;
-        if (sizeOverLifetime.enabled) size *= Mathf::LerpUnclamped(sizeOverLifetime.start, sizeOverLifetime.end, life);
+        if (sizeOverLifetime.enabled)
+            size *= Mathf::LerpUnclamped(sizeOverLifetime.start, sizeOverLifetime.end, life);
         Vector3 centre = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
         float h = size * 0.5f;
         Vector3 r = right * h, u = up * h;
@@ -207,7 +214,8 @@ void TrailRenderer::LateUpdate() {
     while (!points_.empty() && now - points_.front().bornAt > time) points_.erase(points_.begin());
     if (!emitting) return;
     Vector3 p = transform()->position();
-    if (points_.empty() || (points_.back().position - p).magnitude() >= minVertexDistance) points_.push_back({p, now});
+    if (points_.empty() || (points_.back().position - p).magnitude() >= minVertexDistance)
+        points_.push_back({p, now});
 }
 
 void TrailRenderer::Emit(GeometrySink& sink, const Camera& camera) {
@@ -217,14 +225,16 @@ void TrailRenderer::Emit(GeometrySink& sink, const Camera& camera) {
     // the head follows the object between dropped points
     std::vector<Point> pts = points_;
     Vector3 head = transform()->position();
-    if (emitting && (pts.empty() || (pts.back().position - head).sqrMagnitude() > 1e-10f)) pts.push_back({head, Time::time});
+    if (emitting && (pts.empty() || (pts.back().position - head).sqrMagnitude() > 1e-10f))
+        pts.push_back({head, Time::time});
     if (pts.size() < 2) return;
     Vector3 view = camera.transform()->forward();
     size_t n = pts.size();
     uint32_t base;
     Vertex* v = sink.AddVertices(static_cast<uint32_t>(n * 2), base);
     for (size_t i = 0; i < n; ++i) {
-        Vector3 dir = i + 1 < n ? pts[i + 1].position - pts[i].position : pts[i].position - pts[i - 1].position;
+        Vector3 dir = i + 1 < n ? pts[i + 1].position - pts[i].position
+                                : pts[i].position - pts[i - 1].position;
         Vector3 side = Vector3::Cross(dir, view).normalized();
         float age = time > 0 ? Mathf::Clamp01((Time::time - pts[i].bornAt) / time) : 1.0f;
         float w = Mathf::LerpUnclamped(startWidth, endWidth, age) * 0.5f;

@@ -46,7 +46,7 @@ struct ParticleBurst {
 };
 
 class ParticleSystem : public Renderer {
-public:
+  public:
     struct MainModule {
         float duration = 5.0f;
         bool loop = true;
@@ -56,7 +56,7 @@ public:
         MinMaxCurve startSize{1.0f};
         MinMaxCurve startRotation{0.0f};  // degrees
         MinMaxGradient startColor{Color::white()};
-        float gravityModifier = 0.0f;     // x 9.81 units/s^2 downward
+        float gravityModifier = 0.0f;  // x 9.81 units/s^2 downward
         ParticleSystemSimulationSpace simulationSpace = ParticleSystemSimulationSpace::Local;
         float simulationSpeed = 1.0f;
         bool useUnscaledTime = false;
@@ -73,7 +73,7 @@ public:
         ParticleSystemShapeType shapeType = ParticleSystemShapeType::Cone;
         float angle = 25.0f;  // cone half-angle, degrees
         float radius = 1.0f;
-        float arc = 360.0f;   // circle
+        float arc = 360.0f;  // circle
     } shape;
     struct ColorOverLifetimeModule {
         bool enabled = false;
@@ -107,7 +107,7 @@ public:
     bool HasContent() const override { return !particles_.empty(); }
     Material* DefaultMaterial() const override { return DefaultMaterials::Particle(); }
 
-private:
+  private:
     struct Particle {
         Vector3 position, velocity;
         float age, lifetime, size, rotation;
@@ -128,7 +128,7 @@ private:
 // A ribbon behind a moving object: points are dropped as the object moves and fade out after
 // `time` seconds; width and colour run from start (at the object) to end (the oldest point).
 class TrailRenderer : public Renderer {
-public:
+  public:
     float time = 5.0f;
     float startWidth = 1.0f, endWidth = 0.0f;
     Color startColor = Color::white(), endColor{1, 1, 1, 0};
@@ -143,7 +143,7 @@ public:
     void Emit(GeometrySink& sink, const Camera& camera) override;
     bool HasContent() const override { return !points_.empty(); }
 
-private:
+  private:
     struct Point {
         Vector3 position;
         float bornAt;

@@ -9,7 +9,7 @@ namespace platform {
 class PostEffectPass;
 
 class PostEffect : public Component {
-public:
+  public:
     // Called by the renderer with the frame so far.
     virtual void Render(PostEffectPass& pass) = 0;
 };
@@ -20,10 +20,10 @@ enum class BloomQuality { Cheap, High };
 // Glow around bright parts: the parts of the frame brighter than `threshold` are blurred and
 // blended back on top. The cheap mode works at a quarter of the resolution, High at half.
 class Bloom : public PostEffect {
-public:
+  public:
     float threshold = 0.25f;  // 0..1; colour above it per channel glows
     float intensity = 0.75f;
-    float blurSize = 1.0f;    // spread of the blur, in (downsampled) pixels per tap
+    float blurSize = 1.0f;  // spread of the blur, in (downsampled) pixels per tap
     int blurIterations = 1;
     BloomScreenBlendMode screenBlendMode = BloomScreenBlendMode::Add;
     BloomQuality quality = BloomQuality::High;
@@ -40,7 +40,7 @@ public:
 // Blurs the whole frame: `iterations` separable passes at half resolution, `blurSpread` pixels
 // apart. "Hidden/BlurEffectConeTap" is its shader's name.
 class Blur : public PostEffect {
-public:
+  public:
     int iterations = 3;
     float blurSpread = 0.6f;
     std::string shaderName = "Hidden/BlurEffectConeTap";

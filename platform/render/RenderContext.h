@@ -9,7 +9,7 @@ namespace platform {
 class RenderDevice;
 
 class RenderContext {
-public:
+  public:
     static RenderDevice* device() { return device_; }
     static uint32_t generation() { return generation_; }
     static void SetDevice(RenderDevice* device) {
@@ -17,7 +17,7 @@ public:
         ++generation_;
     }
 
-private:
+  private:
     static inline RenderDevice* device_ = nullptr;
     static inline uint32_t generation_ = 1;
 };

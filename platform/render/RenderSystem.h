@@ -15,8 +15,8 @@ namespace platform {
 class RenderDevice;
 
 struct RenderConfig {
-    bool headless = false;    // offscreen context, no window on screen (SDL_VIDEODRIVER=offscreen)
-    bool noRender = false;    // no context at all: the null backend
+    bool headless = false;  // offscreen context, no window on screen (SDL_VIDEODRIVER=offscreen)
+    bool noRender = false;  // no context at all: the null backend
     // With the null backend: still walk the scene each frame as if drawing it (draw-call
     // figures, text layout). Off, nothing of rendering runs at all: a pure simulation.
     bool walkScene = true;
@@ -25,14 +25,14 @@ struct RenderConfig {
     bool fullscreen = false;
     // The window's place on the desktop; none: centred.
     std::optional<int> x, y;
-    int vsync = 1;            // 0 off, 1 on, -1 adaptive where supported
+    int vsync = 1;  // 0 off, 1 on, -1 adaptive where supported
     // Keep a copy of each frame for Screenshot/ReadFrame (a cheap copy; off saves it).
     bool keepLastFrame = true;
     std::string title = "Pulsehop";
 };
 
 class RenderSystem {
-public:
+  public:
     // False, with a clear logged error, when no window or context can be made.
     static bool Start(const RenderConfig& config);
     static void Stop();

@@ -29,8 +29,12 @@ int SortingLayer::NameToID(std::string_view name) {
     n.emplace_back(name);
     return static_cast<int>(n.size() - 1);
 }
-int SortingLayer::GetLayerValue(int id) { return id; }
-void SortingLayer::Reset() { LayerTable().names.resize(1); }
+int SortingLayer::GetLayerValue(int id) {
+    return id;
+}
+void SortingLayer::Reset() {
+    LayerTable().names.resize(1);
+}
 
 Renderer::~Renderer() {
     if (index_ >= 0) OnDisable();
@@ -67,11 +71,17 @@ void Renderer::OnDisable() {
     index_ = -1;
 }
 
-const std::vector<Renderer*>& Renderer::Enabled() { return Live(); }
+const std::vector<Renderer*>& Renderer::Enabled() {
+    return Live();
+}
 
-Vector3 Renderer::sortPoint() const { return transform()->position(); }
+Vector3 Renderer::sortPoint() const {
+    return transform()->position();
+}
 
-Material* Renderer::DefaultMaterial() const { return DefaultMaterials::Sprite(); }
+Material* Renderer::DefaultMaterial() const {
+    return DefaultMaterials::Sprite();
+}
 
 Material* DefaultMaterials::Sprite() {
     static auto m = [] {

@@ -20,14 +20,14 @@ class GeometrySink;
 
 // Named sorting layers drawn in the order they were added; "Default" is 0.
 class SortingLayer {
-public:
+  public:
     static int NameToID(std::string_view name);  // adds the layer on first use
     static int GetLayerValue(int id);            // its drawing rank
     static void Reset();
 };
 
 class Renderer : public Component {
-public:
+  public:
     ~Renderer() override;
 
     Material* sharedMaterial() const { return material_ ? material_.get() : DefaultMaterial(); }
@@ -61,11 +61,11 @@ public:
 
     static const std::vector<Renderer*>& Enabled();
 
-protected:
+  protected:
     std::shared_ptr<Material> material_;
     bool instanced_ = false;
 
-private:
+  private:
     uint64_t order_ = 0;
     int index_ = -1;
 };

@@ -354,7 +354,8 @@ const std::vector<SceneRenderer::Draw>& SceneRenderer::PlanDraws() {
             d.program = DeviceProgram::Sprite, d.uniforms.params = {};
         Vector4* fold = nullptr;
         if (!d.readsFrame) {
-            if (d.program == DeviceProgram::Sprite || d.program == DeviceProgram::Text) fold = &d.uniforms.color;
+            if (d.program == DeviceProgram::Sprite || d.program == DeviceProgram::Text)
+                fold = &d.uniforms.color;
             if (d.program == DeviceProgram::Additive) fold = &d.uniforms.tint;
         }
         uint32_t lo = UINT32_MAX, hi = 0;
@@ -452,7 +453,9 @@ void SceneRenderer::RenderFrame(bool keepLastFrame) {
     // A window that can be read as a texture (headless) is itself the frame: effects read it
     // and blend their result in place, and no separate frame target is needed.
     bool windowIsFrame = !scaled && device_.TargetTexture(0) != 0;
-    int offscreenUntil = windowIsFrame ? -1 : scaled ? static_cast<int>(passes.size()) - 1 : lastWithEffects;
+    int offscreenUntil = windowIsFrame ? -1
+                         : scaled      ? static_cast<int>(passes.size()) - 1
+                                       : lastWithEffects;
     direct_ = windowIsFrame || (!scaled && lastWithEffects < 0);
     if (windowIsFrame)
         rw_ = rw, rh_ = rh;

@@ -85,8 +85,8 @@ class SceneRenderer {
     static bool LeavesFrameAlone(DeviceProgram program, BlendMode blend, const DeviceUniforms& u);
     // The pixels a batch covers in `vp`, widened by `reach` (a fraction of the view); false
     // when they cannot be bounded (or nothing is on screen).
-    bool ScreenBounds(uint32_t firstIndex, uint32_t indexCount, const Matrix4x4& vpm,
-                      DeviceRect vp, float reach, DeviceRect& out) const;
+    bool ScreenBounds(uint32_t firstIndex, uint32_t indexCount, const Matrix4x4& vpm, DeviceRect vp,
+                      float reach, DeviceRect& out) const;
     // One draw call: a batch, or neighbouring batches that draw as one.
     struct Draw {
         DeviceProgram program = DeviceProgram::Sprite;
@@ -102,7 +102,8 @@ class SceneRenderer {
     const std::vector<Draw>& PlanDraws();
     // Returns the enabled post effects of a camera.
     static std::vector<class PostEffect*> EffectsOf(Camera& cam);
-    void RunEffects(const std::vector<class PostEffect*>& effects, TargetId frame, bool finalToWindow);
+    void RunEffects(const std::vector<class PostEffect*>& effects, TargetId frame,
+                    bool finalToWindow);
 
     RenderDevice& device_;
     int rw_ = 0, rh_ = 0;

@@ -27,37 +27,46 @@ const std::vector<std::unique_ptr<Shader>>& BuiltIns() {
         using T = ShaderPropertyType;
         const Vector4 white{1, 1, 1, 1}, halfGrey{0.5f, 0.5f, 0.5f, 0.5f};
         std::vector<std::unique_ptr<Shader>> v;
-        auto add = [&](std::string n, DeviceProgram p, BlendMode b, std::vector<ShaderProperty> props, bool grab = false) {
+        auto add = [&](std::string n, DeviceProgram p, BlendMode b,
+                       std::vector<ShaderProperty> props, bool grab = false) {
             v.push_back(std::make_unique<Shader>(std::move(n), p, b, std::move(props), grab));
         };
         add("Sprites/Default", DeviceProgram::Sprite, BlendMode::Alpha,
             {Prop("_Color", T::Color, white), Prop("_MainTex", T::Texture)});
         add("Unlit/Transparent", DeviceProgram::Sprite, BlendMode::Alpha,
             {Prop("_Color", T::Color, white), Prop("_MainTex", T::Texture)});
-        add("Unlit/Color", DeviceProgram::Sprite, BlendMode::Alpha, {Prop("_Color", T::Color, white)});
+        add("Unlit/Color", DeviceProgram::Sprite, BlendMode::Alpha,
+            {Prop("_Color", T::Color, white)});
         add("Particles/Additive", DeviceProgram::Additive, BlendMode::Additive,
             {Prop("_TintColor", T::Color, halfGrey), Prop("_MainTex", T::Texture)});
         add("Particles/Alpha Blended", DeviceProgram::Additive, BlendMode::Alpha,
             {Prop("_TintColor", T::Color, halfGrey), Prop("_MainTex", T::Texture)});
         add("Unlit/Cutoff", DeviceProgram::Cutoff, BlendMode::Alpha,
-            {Prop("_Color", T::Color, white), Prop("_Cutoff", T::Float, {0.5f, 0, 0, 0}), Prop("_MainTex", T::Texture)});
+            {Prop("_Color", T::Color, white), Prop("_Cutoff", T::Float, {0.5f, 0, 0, 0}),
+             Prop("_MainTex", T::Texture)});
         add("Custom/CoverGradient", DeviceProgram::Gradient, BlendMode::Alpha,
-            {Prop("_gColor1", T::Color, white), Prop("_gColor2", T::Color, white), Prop("_MainTex", T::Texture)});
+            {Prop("_gColor1", T::Color, white), Prop("_gColor2", T::Color, white),
+             Prop("_MainTex", T::Texture)});
         add("Custom/Distortion", DeviceProgram::Distortion, BlendMode::Opaque,
             {Prop("_IntensityAndScrolling", T::Vector), Prop("_MainTex", T::Texture)}, true);
-        add("Hidden/Invert", DeviceProgram::Invert, BlendMode::Invert, {Prop("_Color", T::Color, {0, 0, 0, 0})});
+        add("Hidden/Invert", DeviceProgram::Invert, BlendMode::Invert,
+            {Prop("_Color", T::Color, {0, 0, 0, 0})});
         add("Text/SDF", DeviceProgram::Text, BlendMode::Alpha,
             {Prop("_Color", T::Color, white), Prop("_MainTex", T::Texture)});
-        add("Hidden/BlurEffectConeTap", DeviceProgram::Blur, BlendMode::Opaque, {Prop("_MainTex", T::Texture)});
+        add("Hidden/BlurEffectConeTap", DeviceProgram::Blur, BlendMode::Opaque,
+            {Prop("_MainTex", T::Texture)});
         return v;
     }();
     return list;
 }
 }  // namespace
 
-Shader::Shader(std::string name, DeviceProgram program, BlendMode blend, std::vector<ShaderProperty> props,
-               bool readsFrame)
-    : name_(std::move(name)), program_(program), blend_(blend), readsFrame_(readsFrame),
+Shader::Shader(std::string name, DeviceProgram program, BlendMode blend,
+               std::vector<ShaderProperty> props, bool readsFrame)
+    : name_(std::move(name)),
+      program_(program),
+      blend_(blend),
+      readsFrame_(readsFrame),
       properties_(std::move(props)) {}
 
 const Shader* Shader::Find(std::string_view name) {
@@ -79,7 +88,8 @@ int Shader::PropertyToID(std::string_view name) {
 
 const std::string& Shader::IDToName(int id) {
     auto& t = IdTable();
-    return id > 0 && static_cast<size_t>(id) < t.names.size() ? t.names[static_cast<size_t>(id)] : t.names[0];
+    return id > 0 && static_cast<size_t>(id) < t.names.size() ? t.names[static_cast<size_t>(id)]
+                                                              : t.names[0];
 }
 
 const ShaderProperty* Shader::FindProperty(int id) const {

@@ -4,8 +4,8 @@
 //   "Sprites/Default"        _Color (1,1,1,1), _MainTex          alpha blend: tex * vertex * _Color
 //   "Unlit/Transparent"      same as Sprites/Default
 //   "Unlit/Color"            _Color                               alpha blend, no texture
-//   "Particles/Additive"     _TintColor (0.5,0.5,0.5,0.5), _MainTex  additive: 2 * tint * vertex * tex
-//   "Particles/Alpha Blended" _TintColor, _MainTex                alpha blend, same colour rule
+//   "Particles/Additive"     _TintColor (0.5,0.5,0.5,0.5), _MainTex  additive: 2 * tint * vertex *
+//   tex "Particles/Alpha Blended" _TintColor, _MainTex                alpha blend, same colour rule
 //   "Unlit/Cutoff"           _Color, _Cutoff 0.5, _MainTex       drops pixels whose texture alpha
 //                                                                 is below _Cutoff (fill rings)
 //   "Custom/CoverGradient"   _gColor1 (bottom), _gColor2 (top), _MainTex
@@ -34,7 +34,7 @@ struct ShaderProperty {
 };
 
 class Shader {
-public:
+  public:
     // Null (with a warning) for an unknown name.
     static const Shader* Find(std::string_view name);
     // A process-wide id per property name; the same name always gives the same id.
@@ -49,10 +49,10 @@ public:
     const ShaderProperty* FindProperty(int id) const;
     bool HasProperty(int id) const { return FindProperty(id) != nullptr; }
 
-    Shader(std::string name, DeviceProgram program, BlendMode blend, std::vector<ShaderProperty> props,
-           bool readsFrame = false);
+    Shader(std::string name, DeviceProgram program, BlendMode blend,
+           std::vector<ShaderProperty> props, bool readsFrame = false);
 
-private:
+  private:
     std::string name_;
     DeviceProgram program_;
     BlendMode blend_;

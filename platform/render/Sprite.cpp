@@ -1,9 +1,8 @@
-#include "platform/core/Threads.h"
 #include "platform/render/Sprite.h"
+#include "platform/core/Threads.h"
 
 #include <algorithm>
 #include <cmath>
-#include <algorithm>
 #include <fstream>
 #include <future>
 
@@ -130,8 +129,11 @@ std::unique_ptr<SpriteAtlas::Read> SpriteAtlas::ReadFiles(const std::string& jso
     // Read by type: a hand-edited atlas with a wrong one must not throw (this may run on a
     // loading thread, where an exception would end the game).
     if (auto f = j.find("uploadOnFirstDraw"); f != j.end()) {
-        if (f->is_boolean()) r->onFirstDraw = f->get<bool>();
-        else r->warning = "sprite atlas '" + jsonPath + "': \"uploadOnFirstDraw\" wants true or false; false is used";
+        if (f->is_boolean())
+            r->onFirstDraw = f->get<bool>();
+        else
+            r->warning = "sprite atlas '" + jsonPath +
+                         "': \"uploadOnFirstDraw\" wants true or false; false is used";
     }
     // The device-ready pixel file when the asset build wrote one (a read instead of a PNG
     // decode); the PNG otherwise, or when that file is damaged.
@@ -177,7 +179,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Finish(Read& read) {
         if (f->is_number() && f->get<double>() > 0.0 && f->get<double>() < 1e6)
             ppu = f->get<float>();
         else
-            Debug::LogWarning("sprite atlas '" + jsonPath + "': \"pixelsPerUnit\" wants a number above 0; 100 is used");
+            Debug::LogWarning("sprite atlas '" + jsonPath +
+                              "': \"pixelsPerUnit\" wants a number above 0; 100 is used");
     }
     for (auto& [key, e] : j["sprites"].items()) {
         try {
@@ -262,7 +265,8 @@ SpriteAtlas* FinishRead(std::string_view atlasName) {
     r.reading.erase(it);
     auto atlas = SpriteAtlas::Finish(*read);
     read.reset();
-    SpriteAtlas* made = r.atlases.emplace(std::string(atlasName), std::move(atlas)).first->second.get();
+    SpriteAtlas* made =
+        r.atlases.emplace(std::string(atlasName), std::move(atlas)).first->second.get();
     ReadAhead();
     return made;
 }
@@ -286,8 +290,10 @@ float Sprites::PreloadStep() {
         ++r.preloadNext;
     if (r.preloadNext < r.preloadOrder.size()) {
         const std::string name = r.preloadOrder[r.preloadNext++];
-        if (r.reading.count(name)) FinishRead(name);
-        else Atlas(name);
+        if (r.reading.count(name))
+            FinishRead(name);
+        else
+            Atlas(name);
     }
     if (r.preloadNext >= r.preloadOrder.size()) {
         r.preloadOrder.clear();
@@ -302,10 +308,7 @@ SpriteAtlas* Sprites::Atlas(std::string_view atlasName) {
     auto it = r.atlases.find(atlasName);
     if (it == r.atlases.end() && r.reading.count(atlasName)) return FinishRead(atlasName);
     if (it == r.atlases.end())
-        it = r.atlases
-                 .emplace(
-                     std::string(atlasName),
-                     SpriteAtlas::Load(AtlasPath(atlasName)))
+        it = r.atlases.emplace(std::string(atlasName), SpriteAtlas::Load(AtlasPath(atlasName)))
                  .first;
     return it->second.get();
 }

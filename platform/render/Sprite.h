@@ -19,20 +19,21 @@
 namespace platform {
 
 class Sprite {
-public:
+  public:
     std::string name;
     std::shared_ptr<Texture> texture;
-    Rect rect;                   // pixels, x/y top-left in the texture
-    Vector2 pivot{0.5f, 0.5f};   // fraction of the size, from the bottom-left
+    Rect rect;                  // pixels, x/y top-left in the texture
+    Vector2 pivot{0.5f, 0.5f};  // fraction of the size, from the bottom-left
     float pixelsPerUnit = 100.0f;
-    Vector4 border;              // left, bottom, right, top in pixels (kept for nine-slicing)
+    Vector4 border;  // left, bottom, right, top in pixels (kept for nine-slicing)
     // Tight: drawn as an octagon around its visible pixels rather than its whole rectangle
     // when that skips at least 30 % of it (small shapes in large cells, diamonds), which saves
     // blending clear pixels.
     enum class MeshType { FullRect, Tight } meshType = MeshType::Tight;
 
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect rect,
-                                          Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
+                                          Vector2 pivot = {0.5f, 0.5f},
+                                          float pixelsPerUnit = 100.0f);
     // Size in world units at scale 1.
     Vector2 size() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
     // Texture coordinates (v = 0 at the top row): u0, v0 top-left, u1, v1 bottom-right.
@@ -41,12 +42,12 @@ public:
     // convex and counter-clockwise; the four corners when the tight outline saves little.
     const std::vector<Vector2>& outline() const;
 
-private:
+  private:
     mutable std::vector<Vector2> outline_;
 };
 
 class SpriteAtlas {
-public:
+  public:
     // Loads <path>.json and the image it names (beside it). Null with a logged error when the
     // description or the image cannot be read; bad entries are skipped with a warning.
     static std::shared_ptr<SpriteAtlas> Load(const std::string& jsonPath);
@@ -64,7 +65,7 @@ public:
     size_t size() const { return sprites_.size(); }
     const std::shared_ptr<Texture>& texture() const { return texture_; }
 
-private:
+  private:
     std::string name_;
     std::shared_ptr<Texture> texture_;
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
@@ -73,7 +74,7 @@ private:
 // Process-wide sprite lookup by "atlas/name". Atlases load on first use from
 // Assets::Path("sprites/<atlas>.json") and stay loaded.
 class Sprites {
-public:
+  public:
     // Starts reading these atlases on worker threads (those not loaded or started already),
     // for a loading screen to bring them in one at a time with PreloadStep instead of the
     // first use stopping the frame to decode them. A use before its step waits for its read.

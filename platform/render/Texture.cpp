@@ -22,7 +22,9 @@ struct Texture::Decoded {
     Decoded(const Decoded&) = delete;
     Decoded& operator=(const Decoded&) = delete;
     ~Decoded() { stbi_image_free(stb); }
-    const uint8_t* data() const { return stb ? stb : packed.rgba.empty() ? nullptr : packed.rgba.data(); }
+    const uint8_t* data() const {
+        return stb ? stb : packed.rgba.empty() ? nullptr : packed.rgba.data();
+    }
     size_t bytes() const { return static_cast<size_t>(width) * height * 4; }
     bool Read(const std::string& path, std::string& error) {
         if (path.ends_with(".pixels")) {
@@ -33,13 +35,15 @@ struct Texture::Decoded {
         int n = 0;
         stb = stbi_load(path.c_str(), &width, &height, &n, 4);
         if (!stb)
-            error = "cannot read image '" + path + "': " +
-                    (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+            error = "cannot read image '" + path +
+                    "': " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
         return stb != nullptr;
     }
 };
 
-void Texture::DecodedDeleter::operator()(Decoded* d) const { delete d; }
+void Texture::DecodedDeleter::operator()(Decoded* d) const {
+    delete d;
+}
 
 Texture::DecodedPtr Texture::Decode(const std::string& path, std::string& error) {
     DecodedPtr img(new Decoded);
@@ -71,7 +75,11 @@ std::shared_ptr<Texture> Texture::FromDecoded(const std::string& path, Decoded& 
 
 Texture::Texture(int width, int height, TextureFormat format, std::vector<uint8_t> pixels,
                  FilterMode filter, TextureWrapMode wrap)
-    : filterMode(filter), wrapMode(wrap), width_(width), height_(height), format_(format),
+    : filterMode(filter),
+      wrapMode(wrap),
+      width_(width),
+      height_(height),
+      format_(format),
       pixels_(std::move(pixels)) {
     size_t want = static_cast<size_t>(width) * height * (format == TextureFormat::RGBA8 ? 4 : 1);
     pixels_.resize(want, 0);
@@ -247,7 +255,8 @@ size_t Texture::cpuBytes() const {
 
 std::shared_ptr<Texture> Texture::White() {
     static std::shared_ptr<Texture> t = [] {
-        auto tex = Create(4, 4, TextureFormat::RGBA8, std::vector<uint8_t>(64, 255), FilterMode::Point);
+        auto tex =
+            Create(4, 4, TextureFormat::RGBA8, std::vector<uint8_t>(64, 255), FilterMode::Point);
         tex->name = "white";
         return tex;
     }();
@@ -263,7 +272,8 @@ std::shared_ptr<Texture> Texture::SoftCircle() {
                 float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
                 float r = std::sqrt(dx * dx + dy * dy);
                 float a = std::clamp(1.0f - r, 0.0f, 1.0f);
-                px[(y * n + x) * 4 + 3] = static_cast<uint8_t>(std::lround(a * a * (3 - 2 * a) * 255));
+                px[(y * n + x) * 4 + 3] =
+                    static_cast<uint8_t>(std::lround(a * a * (3 - 2 * a) * 255));
             }
         auto tex = Create(n, n, TextureFormat::RGBA8, std::move(px));
         tex->name = "soft-circle";

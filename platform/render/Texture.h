@@ -16,9 +16,10 @@
 namespace platform {
 
 class Texture {
-public:
+  public:
     Texture(int width, int height, TextureFormat format, std::vector<uint8_t> pixels,
-            FilterMode filter = FilterMode::Bilinear, TextureWrapMode wrap = TextureWrapMode::Clamp);
+            FilterMode filter = FilterMode::Bilinear,
+            TextureWrapMode wrap = TextureWrapMode::Clamp);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -53,9 +54,9 @@ public:
                                                 bool onFirstDraw);
 
     // Procedural textures shared by the renderer.
-    static std::shared_ptr<Texture> White();         // 4x4 opaque white
-    static std::shared_ptr<Texture> SoftCircle();    // 64x64 white disc, alpha falling to the rim
-    static std::shared_ptr<Texture> Ramp();          // 256x1, alpha 0 -> 1 left to right
+    static std::shared_ptr<Texture> White();       // 4x4 opaque white
+    static std::shared_ptr<Texture> SoftCircle();  // 64x64 white disc, alpha falling to the rim
+    static std::shared_ptr<Texture> Ramp();        // 256x1, alpha 0 -> 1 left to right
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -84,7 +85,7 @@ public:
     // Whether a device texture has been made (and not dropped) yet.
     bool uploaded() const { return id_ != 0; }
 
-private:
+  private:
     // Reads `path` into `img` and makes a texture of its size that holds none of its pixels;
     // null with the reason in `error`.
     static std::shared_ptr<Texture> Unheld(const std::string& path, Decoded& img,
@@ -105,7 +106,7 @@ private:
     std::vector<uint64_t> covered_;  // one bit a texel, rows of coverStride_ words
     int coverStride_ = 0;
     bool released_ = false;
-    bool keepPixels_ = false;        // changed at run time: the pixels stay
+    bool keepPixels_ = false;  // changed at run time: the pixels stay
     bool rereadFailed_ = false;
     TextureId id_ = 0;
     uint32_t generation_ = 0;

@@ -30,7 +30,8 @@ int VideoPlayer::frame() const {
 }
 
 void VideoPlayer::Show() {
-    if (SpriteRenderer* r = target(); r && !clip.frames.empty()) r->sprite = clip.frames[static_cast<size_t>(frame())];
+    if (SpriteRenderer* r = target(); r && !clip.frames.empty())
+        r->sprite = clip.frames[static_cast<size_t>(frame())];
 }
 
 void VideoPlayer::Play() {

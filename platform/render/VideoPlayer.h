@@ -20,7 +20,7 @@ struct VideoClip {
 };
 
 class VideoPlayer : public Component {
-public:
+  public:
     VideoClip clip;
     SpriteRenderer* targetRenderer = nullptr;  // null: the sprite renderer on this object
     bool isLooping = false;
@@ -41,7 +41,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void Show();
     SpriteRenderer* target();
     bool playing_ = false, paused_ = false;

@@ -71,7 +71,9 @@ void ReleaseLock() {
     s.lockFd = -1;
 }
 
-bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 // Values are kept as 64-bit numbers by SQLite but read as int: one edited by hand or written
 // by another program may not fit, and must not wrap round (a huge counter reading as
@@ -89,7 +91,8 @@ float SaturatedFloat(sqlite3_stmt* st, int col, const char* key) {
     const double v = sqlite3_column_double(st, col);
     if (v >= -FLT_MAX && v <= FLT_MAX) return static_cast<float>(v);
     const float near = v < 0 ? -FLT_MAX : FLT_MAX;
-    S().readNotes.push_back("Saved value \"" + std::string(key) + "\" is out of range; it reads as the largest number");
+    S().readNotes.push_back("Saved value \"" + std::string(key) +
+                            "\" is out of range; it reads as the largest number");
     return near;
 }
 
@@ -97,14 +100,19 @@ float SaturatedFloat(sqlite3_stmt* st, int col, const char* key) {
 bool ReadAll(sqlite3* db, std::unordered_map<std::string, Value>& out) {
     S().readNotes.clear();
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) return false;
+    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK)
+        return false;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         if (!k) continue;
         switch (sqlite3_column_int(st, 1)) {
-            case kInt: out[k] = SaturatedInt(st, 2, k); break;
-            case kFloat: out[k] = SaturatedFloat(st, 2, k); break;
+            case kInt:
+                out[k] = SaturatedInt(st, 2, k);
+                break;
+            case kFloat:
+                out[k] = SaturatedFloat(st, 2, k);
+                break;
             default: {
                 const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
                 out[k] = std::string(t ? t : "");
@@ -120,7 +128,8 @@ bool ReadAll(sqlite3* db, std::unordered_map<std::string, Value>& out) {
 // another's row. The store is a few pages, so the full check costs well under a millisecond.
 bool Healthy(sqlite3* db) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr) != SQLITE_OK) return false;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr) != SQLITE_OK)
+        return false;
     bool ok = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0) &&
               std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
     sqlite3_finalize(st);
@@ -160,11 +169,13 @@ bool OpenDatabase(const std::string& path, int flags, std::string& error) {
     }
     if (!Exec(db, kSchema)) return fail();
     s.db = db;
-    if (sqlite3_prepare_v2(db,
-                           "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-                           "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                           -1, &s.upsert, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &s.remove, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(
+            db,
+            "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+            -1, &s.upsert, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &s.remove, nullptr) !=
+            SQLITE_OK)
         return fail();
     return true;
 }
@@ -172,7 +183,8 @@ bool OpenDatabase(const std::string& path, int flags, std::string& error) {
 void UseMemory() {
     Finalize();
     std::string ignored;
-    OpenDatabase(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, ignored);
+    OpenDatabase(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY,
+                 ignored);
     S().persistent = false;
 }
 
@@ -279,9 +291,10 @@ ReadOnly ReadWithoutWriting(const std::string& path, std::unordered_map<std::str
         sqlite3* db = nullptr;
         std::unordered_map<std::string, Value> values;
         bool read = false;
-        if (sqlite3_open_v2(Uri(path, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
-            SQLITE_OK) {
-            const int qc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (sqlite3_open_v2(Uri(path, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                            nullptr) == SQLITE_OK) {
+            const int qc =
+                sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
             damaged = damaged || qc == SQLITE_NOTADB || qc == SQLITE_CORRUPT;
             read = qc == SQLITE_OK && ReadAll(db, values);
         }
@@ -350,9 +363,10 @@ bool OpenIn(const std::string& folder) {
             // The file is there but may not be written: play from what it holds.
             ReadAll(s.db, salvaged);
             Finalize();
-            Debug::LogWarning("Saved data in " + folder +
-                              " can only be read (the file is read-only): your progress shows, but this "
-                              "session's will not be kept");
+            Debug::LogWarning(
+                "Saved data in " + folder +
+                " can only be read (the file is read-only): your progress shows, but this "
+                "session's will not be kept");
             return RunInMemory(salvaged);
         }
         if (Healthy(s.db) && ReadAll(s.db, s.values)) {
@@ -366,25 +380,31 @@ bool OpenIn(const std::string& folder) {
     } else if (fs::exists(s.path, ec)) {
         // Tell a damaged file apart from one we may only read.
         switch (ReadWithoutWriting(s.path, salvaged)) {
-            case ReadOnly::Damaged: damaged = true; break;
+            case ReadOnly::Damaged:
+                damaged = true;
+                break;
             case ReadOnly::Read:
                 Debug::LogWarning("Saved data in " + folder + " can only be read (" + error +
                                   "): your progress shows, but this session's will not be kept");
                 return RunInMemory(salvaged);
-            case ReadOnly::Unreadable: break;
+            case ReadOnly::Unreadable:
+                break;
         }
     }
 
     if (damaged) {
         const std::string aside = MoveAside(s.path);
-        const std::string kept = salvaged.empty() ? std::string("the game starts with default settings")
-                                                  : std::to_string(salvaged.size()) + " readable entries were kept";
+        const std::string kept =
+            salvaged.empty() ? std::string("the game starts with default settings")
+                             : std::to_string(salvaged.size()) + " readable entries were kept";
         if (aside.empty()) {
-            Debug::LogError("Saved data at " + s.path + " is damaged and could not be moved aside; " + kept +
+            Debug::LogError("Saved data at " + s.path +
+                            " is damaged and could not be moved aside; " + kept +
                             " for this session only");
             return RunInMemory(salvaged);
         }
-        Debug::LogError("Saved data at " + s.path + " is damaged; it was moved to " + aside + " and " + kept);
+        Debug::LogError("Saved data at " + s.path + " is damaged; it was moved to " + aside +
+                        " and " + kept);
         if (OpenDatabase(s.path, rw, error)) {
             s.persistent = true;
             for (auto& [k, v] : salvaged) {
@@ -395,7 +415,8 @@ bool OpenIn(const std::string& folder) {
         }
     }
 
-    Debug::LogWarning("Cannot write saved data in " + folder + " (" + (error.empty() ? "not writable" : error) +
+    Debug::LogWarning("Cannot write saved data in " + folder + " (" +
+                      (error.empty() ? "not writable" : error) +
                       "); progress in this session will not be kept");
     return RunInMemory(salvaged);
 }
@@ -403,8 +424,10 @@ bool OpenIn(const std::string& folder) {
 }  // namespace
 
 std::string PlayerPrefs::DefaultFolder() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / "pulsehop").string();
-    if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/pulsehop").string();
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return (fs::path(x) / "pulsehop").string();
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return (fs::path(h) / ".local/share/pulsehop").string();
     return "pulsehop-data";
 }
 
@@ -447,8 +470,12 @@ void PlayerPrefs::Close() {
     s.negativeReported.clear();
 }
 
-bool PlayerPrefs::IsPersistent() { return S().persistent; }
-std::string PlayerPrefs::FilePath() { return S().path; }
+bool PlayerPrefs::IsPersistent() {
+    return S().persistent;
+}
+std::string PlayerPrefs::FilePath() {
+    return S().path;
+}
 
 void PlayerPrefs::KeepNonNegative(const std::vector<std::string>& keys) {
     S().nonNegative.insert(keys.begin(), keys.end());
@@ -486,9 +513,15 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
     return v ? *v : def;
 }
 
-void PlayerPrefs::SetInt(const std::string& key, int value) { Set(key, value); }
-void PlayerPrefs::SetFloat(const std::string& key, float value) { Set(key, value); }
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+    Set(key, value);
+}
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+    Set(key, value);
+}
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    Set(key, value);
+}
 
 bool PlayerPrefs::HasKey(const std::string& key) {
     EnsureOpen();
@@ -510,7 +543,8 @@ void PlayerPrefs::DeleteKey(const std::string& key) {
 
 void PlayerPrefs::DeleteAll() {
     EnsureOpen();
-    if (S().db && !Exec(S().db, "DELETE FROM prefs")) ReportWriteFailure("the deletion of all saved data");
+    if (S().db && !Exec(S().db, "DELETE FROM prefs"))
+        ReportWriteFailure("the deletion of all saved data");
     S().values.clear();
 }
 

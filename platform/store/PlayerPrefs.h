@@ -18,7 +18,7 @@
 namespace platform {
 
 class PlayerPrefs {
-public:
+  public:
     // Opens (creating if needed) the store in `folder`; an empty folder means the default
     // location: $XDG_DATA_HOME/pulsehop or ~/.local/share/pulsehop. Returns false when the
     // session runs on an in-memory store instead.

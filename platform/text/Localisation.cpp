@@ -85,14 +85,19 @@ std::string ParseCsv(std::string_view text, const std::string& source, std::vect
                         cell += c;
                     }
                 }
-                if (!closed) return where(opened) + "a quoted cell is never closed (a quote is missing)";
+                if (!closed)
+                    return where(opened) + "a quoted cell is never closed (a quote is missing)";
                 if (i < text.size() && text[i] == '\r') ++i;
                 if (i < text.size() && text[i] != ',' && text[i] != '\n')
-                    return where(line) + "text after the closing quote of a cell (quotes inside a cell are doubled)";
+                    return where(line) +
+                           "text after the closing quote of a cell (quotes inside a cell are "
+                           "doubled)";
             } else {
                 while (i < text.size() && text[i] != ',' && text[i] != '\n') {
                     if (text[i] == '"')
-                        return where(line) + "a quote inside an unquoted cell (quote the whole cell and double the quote)";
+                        return where(line) +
+                               "a quote inside an unquoted cell (quote the whole cell and double "
+                               "the quote)";
                     cell += text[i++];
                 }
                 if (!cell.empty() && cell.back() == '\r') cell.pop_back();
@@ -117,7 +122,8 @@ std::string ParseCsv(std::string_view text, const std::string& source, std::vect
 bool ValidCode(const std::string& c) {
     if (c.empty()) return false;
     return std::all_of(c.begin(), c.end(), [](char ch) {
-        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-' || ch == '_';
+        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+               ch == '-' || ch == '_';
     });
 }
 
@@ -126,13 +132,15 @@ std::string BuildTable(const std::vector<Record>& records, const std::string& so
     if (records.empty()) return source + ": the table is empty";
     const Record& head = records.front();
     if (Lower(head.cells[0]) != "key")
-        return where(head.line) + "the header must start with \"key\", then one language code per column";
+        return where(head.line) +
+               "the header must start with \"key\", then one language code per column";
     if (head.cells.size() < 2) return where(head.line) + "the header names no language";
     for (size_t c = 1; c < head.cells.size(); ++c) {
         const std::string& code = head.cells[c];
         if (!ValidCode(code)) return where(head.line) + "\"" + code + "\" is not a language code";
         for (const std::string& seen : t.codes)
-            if (Lower(seen) == Lower(code)) return where(head.line) + "language \"" + code + "\" appears twice";
+            if (Lower(seen) == Lower(code))
+                return where(head.line) + "language \"" + code + "\" appears twice";
         t.codes.push_back(code);
     }
     const size_t width = head.cells.size();
@@ -144,8 +152,9 @@ std::string BuildTable(const std::vector<Record>& records, const std::string& so
         const std::string& key = rec.cells[0];
         if (!key.empty() && key[0] == '#') continue;
         if (rec.cells.size() != width)
-            return where(rec.line) + std::to_string(rec.cells.size()) + " cells where the header has " +
-                   std::to_string(width) + " (a comma inside a text needs the cell in quotes)";
+            return where(rec.line) + std::to_string(rec.cells.size()) +
+                   " cells where the header has " + std::to_string(width) +
+                   " (a comma inside a text needs the cell in quotes)";
         if (key.empty()) return where(rec.line) + "a row without a key";
         std::vector<std::string> texts(rec.cells.begin() + 1, rec.cells.end());
         if (key == "@name") {
@@ -155,14 +164,18 @@ std::string BuildTable(const std::vector<Record>& records, const std::string& so
         if (key == "@rtl") {
             for (size_t c = 0; c < texts.size(); ++c) {
                 const std::string v = Lower(texts[c]);
-                if (v == "yes" || v == "true" || v == "1" || v == "rtl") t.rtl[c] = 1;
-                else if (v == "no" || v == "false" || v == "0" || v == "ltr") t.rtl[c] = 0;
-                else if (!v.empty()) return where(rec.line) + "@rtl takes yes or no, not \"" + texts[c] + "\"";
+                if (v == "yes" || v == "true" || v == "1" || v == "rtl")
+                    t.rtl[c] = 1;
+                else if (v == "no" || v == "false" || v == "0" || v == "ltr")
+                    t.rtl[c] = 0;
+                else if (!v.empty())
+                    return where(rec.line) + "@rtl takes yes or no, not \"" + texts[c] + "\"";
             }
             continue;
         }
         if (auto it = firstLine.find(key); it != firstLine.end())
-            return where(rec.line) + "key \"" + key + "\" is already defined on line " + std::to_string(it->second);
+            return where(rec.line) + "key \"" + key + "\" is already defined on line " +
+                   std::to_string(it->second);
         firstLine[key] = rec.line;
         t.rows[key] = std::move(texts);
     }
@@ -190,7 +203,8 @@ int MatchColumn(const Table& t, std::string_view code) {
     int c = ColumnOf(t, code);
     if (c >= 0) return c;
     const std::string lower = Lower(code);
-    if (auto dash = lower.find('-'); dash != std::string::npos) return ColumnOf(t, lower.substr(0, dash));
+    if (auto dash = lower.find('-'); dash != std::string::npos)
+        return ColumnOf(t, lower.substr(0, dash));
     return -1;
 }
 
@@ -215,7 +229,9 @@ void EnsureLanguage() {
     s.column = ColumnOf(s.table, s.language);
 }
 
-bool WarnOnce(const std::string& what) { return S().warned.insert(what).second; }
+bool WarnOnce(const std::string& what) {
+    return S().warned.insert(what).second;
+}
 
 // ---------------------------------------------------------------- right to left
 
@@ -267,25 +283,37 @@ void Encode(char32_t cp, std::string& out) {
 
 // Letters of the left-to-right scripts the game's fonts carry, and digits.
 bool IsLeftToRight(char32_t c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) ||
-           (c >= 0x370 && c <= 0x3FF) || (c >= 0x400 && c <= 0x52F);
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x3FF) ||
+           (c >= 0x400 && c <= 0x52F);
 }
 
 // Spaces and punctuation that stay inside a left-to-right run when letters or digits
 // stand on both sides ("Level 4", "12.5", "3/100").
-bool JoinsRun(char32_t c) { return c == ' ' || c == '.' || c == ',' || c == ':' || c == '-' || c == '/' || c == '\''; }
+bool JoinsRun(char32_t c) {
+    return c == ' ' || c == '.' || c == ',' || c == ':' || c == '-' || c == '/' || c == '\'';
+}
 
 char32_t Mirror(char32_t c) {
     switch (c) {
-        case '(': return ')';
-        case ')': return '(';
-        case '[': return ']';
-        case ']': return '[';
-        case '{': return '}';
-        case '}': return '{';
-        case '<': return '>';
-        case '>': return '<';
-        default: return c;
+        case '(':
+            return ')';
+        case ')':
+            return '(';
+        case '[':
+            return ']';
+        case ']':
+            return '[';
+        case '{':
+            return '}';
+        case '}':
+            return '{';
+        case '<':
+            return '>';
+        case '>':
+            return '<';
+        default:
+            return c;
     }
 }
 
@@ -312,7 +340,8 @@ std::string ReverseLine(const std::vector<char32_t>& cps) {
     std::string out;
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         const bool single = it->second - it->first == 1 && !IsLeftToRight(cps[it->first]);
-        for (size_t k = it->first; k < it->second; ++k) Encode(single ? Mirror(cps[k]) : cps[k], out);
+        for (size_t k = it->first; k < it->second; ++k)
+            Encode(single ? Mirror(cps[k]) : cps[k], out);
     }
     return out;
 }
@@ -326,7 +355,8 @@ std::string Localisation::ReverseForDisplay(std::string_view text) {
     size_t start = 0;
     while (true) {
         const size_t nl = text.find('\n', start);
-        out += ReverseLine(Decode(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start)));
+        out += ReverseLine(Decode(text.substr(
+            start, nl == std::string_view::npos ? std::string_view::npos : nl - start)));
         if (nl == std::string_view::npos) break;
         out += '\n';
         start = nl + 1;
@@ -388,8 +418,9 @@ bool Localisation::SetLanguage(std::string_view code) {
     if (c < 0) {
         std::string known;
         for (const std::string& k : s.table.codes) known += (known.empty() ? "" : ", ") + k;
-        Debug::LogWarning("Localisation: no texts for language \"" + std::string(code) + "\" (the table has " +
-                          (known.empty() ? std::string("none") : known) + "); using English");
+        Debug::LogWarning("Localisation: no texts for language \"" + std::string(code) +
+                          "\" (the table has " + (known.empty() ? std::string("none") : known) +
+                          "); using English");
         s.language = "en";
         s.column = ColumnOf(s.table, "en");
         return false;
@@ -425,8 +456,10 @@ bool Localisation::IsRightToLeft(std::string_view code) {
     if (c >= 0 && t.rtl[static_cast<size_t>(c)] >= 0) return t.rtl[static_cast<size_t>(c)] == 1;
     std::string lang = Lower(code);
     if (auto dash = lang.find('-'); dash != std::string::npos) lang.resize(dash);
-    static const char* kRightToLeft[] = {"ar", "he", "iw", "fa", "ur", "yi", "ps", "sd", "ug", "dv", "ckb"};
-    return std::any_of(std::begin(kRightToLeft), std::end(kRightToLeft), [&](const char* k) { return lang == k; });
+    static const char* kRightToLeft[] = {"ar", "he", "iw", "fa", "ur", "yi",
+                                         "ps", "sd", "ug", "dv", "ckb"};
+    return std::any_of(std::begin(kRightToLeft), std::end(kRightToLeft),
+                       [&](const char* k) { return lang == k; });
 }
 
 bool Localisation::HasKey(std::string_view key) {
@@ -434,7 +467,9 @@ bool Localisation::HasKey(std::string_view key) {
     return S().table.rows.count(std::string(key)) > 0;
 }
 
-std::string Localisation::Get(std::string_view key) { return Get(key, true); }
+std::string Localisation::Get(std::string_view key) {
+    return Get(key, true);
+}
 
 std::string Localisation::Get(std::string_view key, bool fixRightToLeft) {
     EnsureLanguage();
@@ -450,7 +485,8 @@ std::string Localisation::Get(std::string_view key, bool fixRightToLeft) {
         const int en = ColumnOf(s.table, "en");
         if (en >= 0 && !row->second[static_cast<size_t>(en)].empty()) {
             if (en != s.column && WarnOnce(s.language + "\n" + k))
-                Debug::LogWarning("Localisation: \"" + k + "\" has no " + s.language + " text; showing the English");
+                Debug::LogWarning("Localisation: \"" + k + "\" has no " + s.language +
+                                  " text; showing the English");
             return row->second[static_cast<size_t>(en)];
         }
     }
@@ -472,6 +508,8 @@ std::string Localisation::AllTexts() {
     return all;
 }
 
-void Localisation::Reset() { S() = State{}; }
+void Localisation::Reset() {
+    S() = State{};
+}
 
 }  // namespace platform

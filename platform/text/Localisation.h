@@ -24,7 +24,7 @@
 namespace platform {
 
 class Localisation {
-public:
+  public:
     static std::string Get(std::string_view key);
     static std::string Get(std::string_view key, bool fixRightToLeft);
     static bool HasKey(std::string_view key);
@@ -49,7 +49,8 @@ public:
     // Replaces the table. Returns "" on success, else what is wrong and on which line; a
     // failed load keeps the table that was there (none at start: texts are their keys).
     static std::string LoadTable(const std::string& path);
-    static std::string LoadTableFromText(std::string_view csv, const std::string& sourceName = "table");
+    static std::string LoadTableFromText(std::string_view csv,
+                                         const std::string& sourceName = "table");
 
     // Reverses a right-to-left text for a left-to-right renderer, line by line, keeping
     // runs of Latin letters and digits in reading order and mirroring brackets.

@@ -38,61 +38,85 @@ void ElasticShape(float& a, float p, float& s) {
 
 // sqrt of 1 - x^2 for the circular curves; past the end of the curve the argument turns
 // negative and the curve holds its end value instead of becoming NaN.
-float CircRoot(float x) { return std::sqrt(std::fmax(0.0f, 1.0f - x * x)); }
+float CircRoot(float x) {
+    return std::sqrt(std::fmax(0.0f, 1.0f - x * x));
+}
 
 }  // namespace
 
 float EaseEvaluate(Ease curve, float t, float overshoot, float period) {
     const float s = overshoot;
     switch (curve) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1.0f - std::cos(t * kHalfPi);
-        case Ease::OutSine: return std::sin(t * kHalfPi);
-        case Ease::InOutSine: return -0.5f * (std::cos(kPi * t) - 1.0f);
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return -t * (t - 2.0f);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1.0f - std::cos(t * kHalfPi);
+        case Ease::OutSine:
+            return std::sin(t * kHalfPi);
+        case Ease::InOutSine:
+            return -0.5f * (std::cos(kPi * t) - 1.0f);
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return -t * (t - 2.0f);
         case Ease::InOutQuad:
             t *= 2.0f;
             if (t < 1.0f) return 0.5f * t * t;
             t -= 1.0f;
             return -0.5f * (t * (t - 2.0f) - 1.0f);
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: t -= 1.0f; return t * t * t + 1.0f;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            t -= 1.0f;
+            return t * t * t + 1.0f;
         case Ease::InOutCubic:
             t *= 2.0f;
             if (t < 1.0f) return 0.5f * t * t * t;
             t -= 2.0f;
             return 0.5f * (t * t * t + 2.0f);
-        case Ease::InQuart: return t * t * t * t;
-        case Ease::OutQuart: t -= 1.0f; return -(t * t * t * t - 1.0f);
+        case Ease::InQuart:
+            return t * t * t * t;
+        case Ease::OutQuart:
+            t -= 1.0f;
+            return -(t * t * t * t - 1.0f);
         case Ease::InOutQuart:
             t *= 2.0f;
             if (t < 1.0f) return 0.5f * t * t * t * t;
             t -= 2.0f;
             return -0.5f * (t * t * t * t - 2.0f);
-        case Ease::InQuint: return t * t * t * t * t;
-        case Ease::OutQuint: t -= 1.0f; return t * t * t * t * t + 1.0f;
+        case Ease::InQuint:
+            return t * t * t * t * t;
+        case Ease::OutQuint:
+            t -= 1.0f;
+            return t * t * t * t * t + 1.0f;
         case Ease::InOutQuint:
             t *= 2.0f;
             if (t < 1.0f) return 0.5f * t * t * t * t * t;
             t -= 2.0f;
             return 0.5f * (t * t * t * t * t + 2.0f);
-        case Ease::InExpo: return t == 0.0f ? 0.0f : std::pow(2.0f, 10.0f * (t - 1.0f));
-        case Ease::OutExpo: return t == 1.0f ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * t);
+        case Ease::InExpo:
+            return t == 0.0f ? 0.0f : std::pow(2.0f, 10.0f * (t - 1.0f));
+        case Ease::OutExpo:
+            return t == 1.0f ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * t);
         case Ease::InOutExpo:
             if (t == 0.0f) return 0.0f;
             if (t == 1.0f) return 1.0f;
             t *= 2.0f;
             if (t < 1.0f) return 0.5f * std::pow(2.0f, 10.0f * (t - 1.0f));
             return 0.5f * (2.0f - std::pow(2.0f, -10.0f * (t - 1.0f)));
-        case Ease::InCirc: return 1.0f - CircRoot(t);
-        case Ease::OutCirc: return CircRoot(t - 1.0f);
+        case Ease::InCirc:
+            return 1.0f - CircRoot(t);
+        case Ease::OutCirc:
+            return CircRoot(t - 1.0f);
         case Ease::InOutCirc:
             t *= 2.0f;
             if (t < 1.0f) return -0.5f * (CircRoot(t) - 1.0f);
             return 0.5f * (CircRoot(t - 2.0f) + 1.0f);
-        case Ease::InBack: return t * t * ((s + 1.0f) * t - s);
-        case Ease::OutBack: t -= 1.0f; return t * t * ((s + 1.0f) * t + s) + 1.0f;
+        case Ease::InBack:
+            return t * t * ((s + 1.0f) * t - s);
+        case Ease::OutBack:
+            t -= 1.0f;
+            return t * t * ((s + 1.0f) * t + s) + 1.0f;
         case Ease::InOutBack: {
             const float k = s * 1.525f;
             t *= 2.0f;
@@ -124,11 +148,15 @@ float EaseEvaluate(Ease curve, float t, float overshoot, float period) {
             const float p = period == 0.0f ? 0.3f * 1.5f : period;
             ElasticShape(a, p, phase);
             t = t * 2.0f - 1.0f;
-            if (t < 0.0f) return -0.5f * (a * std::pow(2.0f, 10.0f * t) * std::sin((t - phase) * kTwoPi / p));
-            return a * std::pow(2.0f, -10.0f * t) * std::sin((t - phase) * kTwoPi / p) * 0.5f + 1.0f;
+            if (t < 0.0f)
+                return -0.5f * (a * std::pow(2.0f, 10.0f * t) * std::sin((t - phase) * kTwoPi / p));
+            return a * std::pow(2.0f, -10.0f * t) * std::sin((t - phase) * kTwoPi / p) * 0.5f +
+                   1.0f;
         }
-        case Ease::InBounce: return 1.0f - OutBounce(1.0f - t);
-        case Ease::OutBounce: return OutBounce(t);
+        case Ease::InBounce:
+            return 1.0f - OutBounce(1.0f - t);
+        case Ease::OutBounce:
+            return OutBounce(t);
         case Ease::InOutBounce:
             if (t < 0.5f) return (1.0f - OutBounce(1.0f - t * 2.0f)) * 0.5f;
             return OutBounce(t * 2.0f - 1.0f) * 0.5f + 0.5f;
@@ -138,16 +166,19 @@ float EaseEvaluate(Ease curve, float t, float overshoot, float period) {
 
 namespace {
 constexpr std::string_view kNames[] = {
-    "Linear",    "InSine",     "OutSine",     "InOutSine",    "InQuad",    "OutQuad",    "InOutQuad",
-    "InCubic",   "OutCubic",   "InOutCubic",  "InQuart",      "OutQuart",  "InOutQuart", "InQuint",
-    "OutQuint",  "InOutQuint", "InExpo",      "OutExpo",      "InOutExpo", "InCirc",     "OutCirc",
-    "InOutCirc", "InBack",     "OutBack",     "InOutBack",    "InElastic", "OutElastic", "InOutElastic",
-    "InBounce",  "OutBounce",  "InOutBounce",
+    "Linear",      "InSine",    "OutSine",    "InOutSine",    "InQuad",   "OutQuad",
+    "InOutQuad",   "InCubic",   "OutCubic",   "InOutCubic",   "InQuart",  "OutQuart",
+    "InOutQuart",  "InQuint",   "OutQuint",   "InOutQuint",   "InExpo",   "OutExpo",
+    "InOutExpo",   "InCirc",    "OutCirc",    "InOutCirc",    "InBack",   "OutBack",
+    "InOutBack",   "InElastic", "OutElastic", "InOutElastic", "InBounce", "OutBounce",
+    "InOutBounce",
 };
 static_assert(std::size(kNames) == static_cast<size_t>(Ease::InOutBounce) + 1);
 }  // namespace
 
-std::string_view EaseName(Ease curve) { return kNames[static_cast<size_t>(curve)]; }
+std::string_view EaseName(Ease curve) {
+    return kNames[static_cast<size_t>(curve)];
+}
 
 std::optional<Ease> ParseEase(std::string_view name) {
     for (size_t i = 0; i < std::size(kNames); ++i)

@@ -53,7 +53,8 @@ Tween TweenSystem::Create(Kind kind, Transform* target, uint8_t axes, Vector3 to
     return Tween(i, d.generation);
 }
 
-Tween TweenSystem::CreateFloat(std::function<void(float)> setter, float from, float to, float duration) {
+Tween TweenSystem::CreateFloat(std::function<void(float)> setter, float from, float to,
+                               float duration) {
     const uint32_t i = Allocate();
     Data& d = *slots_[i];
     d.kind = Kind::Float;
@@ -75,7 +76,9 @@ void TweenSystem::Begin(Data& d) {
     d.started = true;
     if (d.kind == Kind::Float || OwnerGone(d)) return;
     Transform* t = d.owner->transform();
-    const Vector3 now = d.kind == Kind::Scale ? t->localScale() : d.kind == Kind::LocalMove ? t->localPosition() : t->position();
+    const Vector3 now = d.kind == Kind::Scale       ? t->localScale()
+                        : d.kind == Kind::LocalMove ? t->localPosition()
+                                                    : t->position();
     d.from = now;
     // Axes the tween leaves alone keep their value.
     for (int a = 0; a < 3; ++a)
@@ -96,14 +99,23 @@ void TweenSystem::Apply(Data& d, float progress) {
     }
     if (OwnerGone(d)) return;
     Transform* t = d.owner->transform();
-    Vector3 cur = d.kind == Kind::Scale ? t->localScale() : d.kind == Kind::LocalMove ? t->localPosition() : t->position();
+    Vector3 cur = d.kind == Kind::Scale       ? t->localScale()
+                  : d.kind == Kind::LocalMove ? t->localPosition()
+                                              : t->position();
     for (int a = 0; a < 3; ++a)
         if (d.axes & (1u << a)) cur[a] = atEnd ? d.to[a] : d.from[a] + (d.to[a] - d.from[a]) * e;
     switch (d.kind) {
-        case Kind::Scale: t->SetLocalScale(cur); break;
-        case Kind::LocalMove: t->SetLocalPosition(cur); break;
-        case Kind::Move: t->SetPosition(cur); break;
-        case Kind::Float: break;
+        case Kind::Scale:
+            t->SetLocalScale(cur);
+            break;
+        case Kind::LocalMove:
+            t->SetLocalPosition(cur);
+            break;
+        case Kind::Move:
+            t->SetPosition(cur);
+            break;
+        case Kind::Float:
+            break;
     }
 }
 
@@ -140,7 +152,8 @@ int TweenSystem::ForTarget(const Transform* t, const std::function<void(uint32_t
     std::vector<std::pair<uint32_t, uint32_t>> hits;  // slot and generation
     for (uint32_t i : order_) {
         const Data& d = *slots_[i];
-        if (d.alive && d.kind != Kind::Float && d.owner.get() == go) hits.emplace_back(i, d.generation);
+        if (d.alive && d.kind != Kind::Float && d.owner.get() == go)
+            hits.emplace_back(i, d.generation);
     }
     // A callback run by `fn` may end other tweens, and a new tween may take a freed slot.
     for (auto [i, generation] : hits)
@@ -153,13 +166,17 @@ int TweenSystem::KillAll(bool complete) {
     for (uint32_t i : order_) all.emplace_back(i, slots_[i]->generation);
     for (auto [i, generation] : all) {
         if (!slots_[i]->alive || slots_[i]->generation != generation) continue;
-        if (complete) Finish(i, true);
-        else Remove(i);
+        if (complete)
+            Finish(i, true);
+        else
+            Remove(i);
     }
     return static_cast<int>(all.size());
 }
 
-int TweenSystem::ActiveCount() const { return static_cast<int>(order_.size()); }
+int TweenSystem::ActiveCount() const {
+    return static_cast<int>(order_.size());
+}
 
 void TweenSystem::OnAfterLateUpdate() {
     // Tweens created by callbacks during this pass start next frame.
@@ -201,11 +218,17 @@ void TweenSystem::OnShutdown() {
 // ---------------------------------------------------------------- handle
 
 namespace {
-TweenSystem::Data* Live(const Tween& t) { return TweenSystem::Instance().Get(t); }
+TweenSystem::Data* Live(const Tween& t) {
+    return TweenSystem::Instance().Get(t);
+}
 }  // namespace
 
-Tween& Tween::SetEase(Ease curve) { return SetEase(curve, kDefaultOvershoot, 0.0f); }
-Tween& Tween::SetEase(Ease curve, float overshoot) { return SetEase(curve, overshoot, 0.0f); }
+Tween& Tween::SetEase(Ease curve) {
+    return SetEase(curve, kDefaultOvershoot, 0.0f);
+}
+Tween& Tween::SetEase(Ease curve, float overshoot) {
+    return SetEase(curve, overshoot, 0.0f);
+}
 Tween& Tween::SetEase(Ease curve, float amplitude, float period) {
     if (auto* d = Live(*this)) {
         d->ease = curve;
@@ -244,13 +267,17 @@ Tween& Tween::OnUpdate(std::function<void()> fn) {
 }
 void Tween::Kill(bool complete) {
     if (!Live(*this)) return;
-    if (complete) TweenSystem::Instance().Finish(index_, true);
-    else TweenSystem::Instance().Remove(index_);
+    if (complete)
+        TweenSystem::Instance().Finish(index_, true);
+    else
+        TweenSystem::Instance().Remove(index_);
 }
 void Tween::Complete(bool withCallbacks) {
     if (Live(*this)) TweenSystem::Instance().Finish(index_, withCallbacks);
 }
-bool Tween::IsActive() const { return Live(*this) != nullptr; }
+bool Tween::IsActive() const {
+    return Live(*this) != nullptr;
+}
 bool Tween::IsPlaying() const {
     auto* d = Live(*this);
     return d && d->started;
@@ -273,16 +300,36 @@ Tween Make(K kind, Transform* t, uint8_t axes, Vector3 to, float duration) {
 }
 }  // namespace
 
-Tween DOScale(Transform* t, Vector3 to, float duration) { return Make(K::Scale, t, 0b111, to, duration); }
-Tween DOScale(Transform* t, float to, float duration) { return Make(K::Scale, t, 0b111, {to, to, to}, duration); }
-Tween DOScaleX(Transform* t, float to, float duration) { return Make(K::Scale, t, 0b001, {to, 0, 0}, duration); }
-Tween DOScaleY(Transform* t, float to, float duration) { return Make(K::Scale, t, 0b010, {0, to, 0}, duration); }
-Tween DOLocalMove(Transform* t, Vector3 to, float duration) { return Make(K::LocalMove, t, 0b111, to, duration); }
-Tween DOLocalMoveX(Transform* t, float to, float duration) { return Make(K::LocalMove, t, 0b001, {to, 0, 0}, duration); }
-Tween DOLocalMoveY(Transform* t, float to, float duration) { return Make(K::LocalMove, t, 0b010, {0, to, 0}, duration); }
-Tween DOMove(Transform* t, Vector3 to, float duration) { return Make(K::Move, t, 0b111, to, duration); }
-Tween DOMoveX(Transform* t, float to, float duration) { return Make(K::Move, t, 0b001, {to, 0, 0}, duration); }
-Tween DOMoveY(Transform* t, float to, float duration) { return Make(K::Move, t, 0b010, {0, to, 0}, duration); }
+Tween DOScale(Transform* t, Vector3 to, float duration) {
+    return Make(K::Scale, t, 0b111, to, duration);
+}
+Tween DOScale(Transform* t, float to, float duration) {
+    return Make(K::Scale, t, 0b111, {to, to, to}, duration);
+}
+Tween DOScaleX(Transform* t, float to, float duration) {
+    return Make(K::Scale, t, 0b001, {to, 0, 0}, duration);
+}
+Tween DOScaleY(Transform* t, float to, float duration) {
+    return Make(K::Scale, t, 0b010, {0, to, 0}, duration);
+}
+Tween DOLocalMove(Transform* t, Vector3 to, float duration) {
+    return Make(K::LocalMove, t, 0b111, to, duration);
+}
+Tween DOLocalMoveX(Transform* t, float to, float duration) {
+    return Make(K::LocalMove, t, 0b001, {to, 0, 0}, duration);
+}
+Tween DOLocalMoveY(Transform* t, float to, float duration) {
+    return Make(K::LocalMove, t, 0b010, {0, to, 0}, duration);
+}
+Tween DOMove(Transform* t, Vector3 to, float duration) {
+    return Make(K::Move, t, 0b111, to, duration);
+}
+Tween DOMoveX(Transform* t, float to, float duration) {
+    return Make(K::Move, t, 0b001, {to, 0, 0}, duration);
+}
+Tween DOMoveY(Transform* t, float to, float duration) {
+    return Make(K::Move, t, 0b010, {0, to, 0}, duration);
+}
 
 int DOComplete(Transform* t, bool withCallbacks) {
     auto& s = TweenSystem::Instance();
@@ -292,18 +339,24 @@ int DOComplete(Transform* t, bool withCallbacks) {
 int DOKill(Transform* t, bool complete) {
     auto& s = TweenSystem::Instance();
     return s.ForTarget(t, [&](uint32_t i) {
-        if (complete) s.Finish(i, true);
-        else s.Remove(i);
+        if (complete)
+            s.Finish(i, true);
+        else
+            s.Remove(i);
     });
 }
 
 Tween Tweens::To(std::function<void(float)> setter, float from, float to, float duration) {
     return TweenSystem::Instance().CreateFloat(std::move(setter), from, to, duration);
 }
-int Tweens::KillAll(bool complete) { return TweenSystem::Instance().KillAll(complete); }
+int Tweens::KillAll(bool complete) {
+    return TweenSystem::Instance().KillAll(complete);
+}
 bool Tweens::IsTweening(const Transform* t) {
     return TweenSystem::Instance().ForTarget(t, [](uint32_t) {}) > 0;
 }
-int Tweens::ActiveCount() { return TweenSystem::Instance().ActiveCount(); }
+int Tweens::ActiveCount() {
+    return TweenSystem::Instance().ActiveCount();
+}
 
 }  // namespace platform

@@ -23,7 +23,7 @@ class GameObject;
 class Transform;
 
 class Tween {
-public:
+  public:
     Tween() = default;
 
     Tween& SetEase(Ease curve);
@@ -48,7 +48,7 @@ public:
     float Duration() const;
     explicit operator bool() const { return IsActive(); }
 
-private:
+  private:
     friend class TweenSystem;
     Tween(uint32_t index, uint32_t generation) : index_(index), generation_(generation) {}
     uint32_t index_ = 0;
@@ -74,10 +74,12 @@ int DOComplete(Transform* t, bool withCallbacks = false);
 int DOKill(Transform* t, bool complete = false);
 
 class Tweens {
-public:
+  public:
     // A float from `from` to `to`, handed to `setter` each frame.
     static Tween To(std::function<void(float)> setter, float from, float to, float duration);
-    static int Complete(Transform* t, bool withCallbacks = false) { return DOComplete(t, withCallbacks); }
+    static int Complete(Transform* t, bool withCallbacks = false) {
+        return DOComplete(t, withCallbacks);
+    }
     static int Kill(Transform* t, bool complete = false) { return DOKill(t, complete); }
     static int KillAll(bool complete = false);
     static bool IsTweening(const Transform* t);

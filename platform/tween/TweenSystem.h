@@ -14,7 +14,7 @@
 namespace platform {
 
 class TweenSystem : public EngineSystem {
-public:
+  public:
     enum class Kind { Scale, LocalMove, Move, Float };
     struct Data {
         uint32_t generation = 1;
@@ -51,7 +51,7 @@ public:
     void OnAfterLateUpdate() override;
     void OnShutdown() override;
 
-private:
+  private:
     TweenSystem() = default;
     uint32_t Allocate();
     void Begin(Data& d);

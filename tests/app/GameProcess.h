@@ -21,7 +21,8 @@ struct Result {
 
 // `env` goes in front of the command: variables, or a wrapper such as faketime.
 inline Result RunGame(const std::string& args, const std::string& env = "") {
-    std::string cmd = env + (env.empty() ? "" : " ") + std::string(PULSEHOP_EXE) + " " + args + " 2>&1";
+    std::string cmd =
+        env + (env.empty() ? "" : " ") + std::string(PULSEHOP_EXE) + " " + args + " 2>&1";
     Result r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

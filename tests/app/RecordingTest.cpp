@@ -12,14 +12,17 @@ using nlohmann::json;
 
 namespace {
 
-json Stats(const fs::path& p) { return json::parse(std::ifstream(p)); }
+json Stats(const fs::path& p) {
+    return json::parse(std::ifstream(p));
+}
 
 // A short song of the player's own: a tone that rises over its length.
 fs::path WriteSong(const std::string& name, double hz) {
     const fs::path song = Temp(name);
     std::vector<int16_t> samples;
     for (int i = 0; i < 48000 * 12; ++i) {
-        const auto v = static_cast<int16_t>(9000.0 * std::sin(2.0 * M_PI * hz * (1.0 + i / 960000.0) * i / 48000.0));
+        const auto v = static_cast<int16_t>(
+            9000.0 * std::sin(2.0 * M_PI * hz * (1.0 + i / 960000.0) * i / 48000.0));
         samples.push_back(v);
         samples.push_back(v);
     }
@@ -41,8 +44,8 @@ struct Cleanup {
 // the same commit, and says why in its message: anything else that moves them is a fault.
 TEST(GoldenRun, TheBotRunFromBootEndsWhereItAlwaysHas) {
     Cleanup c{{Temp("golden.json"), Temp("golden-data")}};
-    Result r = RunGame("--headless --no-render --autoplay --seed 7 --frames 12000 --data-dir " + c.paths[1].string() +
-                       " --stats " + c.paths[0].string());
+    Result r = RunGame("--headless --no-render --autoplay --seed 7 --frames 12000 --data-dir " +
+                       c.paths[1].string() + " --stats " + c.paths[0].string());
     ASSERT_EQ(r.code, 0) << r.output;
     const json j = Stats(c.paths[0]);
     EXPECT_EQ(j["state_hash"], "a7543a294ab148f4");
@@ -62,8 +65,11 @@ TEST(RepeatableRuns, AHeadlessRunIgnoresTheWallClockAndTheNetwork) {
     for (const char* wrapper : {"", "faketime -f '+0 x50'", "unshare -n"}) {
         const std::string tag = std::to_string(seen.size());
         Cleanup c{{Temp("clock" + tag + ".json"), Temp("clock" + tag)}};
-        if (std::string(wrapper) == "unshare -n" && RunGame("--version", wrapper).code != 0) continue;
-        Result r = RunGame(args + " --data-dir " + c.paths[1].string() + " --stats " + c.paths[0].string(), wrapper);
+        if (std::string(wrapper) == "unshare -n" && RunGame("--version", wrapper).code != 0)
+            continue;
+        Result r =
+            RunGame(args + " --data-dir " + c.paths[1].string() + " --stats " + c.paths[0].string(),
+                    wrapper);
         ASSERT_EQ(r.code, 0) << wrapper << ": " << r.output;
         seen.push_back(Stats(c.paths[0]));
         EXPECT_EQ(seen.back()["state_hash"], seen.front()["state_hash"]) << wrapper;
@@ -74,11 +80,13 @@ TEST(RepeatableRuns, AHeadlessRunIgnoresTheWallClockAndTheNetwork) {
 }
 
 TEST(RepeatableRuns, APlayersOwnSongArrivesOnTheSameFrameEveryTime) {
-    Cleanup c{{WriteSong("own.wav", 330.0), Temp("own-a.wav"), Temp("own-b.wav"), Temp("own-data")}};
+    Cleanup c{
+        {WriteSong("own.wav", 330.0), Temp("own-a.wav"), Temp("own-b.wav"), Temp("own-data")}};
     for (int i = 1; i <= 2; ++i) {
-        Result r = RunGame("--headless --no-render --scene 1 --autoplay --seed 4 --frames 200 --song " +
-                           c.paths[0].string() + " --data-dir " + c.paths[3].string() + "-" + std::to_string(i) +
-                           " --audio-out " + c.paths[static_cast<size_t>(i)].string());
+        Result r =
+            RunGame("--headless --no-render --scene 1 --autoplay --seed 4 --frames 200 --song " +
+                    c.paths[0].string() + " --data-dir " + c.paths[3].string() + "-" +
+                    std::to_string(i) + " --audio-out " + c.paths[static_cast<size_t>(i)].string());
         ASSERT_EQ(r.code, 0) << r.output;
         c.paths.push_back(c.paths[3].string() + "-" + std::to_string(i));
     }
@@ -88,15 +96,20 @@ TEST(RepeatableRuns, APlayersOwnSongArrivesOnTheSameFrameEveryTime) {
 }
 
 TEST(Recordings, AReplayNeedsNothingButTheFileAndLeavesTheStoreAlone) {
-    Cleanup c{{WriteSong("rec-song.wav", 262.0), Temp("rec.rec"), Temp("rec-live.json"), Temp("rec-replay.json"),
-               Temp("rec-data"), Temp("rec-home")}};
+    Cleanup c{{WriteSong("rec-song.wav", 262.0), Temp("rec.rec"), Temp("rec-live.json"),
+               Temp("rec-replay.json"), Temp("rec-data"), Temp("rec-home")}};
     const fs::path &song = c.paths[0], &rec = c.paths[1], &live = c.paths[2], &again = c.paths[3],
                    &data = c.paths[4], &home = c.paths[5];
     // A player with progress: one session first, then the recorded one from that store.
-    ASSERT_EQ(RunGame("--headless --no-render --scene 1 --autoplay --seed 2 --frames 2600 --data-dir " + data.string()).code, 0);
-    Result r = RunGame("--headless --no-render --scene 3 --lang fr --autoplay --seed 3 --frames 4200 --song " +
-                       song.string() + " --data-dir " + data.string() + " --record " + rec.string() + " --stats " +
-                       live.string());
+    ASSERT_EQ(
+        RunGame("--headless --no-render --scene 1 --autoplay --seed 2 --frames 2600 --data-dir " +
+                data.string())
+            .code,
+        0);
+    Result r = RunGame(
+        "--headless --no-render --scene 3 --lang fr --autoplay --seed 3 --frames 4200 --song " +
+        song.string() + " --data-dir " + data.string() + " --record " + rec.string() + " --stats " +
+        live.string());
     ASSERT_EQ(r.code, 0) << r.output;
     const json a = Stats(live);
     ASSERT_FALSE(a["runs"].empty()) << "a run ended in the recording";
@@ -111,11 +124,13 @@ TEST(Recordings, AReplayNeedsNothingButTheFileAndLeavesTheStoreAlone) {
     };
     const std::string before = stored();
     // The environment points elsewhere: a replay must not fall back on a default data folder.
-    r = RunGame("--replay " + rec.string() + " --no-render --data-dir " + data.string() + " --stats " + again.string(),
+    r = RunGame("--replay " + rec.string() + " --no-render --data-dir " + data.string() +
+                    " --stats " + again.string(),
                 "XDG_DATA_HOME=" + home.string() + " HOME=" + home.string() + " LANG=el_GR.UTF-8");
     ASSERT_EQ(r.code, 0) << r.output;
     const json b = Stats(again);
-    for (const char* key : {"frames", "runs", "score_now", "scenes", "state_hash", "language", "beats"})
+    for (const char* key :
+         {"frames", "runs", "score_now", "scenes", "state_hash", "language", "beats"})
         EXPECT_EQ(a[key], b[key]) << key;
     EXPECT_EQ(stored(), before) << "the player's store and files are untouched";
     EXPECT_FALSE(fs::exists(home)) << "nothing written to a default folder";
@@ -124,13 +139,14 @@ TEST(Recordings, AReplayNeedsNothingButTheFileAndLeavesTheStoreAlone) {
     WriteSong("rec-song.wav", 300.0);
     r = RunGame("--replay " + rec.string() + " --no-render");
     EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.output.find("is not the one the run was recorded with"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("is not the one the run was recorded with"), std::string::npos)
+        << r.output;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
 }
 
 TEST(Recordings, OptionsThatWouldChangeTheRunAreRefusedBesideAReplay) {
-    for (const char* extra : {"--seed 3", "--scene 2", "--lang el", "--autoplay", "--fps 60", "--size 300x600",
-                              "--song x.wav", "--watch x.rec"}) {
+    for (const char* extra : {"--seed 3", "--scene 2", "--lang el", "--autoplay", "--fps 60",
+                              "--size 300x600", "--song x.wav", "--watch x.rec"}) {
         Result r = RunGame(std::string("--replay whatever.rec ") + extra);
         EXPECT_EQ(r.code, 2) << extra;
         EXPECT_TRUE(r.output.find("leave out --") != std::string::npos ||
@@ -142,8 +158,9 @@ TEST(Recordings, OptionsThatWouldChangeTheRunAreRefusedBesideAReplay) {
 
 TEST(Recordings, ASongsBestRunIsKeptInTheDataFolderAndPlaysBack) {
     Cleanup c{{Temp("best-data"), Temp("best-live.json"), Temp("best-replay.json")}};
-    Result r = RunGame("--headless --no-render --scene 1 --autoplay --seed 7 --frames 3000 --data-dir " +
-                       c.paths[0].string() + " --stats " + c.paths[1].string());
+    Result r =
+        RunGame("--headless --no-render --scene 1 --autoplay --seed 7 --frames 3000 --data-dir " +
+                c.paths[0].string() + " --stats " + c.paths[1].string());
     ASSERT_EQ(r.code, 0) << r.output;
     const json live = Stats(c.paths[1]);
     ASSERT_EQ(live["runs"].size(), 1u);

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <tuple>
 #include <sstream>
+#include <tuple>
 
 #include "app/BestRuns.h"
 #include "app/Replay.h"
@@ -29,7 +29,8 @@ using Replays = testing_support::EngineTest;
 }  // namespace
 
 TEST_F(Replays, ARecordedRunFeedsBackTheSameInputFrameByFrame) {
-    auto path = std::filesystem::temp_directory_path() / ("pulsehop-replay-" + std::to_string(getpid()));
+    auto path =
+        std::filesystem::temp_directory_path() / ("pulsehop-replay-" + std::to_string(getpid()));
     std::vector<std::string> live, replayed;
     {
         app::ReplayRecorder rec;
@@ -37,11 +38,18 @@ TEST_F(Replays, ARecordedRunFeedsBackTheSameInputFrameByFrame) {
         app::RecordingHeader header;
         header.seed = 42;
         ASSERT_TRUE(rec.Open(path.string(), header, error)) << error;
-        Input::SetFrameObserver([&](const std::vector<InputEvent>& ev) { rec.Record(Engine::Instance().frame(), ev); });
+        Input::SetFrameObserver(
+            [&](const std::vector<InputEvent>& ev) { rec.Record(Engine::Instance().frame(), ev); });
         for (int f = 1; f <= 12; ++f) {
-            if (f == 2) { Input::PointerDown({100, 50}); Input::PointerUp({100, 50}); }  // a tap inside one frame
+            if (f == 2) {
+                Input::PointerDown({100, 50});
+                Input::PointerUp({100, 50});
+            }  // a tap inside one frame
             if (f == 5) Input::KeyDown(KeyCode::Space);
-            if (f == 7) { Input::KeyUp(KeyCode::Space); Input::PointerDown({20, 30}); }
+            if (f == 7) {
+                Input::KeyUp(KeyCode::Space);
+                Input::PointerDown({20, 30});
+            }
             if (f == 8) Input::PointerMove({25, 30});
             if (f == 10) Input::PointerUp({25, 30});
             Step();
@@ -68,7 +76,9 @@ TEST_F(Replays, ARecordedRunFeedsBackTheSameInputFrameByFrame) {
 }
 
 namespace {
-std::string Head() { return std::string("pulsehop-replay 2\nversion ") + app::GameVersion() + "\nseed 3\nfps 40\n"; }
+std::string Head() {
+    return std::string("pulsehop-replay 2\nversion ") + app::GameVersion() + "\nseed 3\nfps 40\n";
+}
 }  // namespace
 
 TEST_F(Replays, DamagedOrForeignRecordingsAreRefusedWithTheirLine) {
@@ -111,7 +121,8 @@ TEST_F(Replays, DamagedOrForeignRecordingsAreRefusedWithTheirLine) {
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
     // In range, a late frame costs nothing: nothing is set aside by frame number.
-    std::istringstream late(Head() + "dt 1999999999 0.5\n1999999999 down 1 1 0\nframes 2000000000\n");
+    std::istringstream late(Head() +
+                            "dt 1999999999 0.5\n1999999999 down 1 1 0\nframes 2000000000\n");
     app::ReplayPlayer player;
     std::string error;
     EXPECT_TRUE(player.Parse(late, "r.rec", error)) << error;
@@ -158,14 +169,16 @@ TEST_F(Replays, TheHeaderAndTheStoreReadBackAsWritten) {
     EXPECT_EQ(r.store, h.store);
     EXPECT_EQ(player.Reading(4), 1798075835.5);
     EXPECT_FALSE(player.Reachability(5));
-    EXPECT_EQ(player.Reachability(9), NetworkReachability::NotReachable) << "in force from its frame on";
+    EXPECT_EQ(player.Reachability(9), NetworkReachability::NotReachable)
+        << "in force from its frame on";
 }
 
 TEST_F(Replays, AWindowRunsClockReadingsDecideTheReplaysCoolDown) {
     // A window run whose process was stopped for 35 s between frames 3 and 4: its frame times
     // say 1/60 s, its clock readings say otherwise, and the replay goes by the readings.
-    std::istringstream in(Head() + "clock 1000\nstore 0\ndt 1 0.016\ndt 2 0.016\ndt 3 0.016\ndt 4 0.016\n"
-                                   "wall 2 1000.032\nwall 4 1035.05\nframes 5\n");
+    std::istringstream in(Head() +
+                          "clock 1000\nstore 0\ndt 1 0.016\ndt 2 0.016\ndt 3 0.016\ndt 4 0.016\n"
+                          "wall 2 1000.032\nwall 4 1035.05\nframes 5\n");
     app::ReplayPlayer player;
     std::string error;
     ASSERT_TRUE(player.Parse(in, "w.rec", error)) << error;
@@ -181,11 +194,13 @@ TEST_F(Replays, AWindowRunsClockReadingsDecideTheReplaysCoolDown) {
     EXPECT_DOUBLE_EQ(readings[0], 1000.016);
     EXPECT_DOUBLE_EQ(readings[1], 1000.032);
     EXPECT_DOUBLE_EQ(readings[3], 1035.05);
-    EXPECT_DOUBLE_EQ(readings[4], 1035.05 + 1.0 / 40) << "past the recorded frame times, the fixed step";
+    EXPECT_DOUBLE_EQ(readings[4], 1035.05 + 1.0 / 40)
+        << "past the recorded frame times, the fixed step";
 }
 
 TEST_F(Replays, ASongsBestRunIsKeptUntilARunBeatsIt) {
-    const auto dir = std::filesystem::temp_directory_path() / ("pulsehop-best-" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("pulsehop-best-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     app::ReplayRecorder session;
     session.OpenInMemory(app::RecordingHeader{});
@@ -194,12 +209,14 @@ TEST_F(Replays, ASongsBestRunIsKeptUntilARunBeatsIt) {
     auto bestOf = [&](int song) {
         app::ReplayPlayer kept;
         std::string error;
-        if (!kept.Load(app::BestRuns::PathFor(dir.string(), song), error) || !kept.best()) return -1;
+        if (!kept.Load(app::BestRuns::PathFor(dir.string(), song), error) || !kept.best())
+            return -1;
         return kept.best()->score;
     };
     {
         app::BestRuns best(dir.string());
-        for (auto [song, score, frame] : {std::tuple{2, 50, 100}, {2, 40, 200}, {5, 10, 300}, {2, 60, 400}}) {
+        for (auto [song, score, frame] :
+             {std::tuple{2, 50, 100}, {2, 40, 200}, {5, 10, 300}, {2, 60, 400}}) {
             runs.push_back({score, 0, false, false, 90, song});
             best.AfterFrame(session, frame);
         }

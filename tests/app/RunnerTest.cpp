@@ -57,24 +57,26 @@ TEST(Executable, EachBadLaunchSaysWhatIsWrongOnceAndFails) {
         const char* says;
     };
     const Case cases[] = {
-        {"--scene 2147483648" + quiet, "", 2, "there is no scene '2147483648'; the scenes are Loading (0), "},
+        {"--scene 2147483648" + quiet, "", 2,
+         "there is no scene '2147483648'; the scenes are Loading (0), "},
         {"--scene 42" + quiet, "", 2, "Title (11), Credits (12)"},
         {"--lang zz" + quiet, "", 2, "no texts in the language 'zz' (there are en, fr, el)"},
         {"--headless --frames 1 --screenshot /proc/x.png --data-dir " + data.string(), "", 2,
          "cannot write the screenshot file /proc/x.png"},
-        {"--headless --frames 1 --screenshot " + data.string() + " --data-dir " + data.string(), "", 2,
-         "it is a folder"},
+        {"--headless --frames 1 --screenshot " + data.string() + " --data-dir " + data.string(), "",
+         2, "it is a folder"},
         {"--headless --frames 1 --capture /proc/frames --data-dir " + data.string(), "", 2,
          "cannot write frames into /proc/frames"},
-        {"--frames 1 --data-dir " + data.string(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", 1,
-         "no display"},
+        {"--frames 1 --data-dir " + data.string(),
+         "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", 1, "no display"},
     };
     fs::create_directories(data);
     for (const Case& c : cases) {
         Result r = RunGame(c.args, c.env);
         EXPECT_EQ(r.code, c.code) << c.args << ": " << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
-        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.args << ": " << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1)
+            << c.args << ": " << r.output;
     }
     fs::remove_all(data);
 }
@@ -96,11 +98,13 @@ TEST(Executable, ANegativeSavedBestScoreOrCountReadsAsZero) {
     platform::PlayerPrefs::SetInt("Score", -175);
     platform::PlayerPrefs::SetInt("TotalScores", -5);
     platform::PlayerPrefs::Close();
-    Result r = RunGame("--headless --no-render --frames 480 --data-dir " + data.string() + " --stats " + stats.string());
+    Result r = RunGame("--headless --no-render --frames 480 --data-dir " + data.string() +
+                       " --stats " + stats.string());
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(nlohmann::json::parse(std::ifstream(stats))["best_score"], 0);
     for (const char* key : {"\"Score\" (-175)", "\"TotalScores\" (-5)"})
-        EXPECT_NE(r.output.find(std::string(key) + " cannot be negative"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(std::string(key) + " cannot be negative"), std::string::npos)
+            << r.output;
     fs::remove_all(data);
     fs::remove(stats);
 }
@@ -108,7 +112,8 @@ TEST(Executable, ANegativeSavedBestScoreOrCountReadsAsZero) {
 namespace {
 // An assets folder that is the build's own except for the files given, for a run of the game
 // against damaged data.
-fs::path AssetsWith(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files) {
+fs::path AssetsWith(const std::string& name,
+                    const std::vector<std::pair<std::string, std::string>>& files) {
     const fs::path real = fs::path(PULSEHOP_EXE).parent_path().parent_path() / "assets";
     const fs::path dir = Temp(name);
     fs::remove_all(dir);
@@ -133,22 +138,27 @@ TEST(Executable, DataFilesOfTheWrongTypeAreReportedAndPlayGoesOn) {
     nlohmann::json manifest = nlohmann::json::parse(std::ifstream(real / "manifest.json"));
     for (auto& e : manifest["entries"])
         if (e["kind"] == "song" && e["number"] == 1) e["number"] = "1";
-    manifest["entries"].push_back({{"kind", "sfx"}, {"name", "tap"}, {"path", "../../../etc/passwd"}});
+    manifest["entries"].push_back(
+        {{"kind", "sfx"}, {"name", "tap"}, {"path", "../../../etc/passwd"}});
     const fs::path assets = AssetsWith(
-        "bad-assets", {{"data/themes.json", R"({"themes": [{"song": 1, "v": "9", "bloom": {"iterations": "2"},
+        "bad-assets",
+        {{"data/themes.json", R"({"themes": [{"song": 1, "v": "9", "bloom": {"iterations": "2"},
                          "backgroundColorFrom": "navy"}]})"},
-                       {"manifest.json", manifest.dump()}});
+         {"manifest.json", manifest.dump()}});
     const fs::path data = Temp("bad-assets-data");
     for (const char* scene : {"1", "Title"}) {
-        Result r = RunGame(std::string("--headless --no-render --autoplay --frames 600 --scene ") + scene +
-                               " --data-dir " + data.string(),
+        Result r = RunGame(std::string("--headless --no-render --autoplay --frames 600 --scene ") +
+                               scene + " --data-dir " + data.string(),
                            "PULSEHOP_DATA_DIR=" + assets.string());
         EXPECT_EQ(r.code, 0) << r.output;
-        EXPECT_NE(r.output.find("themes.json: theme 1 (song 1), field \"v\" wants a number"), std::string::npos)
+        EXPECT_NE(r.output.find("themes.json: theme 1 (song 1), field \"v\" wants a number"),
+                  std::string::npos)
             << r.output;
         EXPECT_NE(r.output.find("field \"bloom.iterations\""), std::string::npos) << r.output;
-        EXPECT_NE(r.output.find("(\"tap\"), field \"path\": \"../../../etc/passwd\" leaves the assets folder"),
-                  std::string::npos)
+        EXPECT_NE(
+            r.output.find(
+                "(\"tap\"), field \"path\": \"../../../etc/passwd\" leaves the assets folder"),
+            std::string::npos)
             << r.output;
     }
     fs::remove_all(assets);
@@ -162,8 +172,8 @@ TEST(Executable, AReplayRepeatsTheRunExactly) {
         RunGame("--headless --no-render --scene 1 --autoplay --seed 5 --frames 1500 --data-dir " +
                 d1.string() + " --record " + rec.string() + " --stats " + a.string());
     ASSERT_EQ(live.code, 0) << live.output;
-    Result again = RunGame("--replay " + rec.string() + " --no-render --data-dir " +
-                           d2.string() + " --stats " + b.string());
+    Result again = RunGame("--replay " + rec.string() + " --no-render --data-dir " + d2.string() +
+                           " --stats " + b.string());
     ASSERT_EQ(again.code, 0) << again.output;
     nlohmann::json ja = nlohmann::json::parse(std::ifstream(a)),
                    jb = nlohmann::json::parse(std::ifstream(b));
@@ -184,9 +194,11 @@ TEST(Executable, AHeadlessRunEndsTheSameWhereverItsSoundRenders) {
     std::vector<nlohmann::json> stats;
     for (const char* how : {"frame", "worker"}) {
         fs::path s = Temp(std::string(how) + ".json"), d = Temp(std::string(how) + "-data");
-        Result r = RunGame("--headless --no-render --scene 1 --autoplay --seed 9 --frames 1500 "
-                           "--data-dir " + d.string() + " --stats " + s.string(),
-                           std::string("PULSEHOP_AUDIO_RENDER=") + how);
+        Result r = RunGame(
+            "--headless --no-render --scene 1 --autoplay --seed 9 --frames 1500 "
+            "--data-dir " +
+                d.string() + " --stats " + s.string(),
+            std::string("PULSEHOP_AUDIO_RENDER=") + how);
         ASSERT_EQ(r.code, 0) << how << ": " << r.output;
         stats.push_back(nlohmann::json::parse(std::ifstream(s)));
         fs::remove(s);
@@ -264,7 +276,8 @@ TEST(Executable, APlayersOwnSongPlaysInPlaceOfTheThemesAndABadOneIsNamed) {
 
 TEST(Executable, MissingDataIsOneLineNamingTheFolderAndExitOne) {
     const fs::path nowhere = Temp("no-data");
-    Result r = RunGame("--headless --no-render --frames 5", "PULSEHOP_DATA_DIR=" + nowhere.string());
+    Result r =
+        RunGame("--headless --no-render --frames 5", "PULSEHOP_DATA_DIR=" + nowhere.string());
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
     EXPECT_NE(r.output.find(nowhere.string()), std::string::npos) << r.output;

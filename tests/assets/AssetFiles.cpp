@@ -11,7 +11,9 @@
 
 namespace assets_test {
 
-std::string AssetDir() { return PULSEHOP_ASSET_DIR; }
+std::string AssetDir() {
+    return PULSEHOP_ASSET_DIR;
+}
 
 const nlohmann::json& Manifest() {
     static nlohmann::json manifest = [] {
@@ -77,7 +79,8 @@ bool ProbeAudio(const std::string& relPath, Audio& out, int64_t& frames) {
 float RmsDb(const Audio& a) {
     double s = 0.0;
     for (float v : a.samples) s += double(v) * v;
-    return float(10.0 * std::log10(std::max(s / double(std::max<size_t>(a.samples.size(), 1)), 1e-20)));
+    return float(10.0 *
+                 std::log10(std::max(s / double(std::max<size_t>(a.samples.size(), 1)), 1e-20)));
 }
 
 float PeakAbs(const Audio& a) {
@@ -94,17 +97,21 @@ nlohmann::json SourceJson(const std::string& relPath) {
 
 Loudness MeasureLoudness(const Audio& a) {
     Loudness m;
-    ebur128_state* st = ebur128_init(static_cast<unsigned>(a.channels), static_cast<unsigned long>(a.sampleRate),
-                                     EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+    ebur128_state* st =
+        ebur128_init(static_cast<unsigned>(a.channels), static_cast<unsigned long>(a.sampleRate),
+                     EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
     if (!st || a.Frames() == 0) return m;
     const unsigned long block = static_cast<unsigned long>(a.sampleRate) * 4 / 10;
     const bool shortClip = a.Frames() < block;
-    const unsigned long ms = static_cast<unsigned long>(std::ceil(1000.0 * double(a.Frames()) / a.sampleRate));
+    const unsigned long ms =
+        static_cast<unsigned long>(std::ceil(1000.0 * double(a.Frames()) / a.sampleRate));
     if (shortClip) ebur128_set_max_window(st, std::max(ms, 1ul));
     ebur128_add_frames_float(st, a.samples.data(), a.Frames());
     double out = -HUGE_VAL;
-    if (shortClip) ebur128_loudness_window(st, ms, &out);
-    else ebur128_loudness_global(st, &out);
+    if (shortClip)
+        ebur128_loudness_window(st, ms, &out);
+    else
+        ebur128_loudness_global(st, &out);
     m.lufs = std::isfinite(out) ? out : -70.0;
     double peak = 0.0;
     for (int c = 0; c < a.channels; ++c) {

@@ -15,7 +15,7 @@ const nlohmann::json* FindEntry(const std::string& kind, const std::string& name
 
 struct Audio {
     int sampleRate = 0, channels = 0;
-    int format = 0;  // libsndfile's SF_FORMAT_* of the file
+    int format = 0;              // libsndfile's SF_FORMAT_* of the file
     std::vector<float> samples;  // interleaved
     size_t Frames() const { return channels ? samples.size() / size_t(channels) : 0; }
     std::vector<float> Channel(int c) const;

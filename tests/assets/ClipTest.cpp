@@ -37,7 +37,11 @@ void ExpectAudibleAndUnclipped(const nlohmann::json& e) {
 double FirstClick(const std::vector<float>& x, int sampleRate, bool loop = false) {
     const size_t frame = size_t(sampleRate / 1000), hop = frame / 2;
     const size_t n = x.size();
-    auto at = [&](long i) { return loop ? x[size_t((i % long(n) + long(n)) % long(n))] : i >= 0 && i < long(n) ? x[size_t(i)] : 0.0f; };
+    auto at = [&](long i) {
+        return loop                    ? x[size_t((i % long(n) + long(n)) % long(n))]
+               : i >= 0 && i < long(n) ? x[size_t(i)]
+                                       : 0.0f;
+    };
     std::vector<double> e;
     for (size_t from = 0; from + frame <= n; from += hop) {
         double acc = 0.0;
@@ -117,7 +121,8 @@ TEST(Clips, ClickFinderTellsStepsFromSharpSounds) {
         std::vector<float> x(n);
         for (size_t i = 0; i < n; ++i) {
             const float t = float(i) / sr;
-            x[i] = 0.5f * std::cos(6.2831853f * hz * t) * std::min(1.0f, t / attack) * std::exp(-t / 0.2f);
+            x[i] = 0.5f * std::cos(6.2831853f * hz * t) * std::min(1.0f, t / attack) *
+                   std::exp(-t / 0.2f);
         }
         return x;
     };
@@ -134,7 +139,8 @@ TEST(Clips, ClickFinderTellsStepsFromSharpSounds) {
     uint32_t rng = 1;
     for (size_t i = 2400; i < burst.size(); ++i) {
         rng = rng * 1664525u + 1013904223u;
-        burst[i] = (float(rng >> 8) / 16777216.0f - 0.5f) * std::exp(-float(i - 2400) / (0.004f * sr));
+        burst[i] =
+            (float(rng >> 8) / 16777216.0f - 0.5f) * std::exp(-float(i - 2400) / (0.004f * sr));
     }
     for (size_t i = 0; i < 24; ++i) burst[2400 + i] *= float(i) / 24.0f;
     EXPECT_LT(FirstClick(burst, sr), 0.0);
@@ -170,10 +176,12 @@ TEST(Effects, EveryEffectIsAudibleAndUnclipped) {
 }
 
 TEST(Effects, TheNamedGameSoundsExist) {
-    for (const char* name : {"jump_blast", "stomp", "wall_hit", "hot_spot", "platform_recycle", "crusher_hum",
-                             "continue", "game_over", "countdown_tick", "trophy_banner", "song_switch", "unlock",
-                             "lock_shake", "button_press_0", "button_release_0", "game_start", "title_arrive",
-                             "credits", "logo", "badge_boom", "double_size", "unmute_sfx_0", "unmute_sfx_1"})
+    for (const char* name :
+         {"jump_blast",  "stomp",        "wall_hit",    "hot_spot",       "platform_recycle",
+          "crusher_hum", "continue",     "game_over",   "countdown_tick", "trophy_banner",
+          "song_switch", "unlock",       "lock_shake",  "button_press_0", "button_release_0",
+          "game_start",  "title_arrive", "credits",     "logo",           "badge_boom",
+          "double_size", "unmute_sfx_0", "unmute_sfx_1"})
         EXPECT_NE(FindEntry("sfx", name), nullptr) << name;
 }
 
@@ -195,8 +203,8 @@ TEST(Effects, CrusherHumLoopsWithoutAClick) {
         }
         const double typical = sum / double(x.size() - 1);
         const double seam = std::fabs(x.front() - x.back());
-        EXPECT_LT(seam, std::max(3.0 * typical, 0.002)) << "channel " << c << ": seam step " << seam
-                                                        << ", typical step " << typical;
+        EXPECT_LT(seam, std::max(3.0 * typical, 0.002))
+            << "channel " << c << ": seam step " << seam << ", typical step " << typical;
         EXPECT_LE(seam, largest);
         // Nor may the ends fade: a dip to silence at the wrap is heard as a tick every loop.
         auto rms = [&](size_t from, size_t count) {
@@ -220,24 +228,33 @@ TEST(Voices, EveryClipIsAudibleAndUnclipped) {
 TEST(Voices, ListsHaveEnoughClipsForTheirPicks) {
     std::map<std::pair<std::string, std::string>, std::set<int>> lists;
     for (const auto& e : EntriesOfKind("voice"))
-        lists[std::make_pair(e.at("performer").get<std::string>(), e.at("list").get<std::string>())].insert(e.at("index").get<int>());
+        lists[std::make_pair(e.at("performer").get<std::string>(), e.at("list").get<std::string>())]
+            .insert(e.at("index").get<int>());
     // A short pick never plays the last clip, so these need several.
     for (const char* performer : {"normal", "big"}) {
-        for (const char* list : {"jumpVoice", "stompVoice", "hitVoice", "chargeVoice", "landingVoice",
-                                 "gameOverVoice", "gameStartVoice", "highScoreVoice", "newRecord"})
-            EXPECT_GE(lists[std::make_pair(std::string(performer), std::string(list))].size(), 3u) << performer << " " << list;
+        for (const char* list :
+             {"jumpVoice", "stompVoice", "hitVoice", "chargeVoice", "landingVoice", "gameOverVoice",
+              "gameStartVoice", "highScoreVoice", "newRecord"})
+            EXPECT_GE(lists[std::make_pair(std::string(performer), std::string(list))].size(), 3u)
+                << performer << " " << list;
         for (const char* single : {"comboHighVoice", "climaxHintVoice", "gameTitleVoice"})
-            EXPECT_EQ(lists[std::make_pair(std::string(performer), std::string(single))].size(), 1u) << performer << " " << single;
+            EXPECT_EQ(lists[std::make_pair(std::string(performer), std::string(single))].size(), 1u)
+                << performer << " " << single;
     }
-    EXPECT_GE(lists[std::make_pair(std::string("announcer"), std::string("scoreVoice"))].size(), 3u);
-    EXPECT_GE(lists[std::make_pair(std::string("announcer"), std::string("outStanding"))].size(), 3u);
-    EXPECT_GE(lists[std::make_pair(std::string("announcer"), std::string("hotSpotAudio"))].size(), 2u);
+    EXPECT_GE(lists[std::make_pair(std::string("announcer"), std::string("scoreVoice"))].size(),
+              3u);
+    EXPECT_GE(lists[std::make_pair(std::string("announcer"), std::string("outStanding"))].size(),
+              3u);
+    EXPECT_GE(lists[std::make_pair(std::string("announcer"), std::string("hotSpotAudio"))].size(),
+              2u);
     EXPECT_EQ(lists[std::make_pair(std::string("announcer"), std::string("awesome"))].size(), 1u);
-    EXPECT_GE(lists[std::make_pair(std::string("normal"), std::string("onUnMuteVoice"))].size(), 2u);
+    EXPECT_GE(lists[std::make_pair(std::string("normal"), std::string("onUnMuteVoice"))].size(),
+              2u);
     // Unlock voices are indexed by song number, one for each song.
     std::set<int> songNumbers;
     for (int q = 1; q <= game::kSongCount; ++q) songNumbers.insert(q);
-    EXPECT_EQ(lists[std::make_pair(std::string("announcer"), std::string("unlockVoice"))], songNumbers);
+    EXPECT_EQ(lists[std::make_pair(std::string("announcer"), std::string("unlockVoice"))],
+              songNumbers);
 }
 
 TEST(Voices, PerformersSoundDifferent) {

@@ -8,9 +8,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 using namespace assets_test;
@@ -25,8 +25,8 @@ constexpr double kBudgetMb = 30.0;
 uint64_t LoadedBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     Elf64_Ehdr eh{};
-    if (!in.read(reinterpret_cast<char*>(&eh), sizeof eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 ||
-        eh.e_ident[EI_CLASS] != ELFCLASS64)
+    if (!in.read(reinterpret_cast<char*>(&eh), sizeof eh) ||
+        std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64)
         return 0;
     uint64_t total = 0;
     for (int i = 0; i < eh.e_phnum; ++i) {

@@ -6,8 +6,8 @@
 
 #include "game/music/SongTable.h"
 
-#include <gtest/gtest.h>
 #include <ebur128.h>
+#include <gtest/gtest.h>
 #include <kiss_fftr.h>
 #include <sndfile.h>
 
@@ -24,8 +24,9 @@ using namespace assets_test;
 
 namespace {
 
-const char* const kSongs[] = {"first_light", "level_one", "who_you_are", "apocalypse", "honesty_and_time",
-                              "doesnt_matter", "stardrive", "legend", "level_four"};
+const char* const kSongs[] = {"first_light", "level_one",        "who_you_are",
+                              "apocalypse",  "honesty_and_time", "doesnt_matter",
+                              "stardrive",   "legend",           "level_four"};
 
 // The game reads a 64-bin spectrum of 128 samples, channel 0, rectangular window, and calls a
 // rise of bin 0 a beat. This is the same band, taken on every consecutive block.
@@ -83,8 +84,9 @@ struct R128 {
     bool ok = false;
 };
 R128 FfmpegR128(const std::string& relPath) {
-    const CommandResult r = RunCommand("ffmpeg -nostats -hide_banner -i " + ShellQuote(AssetDir() + "/" + relPath) +
-                                       " -af ebur128=peak=true -f null -");
+    const CommandResult r =
+        RunCommand("ffmpeg -nostats -hide_banner -i " + ShellQuote(AssetDir() + "/" + relPath) +
+                   " -af ebur128=peak=true -f null -");
     R128 out;
     const size_t summary = r.output.rfind("Summary:");
     if (r.status != 0 || summary == std::string::npos) return out;
@@ -126,7 +128,8 @@ TEST_P(Song, HasItsEntryLengthLoudnessAndHeadroom) {
 TEST_P(Song, TempoMatchesTheScore) {
     const nlohmann::json* e = FindEntry("song", GetParam());
     ASSERT_NE(e, nullptr);
-    const CommandResult r = RunCommand("aubio beat -H 256 -i " + ShellQuote(AssetDir() + "/" + e->at("path").get<std::string>()));
+    const CommandResult r = RunCommand(
+        "aubio beat -H 256 -i " + ShellQuote(AssetDir() + "/" + e->at("path").get<std::string>()));
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<double> beats, bpms;
     std::istringstream in(r.output);
@@ -152,11 +155,13 @@ std::vector<double> BlockBandPower(const Audio& a, double from, double to) {
     for (size_t at = 0; at + n <= a.Frames(); at += n) {
         for (int i = 0; i < n; ++i) {
             const float w = 0.5f - 0.5f * std::cos(6.2831853f * float(i) / n);
-            frame[size_t(i)] = w * (a.samples[2 * (at + size_t(i))] + a.samples[2 * (at + size_t(i)) + 1]);
+            frame[size_t(i)] =
+                w * (a.samples[2 * (at + size_t(i))] + a.samples[2 * (at + size_t(i)) + 1]);
         }
         kiss_fftr(cfg, frame.data(), bins.data());
         double p = 0.0;
-        for (size_t k = k0; k < bins.size() && double(k) * binHz < to; ++k) p += bins[k].r * bins[k].r + bins[k].i * bins[k].i;
+        for (size_t k = k0; k < bins.size() && double(k) * binHz < to; ++k)
+            p += bins[k].r * bins[k].r + bins[k].i * bins[k].i;
         out.push_back(p);
     }
     kiss_fftr_free(cfg);
@@ -168,8 +173,11 @@ TEST_P(Song, HasAirAboveFiveKilohertz) {
     ASSERT_NE(e, nullptr);
     Audio a;
     ASSERT_TRUE(LoadAudio(e->at("path").get<std::string>(), a));
-    auto total = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); };
-    const double air = 10.0 * std::log10(total(BlockBandPower(a, 5000.0, 24000.0)) / total(BlockBandPower(a, 200.0, 2000.0)));
+    auto total = [](const std::vector<double>& v) {
+        return std::accumulate(v.begin(), v.end(), 0.0);
+    };
+    const double air = 10.0 * std::log10(total(BlockBandPower(a, 5000.0, 24000.0)) /
+                                         total(BlockBandPower(a, 200.0, 2000.0)));
     EXPECT_GT(air, -12.0) << "the band above 5 kHz sits " << -air << " dB under 200 Hz-2 kHz";
     std::printf("%s: air %.1f dB against 200 Hz-2 kHz\n", GetParam(), air);
 }
@@ -183,7 +191,8 @@ TEST_P(Song, EndsRatherThanFades) {
     ASSERT_NE(e, nullptr);
     Audio a;
     ASSERT_TRUE(LoadAudio(e->at("path").get<std::string>(), a));
-    ebur128_state* st = ebur128_init(2, static_cast<unsigned long>(a.sampleRate), EBUR128_MODE_M | EBUR128_MODE_I);
+    ebur128_state* st =
+        ebur128_init(2, static_cast<unsigned long>(a.sampleRate), EBUR128_MODE_M | EBUR128_MODE_I);
     ASSERT_NE(st, nullptr);
     const size_t hop = size_t(a.sampleRate / 10), frames = a.Frames();
     std::vector<std::pair<double, double>> momentary;  // (end of the 400 ms window, LUFS)
@@ -191,7 +200,8 @@ TEST_P(Song, EndsRatherThanFades) {
         const size_t n = std::min(hop, frames - at);
         ebur128_add_frames_float(st, a.samples.data() + 2 * at, n);
         double lufs = -HUGE_VAL;
-        if (ebur128_loudness_momentary(st, &lufs) == EBUR128_SUCCESS) momentary.emplace_back(double(at + n) / a.sampleRate, lufs);
+        if (ebur128_loudness_momentary(st, &lufs) == EBUR128_SUCCESS)
+            momentary.emplace_back(double(at + n) / a.sampleRate, lufs);
     }
     double whole = -HUGE_VAL;
     ebur128_loudness_global(st, &whole);
@@ -217,8 +227,10 @@ TEST_P(Song, EndsRatherThanFades) {
 
     const size_t tail = size_t(a.sampleRate / 5);
     double acc = 0.0;
-    for (size_t i = 2 * (frames - tail); i < a.samples.size(); ++i) acc += double(a.samples[i]) * a.samples[i];
-    EXPECT_LT(10.0 * std::log10(acc / double(2 * tail) + 1e-20), -60.0) << "the file is cut off, not ended";
+    for (size_t i = 2 * (frames - tail); i < a.samples.size(); ++i)
+        acc += double(a.samples[i]) * a.samples[i];
+    EXPECT_LT(10.0 * std::log10(acc / double(2 * tail) + 1e-20), -60.0)
+        << "the file is cut off, not ended";
 }
 
 // The score's breaks are heard: where a section has no kick, the lowest band (the one the
@@ -237,10 +249,14 @@ TEST_P(Song, BreaksLetTheLowestBandFall) {
     for (size_t k = 0; k < secs.size(); ++k) {
         // The first half second of a section still rings with the last one.
         const double from = secs[k].at("start").get<double>() + 0.5;
-        const double to = k + 1 < secs.size() ? secs[k + 1].at("start").get<double>() : double(a.Frames()) / a.sampleRate - 3.0;
-        for (size_t b = size_t(from / blockSeconds); b < size_t(to / blockSeconds) && b < band.size(); ++b) {
-            if (secs[k].at("kick").get<bool>()) withKick += band[b], ++nWith;
-            else without += band[b], ++nWithout;
+        const double to = k + 1 < secs.size() ? secs[k + 1].at("start").get<double>()
+                                              : double(a.Frames()) / a.sampleRate - 3.0;
+        for (size_t b = size_t(from / blockSeconds);
+             b < size_t(to / blockSeconds) && b < band.size(); ++b) {
+            if (secs[k].at("kick").get<bool>())
+                withKick += band[b], ++nWith;
+            else
+                without += band[b], ++nWithout;
         }
     }
     ASSERT_GT(nWith, 0u);
@@ -263,7 +279,8 @@ TEST(Songs, EachHasAFormAndInstrumentsOfItsOwn) {
         bool brk = false, lift = false;
         for (const auto& sec : score["sections"]) {
             form += sec.value("name", "?") + "/" + std::to_string(sec.value("bars", 8)) + " ";
-            brk = brk || !sec.contains("drums") || sec.value("name", "").find("break") != std::string::npos;
+            brk = brk || !sec.contains("drums") ||
+                  sec.value("name", "").find("break") != std::string::npos;
             lift = lift || sec.value("riser", false) || sec.contains("hp") || sec.contains("gap");
         }
         EXPECT_GE(score["sections"].size(), 6u) << form;
@@ -273,7 +290,9 @@ TEST(Songs, EachHasAFormAndInstrumentsOfItsOwn) {
         // least two parts.
         std::map<std::string, std::string> sound;
         for (const char* part : {"lead", "bass", "pad", "arp", "stab"})
-            sound[part] = score["sound"].contains(part) ? score["sound"][part].value("wave", "default") : "none";
+            sound[part] = score["sound"].contains(part)
+                              ? score["sound"][part].value("wave", "default")
+                              : "none";
         for (const auto& [other, f] : forms) {
             EXPECT_NE(f, form) << id << " has the form of " << other;
             int differ = 0;
@@ -318,7 +337,8 @@ TEST(Songs, EachRowOfTheSongTableHasItsScoreThemeCoverAndUnlockLine) {
     for (int q = 1; q <= game::kSongCount; ++q) {
         const std::string id(game::kSongs[size_t(q - 1)].id);
         table[q] = id;
-        EXPECT_TRUE(FindEntry("sprite", "covers/cover_" + id)) << "no cover for song " << q << ", " << id;
+        EXPECT_TRUE(FindEntry("sprite", "covers/cover_" + id))
+            << "no cover for song " << q << ", " << id;
         EXPECT_TRUE(unlockLines.count(q)) << "no unlock line for song " << q;
     }
     EXPECT_EQ(built, table) << "the manifest's songs are the song table's, by number";

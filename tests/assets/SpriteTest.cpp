@@ -25,7 +25,9 @@ struct Atlas {
     nlohmann::json meta;
     int w = 0, h = 0;
     std::vector<unsigned char> rgba;
-    const unsigned char* At(int x, int y) const { return &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
+    const unsigned char* At(int x, int y) const {
+        return &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+    }
 };
 
 bool LoadAtlas(const std::string& name, Atlas& a) {
@@ -33,7 +35,9 @@ bool LoadAtlas(const std::string& name, Atlas& a) {
     if (!in) return false;
     in >> a.meta;
     int n = 0;
-    unsigned char* px = stbi_load((AssetDir() + "/sprites/" + a.meta.at("image").get<std::string>()).c_str(), &a.w, &a.h, &n, 4);
+    unsigned char* px =
+        stbi_load((AssetDir() + "/sprites/" + a.meta.at("image").get<std::string>()).c_str(), &a.w,
+                  &a.h, &n, 4);
     if (!px) return false;
     a.rgba.assign(px, px + size_t(a.w) * size_t(a.h) * 4);
     stbi_image_free(px);
@@ -49,15 +53,20 @@ std::vector<std::string> Covers() {
 
 const std::map<std::string, std::vector<std::string>>& Expected() {
     static const std::map<std::string, std::vector<std::string>> expected = {
-        {"gameplay", {"avatar_normal", "avatar_big", "platform", "hot_spot", "ring", "ring_dashed", "glow",
-                      "soft_particle", "spark", "white_pixel", "gradient_bar", "crusher", "crown", "lock",
-                      "speed_line", "tap_hint", "shard", "trail"}},
-        {"ui", {"button_options", "button_back", "button_music_on", "button_music_off", "button_sound_on",
-                "button_sound_off", "button_voice_on", "button_voice_off", "button_loop_one", "button_loop_all",
-                "button_quality_low", "button_quality_medium", "button_quality_high", "button_delete_data",
-                "button_leaderboard", "button_trophies", "button_rate", "button_credits", "button_pause",
-                "button_continue", "button_badge", "button_check", "button_cross", "button_song_list",
-                "button_tutorial", "cover_dot", "banner_panel", "free_continue", "title_line", "epic_badge",
+        {"gameplay",
+         {"avatar_normal", "avatar_big", "platform", "hot_spot", "ring", "ring_dashed", "glow",
+          "soft_particle", "spark", "white_pixel", "gradient_bar", "crusher", "crown", "lock",
+          "speed_line", "tap_hint", "shard", "trail"}},
+        {"ui", {"button_options",      "button_back",        "button_music_on",
+                "button_music_off",    "button_sound_on",    "button_sound_off",
+                "button_voice_on",     "button_voice_off",   "button_loop_one",
+                "button_loop_all",     "button_quality_low", "button_quality_medium",
+                "button_quality_high", "button_delete_data", "button_leaderboard",
+                "button_trophies",     "button_rate",        "button_credits",
+                "button_pause",        "button_continue",    "button_badge",
+                "button_check",        "button_cross",       "button_song_list",
+                "button_tutorial",     "cover_dot",          "banner_panel",
+                "free_continue",       "title_line",         "epic_badge",
                 "epic_character"}},
         {"covers", Covers()},
         {"logo", {"quokil_logo"}},
@@ -96,17 +105,20 @@ TEST_P(AtlasCheck, HoldsEveryNamedSpriteLaidOutCleanly) {
         // Padding repeats the edge: the two columns left of the sprite equal its first column.
         for (int yy = y; yy < y + h; yy += std::max(1, h / 16))
             for (int d = 1; d <= 2; ++d)
-                ASSERT_TRUE(std::equal(a.At(x, yy), a.At(x, yy) + 4, a.At(x - d, yy))) << "row " << yy;
+                ASSERT_TRUE(std::equal(a.At(x, yy), a.At(x, yy) + 4, a.At(x - d, yy)))
+                    << "row " << yy;
     }
     // No two padded rectangles overlap.
     std::vector<std::array<int, 4>> rects;
     for (auto& [n, s] : sprites.items())
-        rects.push_back({int(s["x"]) - 2, int(s["y"]) - 2, int(s["x"]) + int(s["w"]) + 2, int(s["y"]) + int(s["h"]) + 2});
+        rects.push_back({int(s["x"]) - 2, int(s["y"]) - 2, int(s["x"]) + int(s["w"]) + 2,
+                         int(s["y"]) + int(s["h"]) + 2});
     for (size_t i = 0; i < rects.size(); ++i)
         for (size_t j = i + 1; j < rects.size(); ++j) {
             const auto& p = rects[i];
             const auto& q = rects[j];
-            EXPECT_FALSE(p[0] < q[2] && q[0] < p[2] && p[1] < q[3] && q[1] < p[3]) << "overlap " << i << " " << j;
+            EXPECT_FALSE(p[0] < q[2] && q[0] < p[2] && p[1] < q[3] && q[1] < p[3])
+                << "overlap " << i << " " << j;
         }
 }
 
@@ -118,14 +130,18 @@ TEST_P(AtlasCheck, PixelFileHoldsThePngsPixelsAndTheirCoverage) {
     ASSERT_TRUE(a.meta.contains("pixels"));
     platform::packed::Image p;
     std::string error;
-    ASSERT_TRUE(platform::packed::Read(AssetDir() + "/sprites/" + a.meta.at("pixels").get<std::string>(), p, error)) << error;
+    ASSERT_TRUE(platform::packed::Read(
+        AssetDir() + "/sprites/" + a.meta.at("pixels").get<std::string>(), p, error))
+        << error;
     ASSERT_EQ(p.width, a.w);
     ASSERT_EQ(p.height, a.h);
     EXPECT_TRUE(p.rgba == a.rgba);
     EXPECT_TRUE(p.covered == platform::packed::CoverageOf(a.w, a.h, a.rgba.data()));
 }
 
-INSTANTIATE_TEST_SUITE_P(All, AtlasCheck, ::testing::Values("gameplay", "ui", "covers", "logo", "tutorial", "backdrop", "boot"));
+INSTANTIATE_TEST_SUITE_P(All, AtlasCheck,
+                         ::testing::Values("gameplay", "ui", "covers", "logo", "tutorial",
+                                           "backdrop", "boot"));
 
 TEST(Manifest, EveryEntryNamesAnExistingFile) {
     const nlohmann::json& m = Manifest();
@@ -154,10 +170,13 @@ TEST(Font, MainFontCoversLatinGreekAndCyrillic) {
     FT_Library lib;
     ASSERT_EQ(FT_Init_FreeType(&lib), 0);
     FT_Face face;
-    ASSERT_EQ(FT_New_Face(lib, (AssetDir() + "/" + e->at("path").get<std::string>()).c_str(), 0, &face), 0);
+    ASSERT_EQ(
+        FT_New_Face(lib, (AssetDir() + "/" + e->at("path").get<std::string>()).c_str(), 0, &face),
+        0);
     // "LΞGΞND", a Russian and a Greek word, and the score digits.
     for (char32_t c : std::u32string(U"AZaz09LΞGΞNDРекордΡεκόρ&'!"))
-        EXPECT_NE(FT_Get_Char_Index(face, FT_ULong(c)), 0u) << "missing U+" << std::hex << uint32_t(c);
+        EXPECT_NE(FT_Get_Char_Index(face, FT_ULong(c)), 0u)
+            << "missing U+" << std::hex << uint32_t(c);
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
 }

@@ -3,8 +3,8 @@
 // atlas scale, which must leave every sprite its world size.
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sndfile.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <vector>
@@ -36,7 +36,7 @@ ToolRun Exec(const std::string& command) {
 }
 
 class ToolErrors : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("pulsehop-tool-errors-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
@@ -51,12 +51,14 @@ protected:
     // Packs atlas "a" of the given atlas list, drawings and output in the test folder.
     ToolRun Spritepack(const std::string& atlasesJson) {
         const std::string atlases = Write("atlases.json", atlasesJson);
-        return Exec(std::string(SPRITEPACK) + " " + atlases + " a " + dir_.string() + " " + dir_.string() + " " + Path("frag.json"));
+        return Exec(std::string(SPRITEPACK) + " " + atlases + " a " + dir_.string() + " " +
+                    dir_.string() + " " + Path("frag.json"));
     }
     fs::path dir_;
 };
 
-const char* kSongBase = R"({"id": "t", "number": 1, "title": "T", "creator": "C", "bpm": 120, "key": "%KEY%",
+const char* kSongBase =
+    R"({"id": "t", "number": 1, "title": "T", "creator": "C", "bpm": 120, "key": "%KEY%",
   "progressions": {"a": "1 4"}, "melodies": {"m": ["%BAR%"]},
   "sections": [{"name": "s", "bars": 1, "prog": "a", "lead": "%LEAD%"}]})";
 
@@ -79,7 +81,8 @@ TEST_F(ToolErrors, SongsynthNamesTheFaultAndWritesNothing) {
         {Song("C", "1 x 3 4", "m"), "bad token \"x\""},
         {R"({"id": "t", "number": 1, "title": "T", "creator": "C", "bpm": 120, "key": "C",
             "progressions": {"a": "1"}, "drums": {"d": {"cowbell": "x..."}},
-            "sections": [{"name": "s", "bars": 1, "prog": "a", "drums": "d"}]})", "unknown lane \"cowbell\""},
+            "sections": [{"name": "s", "bars": 1, "prog": "a", "drums": "d"}]})",
+         "unknown lane \"cowbell\""},
         {R"({"id": "t", "number": 1, "title": "T", "creator": "C", "bpm": 120, "key": "C",
             "progressions": {"a": "1"}, "sections": [{"name": "s", "bars": 1, "prog": "a", "gap": 6}]})",
          "gap must be 0 to 4 beats"},
@@ -96,7 +99,8 @@ TEST_F(ToolErrors, SongsynthNamesTheFaultAndWritesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         const std::string score = Write("score.json", c.score), out = Path("out.ogg");
-        const ToolRun r = Exec(std::string(SONGSYNTH) + " " + score + " " + out + " " + Path("frag.json"));
+        const ToolRun r =
+            Exec(std::string(SONGSYNTH) + " " + score + " " + out + " " + Path("frag.json"));
         EXPECT_NE(r.status, 0);
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_FALSE(fs::exists(out));
@@ -108,7 +112,8 @@ TEST_F(ToolErrors, SongsynthNamesTheFaultAndWritesNothing) {
 // down to 60 places the second section at 2 s and makes it longer than a bar at 120; a stop's
 // beat is silent, and the last bar rings out into a tail that ends in silence.
 TEST_F(ToolErrors, SongsynthFollowsTempoChangesAndStops) {
-    const std::string score = Write("score.json", R"({"id": "t", "number": 1, "title": "T", "creator": "C",
+    const std::string score =
+        Write("score.json", R"({"id": "t", "number": 1, "title": "T", "creator": "C",
         "bpm": 120, "key": "A", "mode": "minor",
         "progressions": {"a": "1"}, "drums": {"d": {"kick": "x...x...x...x...", "hat": "xxxxxxxxxxxxxxxx"}},
         "bass": {"b": "r-r-r-r-r-r-r-r-"}, "sound": {"reverb": {"level": 0}},
@@ -139,7 +144,9 @@ TEST_F(ToolErrors, SongsynthFollowsTempoChangesAndStops) {
         return 10.0 * std::log10(acc / double(b - a) + 1e-20);
     };
     EXPECT_LT(rms(1.52, 1.98), rms(0.5, 1.4) - 30.0) << "the stop's last beat is not silent";
-    EXPECT_LT(rms(double(info.frames) / info.samplerate - 0.1, double(info.frames) / info.samplerate), -60.0);
+    EXPECT_LT(
+        rms(double(info.frames) / info.samplerate - 0.1, double(info.frames) / info.samplerate),
+        -60.0);
 }
 
 TEST_F(ToolErrors, SfxsynthRejectsBadRecipes) {
@@ -153,7 +160,8 @@ TEST_F(ToolErrors, SfxsynthRejectsBadRecipes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        const ToolRun r = Exec(std::string(SFXSYNTH) + " " + Write("fx.json", c.recipe) + " " + dir_.string() + " " + Path("frag.json"));
+        const ToolRun r = Exec(std::string(SFXSYNTH) + " " + Write("fx.json", c.recipe) + " " +
+                               dir_.string() + " " + Path("frag.json"));
         EXPECT_NE(r.status, 0);
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_FALSE(fs::exists(Path("frag.json")));
@@ -161,7 +169,9 @@ TEST_F(ToolErrors, SfxsynthRejectsBadRecipes) {
 }
 
 TEST_F(ToolErrors, SpritepackRejectsMissingAndBrokenDrawings) {
-    Write("ok.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="{{w}}" height="8" fill="#fff"/></svg>)");
+    Write(
+        "ok.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="{{w}}" height="8" fill="#fff"/></svg>)");
     Write("broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect");
     struct Case {
         std::string sprite, message;
@@ -185,8 +195,11 @@ TEST_F(ToolErrors, SpritepackRejectsMissingAndBrokenDrawings) {
 // sprite's world size and its slices' world widths are those of scale 1; a scale that would
 // leave a fraction of a pixel anywhere is refused rather than rounded.
 TEST_F(ToolErrors, SpritepackScalesPixelsBordersAndUnitsTogether) {
-    Write("box.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="8" height="8" fill="#fff"/></svg>)");
-    const std::string sprites = R"("sprites": {"panel": {"svg": "box.svg", "size": [128, 64], "border": [16, 8, 16, 0]},
+    Write(
+        "box.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="8" height="8" fill="#fff"/></svg>)");
+    const std::string sprites =
+        R"("sprites": {"panel": {"svg": "box.svg", "size": [128, 64], "border": [16, 8, 16, 0]},
                                                "icon": {"svg": "box.svg"}})";
     const auto pack = [&](const std::string& atlas) {
         return Spritepack(R"({"atlases": {"a": {"pixelsPerUnit": 64, )" + atlas + sprites + "}}}");
@@ -227,13 +240,17 @@ TEST_F(ToolErrors, SpritepackScalesPixelsBordersAndUnitsTogether) {
 
 TEST_F(ToolErrors, ManifestRefusesDuplicatesAndMissingFiles) {
     Write("here.wav", "x");
-    const std::string dup = Write("dup.json", R"({"entries": [{"kind": "sfx", "name": "a", "path": "here.wav"},
+    const std::string dup =
+        Write("dup.json", R"({"entries": [{"kind": "sfx", "name": "a", "path": "here.wav"},
                                                               {"kind": "sfx", "name": "a", "path": "here.wav"}]})");
-    const std::string missing = Write("missing.json", R"({"entries": [{"kind": "sfx", "name": "b", "path": "gone.wav"}]})");
-    ToolRun r = Exec(std::string(ASSETMANIFEST) + " " + Path("m.json") + " " + dir_.string() + " " + dup);
+    const std::string missing =
+        Write("missing.json", R"({"entries": [{"kind": "sfx", "name": "b", "path": "gone.wav"}]})");
+    ToolRun r =
+        Exec(std::string(ASSETMANIFEST) + " " + Path("m.json") + " " + dir_.string() + " " + dup);
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("two sfx entries named \"a\""), std::string::npos) << r.output;
-    r = Exec(std::string(ASSETMANIFEST) + " " + Path("m.json") + " " + dir_.string() + " " + missing);
+    r = Exec(std::string(ASSETMANIFEST) + " " + Path("m.json") + " " + dir_.string() + " " +
+             missing);
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("missing file gone.wav"), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(Path("m.json")));
@@ -242,8 +259,11 @@ TEST_F(ToolErrors, ManifestRefusesDuplicatesAndMissingFiles) {
 TEST_F(ToolErrors, VoiceTextIsSpokenNotRun) {
     const std::string marker = Path("pwned");
     const std::string lines = Write("lines.json", R"({"performers": {"p": {"espeak": {}, "fx": {}}},
-        "lists": {"l": {"p": ["Hi $(touch )" + marker + R"() `touch )" + marker + R"(`; touch )" + marker + R"("]}}})");
-    const ToolRun r = Exec(std::string(VOICEFX) + " " + lines + " " + dir_.string() + " " + Path("frag.json") + " --espeak " + ESPEAK);
+        "lists": {"l": {"p": ["Hi $(touch )" + marker +
+                                                      R"() `touch )" + marker + R"(`; touch )" +
+                                                      marker + R"("]}}})");
+    const ToolRun r = Exec(std::string(VOICEFX) + " " + lines + " " + dir_.string() + " " +
+                           Path("frag.json") + " --espeak " + ESPEAK);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_FALSE(fs::exists(marker));
     EXPECT_TRUE(fs::exists(Path("p/l_0.ogg")));

@@ -13,8 +13,8 @@
 #include "game/boot/Loading.h"
 #include "game/boot/Logo.h"
 #include "game/general/SceneTable.h"
-#include "game/music/SongTable.h"
 #include "game/music/Sfx.h"
+#include "game/music/SongTable.h"
 #include "platform/core/Assets.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Camera.h"
@@ -40,7 +40,8 @@ class BootChain : public BootContentFixture {
         EXPECT_TRUE(SceneManager::LoadSceneNow("Loading"));
         // The loading screen comes first; the holder and its shared objects come up behind it,
         // once the art is in, and before the logo.
-        EXPECT_FALSE(AssetHolder::isInitialized) << "nothing but the loading screen on its first frame";
+        EXPECT_FALSE(AssetHolder::isInitialized)
+            << "nothing but the loading screen on its first frame";
         Music* music = nullptr;
         Sfx* sfx = nullptr;
         run.scenes.push_back(ActiveScene());
@@ -54,7 +55,8 @@ class BootChain : public BootContentFixture {
                     EXPECT_TRUE(AssetHolder::isInitialized);
                     music = Music::player;
                     sfx = Sfx::player;
-                    EXPECT_TRUE(music && sfx && UIManager::instance) << "players and UI exist before the logo";
+                    EXPECT_TRUE(music && sfx && UIManager::instance)
+                        << "players and UI exist before the logo";
                     if (music) {
                         EXPECT_FALSE(music->gameObject()->activeSelf()) << "parked until the title";
                     }
@@ -77,13 +79,15 @@ TEST_F(BootChain, EverySceneOfTheSceneTableIsRegisteredAtItsIndex) {
     EXPECT_EQ(CountLogs(LogLevel::Error), 0);
     EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), static_cast<int>(game::kScenes.size()));
     for (const game::SceneRow& scene : game::kScenes) {
-        EXPECT_EQ(SceneManager::BuildIndexOf(std::string(scene.name)), scene.buildIndex) << scene.name;
+        EXPECT_EQ(SceneManager::BuildIndexOf(std::string(scene.name)), scene.buildIndex)
+            << scene.name;
         if (scene.kind == game::SceneKind::Play)
             EXPECT_EQ(scene.buildIndex, scene.song) << scene.name;
     }
     EXPECT_EQ(SceneManager::NameOf(1), "Song1");
     EXPECT_EQ(SceneManager::NameOf(game::kSongCount), "Song" + std::to_string(game::kSongCount));
-    EXPECT_EQ(SceneManager::NameOf(game::kSongCount + 1), "Logo") << "the boot goes on after the songs";
+    EXPECT_EQ(SceneManager::NameOf(game::kSongCount + 1), "Logo")
+        << "the boot goes on after the songs";
 }
 
 TEST_F(BootChain, LoadingThenLogoThenTitleWithTheMusicOnlyFromTheTitle) {
@@ -100,7 +104,8 @@ TEST_F(BootChain, LoadingThenLogoThenTitleWithTheMusicOnlyFromTheTitle) {
     // objects): it climbs through several values and never falls.
     std::vector<int> percents;
     for (const std::string& t : run.loadingTexts)
-        if (t != Loading::kReadyText) percents.push_back(std::stoi(t.substr(std::string("Loading... ").size())));
+        if (t != Loading::kReadyText)
+            percents.push_back(std::stoi(t.substr(std::string("Loading... ").size())));
     EXPECT_GE(std::set<int>(percents.begin(), percents.end()).size(), 5u);
     EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
     EXPECT_TRUE(StepUntil([] { return MusicPlaying(); }, 200)) << "the title starts the music";

@@ -25,7 +25,8 @@ int Mentioning(const Problems& problems, const std::string& text) {
 
 TEST(ThemeTable, TheGamesOwnTableReadsWithoutAProblem) {
     Problems problems;
-    json themes = content::ReadThemeTable(Slurp(PULSEHOP_SOURCE_DIR "/assets/data/themes.json"), "themes.json", problems);
+    json themes = content::ReadThemeTable(Slurp(PULSEHOP_SOURCE_DIR "/assets/data/themes.json"),
+                                          "themes.json", problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
     ASSERT_EQ(themes.size(), size_t(game::kSongCount));
     EXPECT_EQ(themes[3]["bloom"]["iterations"], 2);
@@ -43,7 +44,8 @@ TEST(ThemeTable, EachBadFieldIsReportedWithItsEntryAndLeftToItsDefault) {
         {R"("alphaColor": [1, 1])", "\"alphaColor\" wants a colour"},
         {R"("bloom": "strong")", "\"bloom\" wants an object"},
         {R"("bloom": {"threshold": "high"})", "\"bloom.threshold\" wants a number"},
-        {R"("bloom": {"iterations": 1e30})", "\"bloom.iterations\" wants a whole number from 0 to 8"},
+        {R"("bloom": {"iterations": 1e30})",
+         "\"bloom.iterations\" wants a whole number from 0 to 8"},
         {R"("bloom": {"iterations": 1.5})", "\"bloom.iterations\" wants a whole number"},
         {R"("bloom": {"blendMode": 3})", "\"bloom.blendMode\" wants one of add/screen"},
         {R"("id": 4)", "\"id\" wants a text"},
@@ -51,10 +53,13 @@ TEST(ThemeTable, EachBadFieldIsReportedWithItsEntryAndLeftToItsDefault) {
     };
     for (const auto& [fields, reported] : cases) {
         Problems problems;
-        const std::string text = std::string(R"({"themes": [{"song": 1}, {"song": 4, "glowUpAlpha": 0.7, )") + fields + "}]}";
+        const std::string text =
+            std::string(R"({"themes": [{"song": 1}, {"song": 4, "glowUpAlpha": 0.7, )") + fields +
+            "}]}";
         json themes = content::ReadThemeTable(text, "data/themes.json", problems);
         ASSERT_EQ(problems.size(), 1u) << fields;
-        EXPECT_NE(problems[0].find("data/themes.json: theme 2 (song 4), "), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find("data/themes.json: theme 2 (song 4), "), std::string::npos)
+            << problems[0];
         EXPECT_NE(problems[0].find(reported), std::string::npos) << problems[0];
         ASSERT_EQ(themes.size(), 2u) << "the theme stays, only the field goes";
         EXPECT_EQ(themes[1]["glowUpAlpha"], 0.7) << "its good fields are kept";
@@ -68,14 +73,16 @@ TEST(ThemeTable, EachBadFieldIsReportedWithItsEntryAndLeftToItsDefault) {
 
 TEST(ThemeTable, ThemesWithoutAUsableSongAreLeftOutAndABrokenFileGivesNull) {
     Problems problems;
-    json themes = content::ReadThemeTable(R"({"themes": [{"song": "2"}, {"song": 12}, 5, {"song": 3}, {"song": 3}]})",
-                                          "t.json", problems);
+    json themes = content::ReadThemeTable(
+        R"({"themes": [{"song": "2"}, {"song": 12}, 5, {"song": 3}, {"song": 3}]})", "t.json",
+        problems);
     ASSERT_EQ(themes.size(), 1u);
     EXPECT_EQ(themes[0]["song"], 3);
     EXPECT_EQ(problems.size(), 4u);
     EXPECT_EQ(Mentioning(problems, "repeats an earlier theme"), 1);
 
-    for (const char* broken : {"", "{\"themes\": [", "[1, 2]", "{\"themes\": {}}", "{\"themes\": 3}"}) {
+    for (const char* broken :
+         {"", "{\"themes\": [", "[1, 2]", "{\"themes\": {}}", "{\"themes\": 3}"}) {
         Problems p;
         EXPECT_TRUE(content::ReadThemeTable(broken, "t.json", p).is_null()) << broken;
         EXPECT_EQ(p.size(), 1u) << broken;
@@ -85,7 +92,8 @@ TEST(ThemeTable, ThemesWithoutAUsableSongAreLeftOutAndABrokenFileGivesNull) {
 TEST(Manifest, PathsStayInsideTheAssetsFolder) {
     for (const char* inside : {"sfx/tap.wav", "songs/a..b.ogg", "./x.wav", "a/.../b"})
         EXPECT_TRUE(content::StaysInsideAssets(inside)) << inside;
-    for (const char* outside : {"", "/etc/passwd", "../x.wav", "sfx/../../x.wav", "..", "sfx/..", "//x"})
+    for (const char* outside :
+         {"", "/etc/passwd", "../x.wav", "sfx/../../x.wav", "..", "sfx/..", "//x"})
         EXPECT_FALSE(content::StaysInsideAssets(outside)) << outside;
     EXPECT_FALSE(content::StaysInsideAssets(std::string_view("a\0b", 3)));
 }
@@ -111,7 +119,8 @@ TEST(Manifest, BadEntriesAreLeftOutAndBadFieldsDropped) {
     EXPECT_EQ(Mentioning(problems, "manifest.json: entry 4, field \"kind\""), 1);
     EXPECT_EQ(Mentioning(problems, "entry 5, field \"name\""), 1);
     EXPECT_EQ(Mentioning(problems, "entry 6 is not an object"), 1);
-    EXPECT_EQ(Mentioning(problems, "entry 7 (\"apocalypse\"), field \"number\" wants a whole number"), 1);
+    EXPECT_EQ(
+        Mentioning(problems, "entry 7 (\"apocalypse\"), field \"number\" wants a whole number"), 1);
     EXPECT_EQ(Mentioning(problems, "field \"title\" wants a text"), 1);
     EXPECT_EQ(problems.size(), 7u);
     EXPECT_TRUE(content::ReadManifest("{\"entries\": 1}", "m.json", problems).is_null());

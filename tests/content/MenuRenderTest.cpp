@@ -148,9 +148,8 @@ TEST_F(MenuRenderTest, TheOptionsPageShowsEveryIconWithItsCaptionApart) {
     } icons[] = {{"Music", -1.4f, 2.25f, true},    {"Sfx", 0, 2.25f, true},
                  {"Voice", 1.4f, 2.25f, true},     {"LoopOne", -1.4f, 0.0f, true},
                  {"LoopAll", 0.0f, 0.0f, true},    {"Calibrate", 1.4f, 0.0f, true},
-                 {"Quality", -1.4f, -1.45f, true},
-                 {"DeleteData", 0, -1.45f, true},  {"Cheat", 1.4f, -1.45f, true},
-                 {"Back", 0, -3.0f, false}};
+                 {"Quality", -1.4f, -1.45f, true}, {"DeleteData", 0, -1.45f, true},
+                 {"Cheat", 1.4f, -1.45f, true},    {"Back", 0, -3.0f, false}};
     for (const Icon& i : icons) {
         // (the unselected loop mode is drawn dim, but plainly there)
         EXPECT_GT(Marked(img, i.x, i.y, 0.25f, 0.25f, backdrop), 120)
@@ -170,10 +169,12 @@ TEST_F(MenuRenderTest, TheOptionsPageShowsEveryIconWithItsCaptionApart) {
         for (float dx : {-0.44f, 0.44f})
             EXPECT_GT(Marked(img, x + dx, 1.12f, 0.1f, 0.1f, backdrop), 15) << x << dx;
         EXPECT_GT(Marked(img, x, 1.12f, 0.2f, 0.08f, backdrop), 15) << x << ": the readout";
-        EXPECT_LT(Marked(img, x + 0.72f, 1.12f, 0.04f, 0.12f, backdrop), 3) << x << ": apart from the next";
+        EXPECT_LT(Marked(img, x + 0.72f, 1.12f, 0.04f, 0.12f, backdrop), 3)
+            << x << ": apart from the next";
     }
     // Captions are laid out within the screen and apart from their neighbours.
-    for (const char* name : {"Music", "Voice", "Quality", "Cheat", "LoopOne", "LoopAll", "Calibrate"}) {
+    for (const char* name :
+         {"Music", "Voice", "Quality", "Cheat", "LoopOne", "LoopAll", "Calibrate"}) {
         auto* caption =
             Find(name)->transform()->children().front()->gameObject()->GetComponent<TextMesh>();
         ASSERT_TRUE(caption) << name;
@@ -248,7 +249,8 @@ TEST_F(MenuRenderTest, TextsFitTheirPlacesInEveryLanguage) {
         auto fill = [](const char* key) {
             std::string text = Localisation::Get(key);
             for (auto [mark, value] : {std::pair{"{0}", "-250"}, std::pair{"{1}", "120"}})
-                if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, 3, value);
+                if (size_t at = text.find(mark); at != std::string::npos)
+                    text.replace(at, 3, value);
             return text;
         };
         int shown = 0;
@@ -256,14 +258,16 @@ TEST_F(MenuRenderTest, TextsFitTheirPlacesInEveryLanguage) {
             auto* t = child->gameObject()->GetComponent<TextMesh>();
             if (!t) continue;
             std::vector<std::string> texts{t->text};
-            if (child->gameObject()->name() == "Progress" || child->gameObject()->name() == "Result")
-                for (const char* key : {"Calib.Progress", "Calib.Even", "Calib.TooUneven", "Calib.Result",
-                                        "Calib.Current", "Calib.Saved"})
+            if (child->gameObject()->name() == "Progress" ||
+                child->gameObject()->name() == "Result")
+                for (const char* key : {"Calib.Progress", "Calib.Even", "Calib.TooUneven",
+                                        "Calib.Result", "Calib.Current", "Calib.Saved"})
                     texts.push_back(fill(key));
             for (const std::string& text : texts) {
                 t->text = text;
                 ++shown;
-                EXPECT_LT(WorldWidth(t), 4.2f) << lang << ": \"" << t->text << "\" leaves the screen";
+                EXPECT_LT(WorldWidth(t), 4.2f)
+                    << lang << ": \"" << t->text << "\" leaves the screen";
             }
         }
         EXPECT_GE(shown, 14) << lang;

@@ -213,13 +213,15 @@ TEST_F(TitleSceneTest, TheTitlesOwnElementsShowOnlyOnItsFirstPage) {
 }  // namespace
 
 TEST_F(TitleSceneTest, WatchBestRunShowsForASongWithAKeptRunAndATapAsksForIt) {
-    const auto dir = std::filesystem::temp_directory_path() / ("pulsehop-watch-" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("pulsehop-watch-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir / "best-runs");
     std::ofstream(WatchBestRunButton::PathFor(dir.string(), 2)) << "kept";
     Application::persistentDataPath = dir.string();
     WatchBestRunButton::requested = 0;
     ASSERT_TRUE(SceneManager::LoadSceneNow("Title"));
-    ASSERT_TRUE(StepUntil([] { return TitleCam::instance && TitleCam::instance->isInputable; }, 400));
+    ASSERT_TRUE(
+        StepUntil([] { return TitleCam::instance && TitleCam::instance->isInputable; }, 400));
     Music::player->que = 1;
     SongSwitcher::instance->SwitchSong();
     Step(50);
@@ -227,7 +229,8 @@ TEST_F(TitleSceneTest, WatchBestRunShowsForASongWithAKeptRunAndATapAsksForIt) {
     ASSERT_TRUE(watch && watch->label);
     EXPECT_FALSE(watch->available());
     EXPECT_EQ(watch->label->color.a, 0.0f) << "nothing to watch: not shown";
-    EXPECT_FALSE(watch->GetComponent<BoxCollider2D>()->IsEnabled()) << "nor in the way of a tap to start";
+    EXPECT_FALSE(watch->GetComponent<BoxCollider2D>()->IsEnabled())
+        << "nor in the way of a tap to start";
 
     Music::player->que = 2;
     SongSwitcher::instance->SwitchSong();

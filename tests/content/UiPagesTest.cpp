@@ -46,7 +46,8 @@ class UiPages : public testing_support::EngineTest {
         PlayerPrefs::SetInt("BadgeShowed", 1);
         content::RegisterAll();
         ASSERT_TRUE(SceneManager::LoadSceneNow("Title"));
-        ASSERT_TRUE(StepUntil([] { return TitleCam::instance && TitleCam::instance->isInputable; }, 400));
+        ASSERT_TRUE(
+            StepUntil([] { return TitleCam::instance && TitleCam::instance->isInputable; }, 400));
     }
     void TearDown() override {
         EngineTest::TearDown();
@@ -57,7 +58,8 @@ class UiPages : public testing_support::EngineTest {
     static GameObject* Shown(const std::string& name) {
         const int ui = LayerMask::NameToLayer("UI");
         for (const auto& go : Engine::Instance().objects())
-            if (go && go->name() == name && go->layer == ui && go->activeInHierarchy()) return go.get();
+            if (go && go->name() == name && go->layer == ui && go->activeInHierarchy())
+                return go.get();
         return nullptr;
     }
     // Vertical extent of a text or sprite, as a share of the UI camera's view.

@@ -16,11 +16,13 @@
 namespace testing_support {
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         platform::Engine::Instance().Reset();
         platform::Application::ResetState();
-        platform::Debug::SetSink([this](platform::LogLevel l, std::string_view m) { logs.emplace_back(l, std::string(m)); });
+        platform::Debug::SetSink([this](platform::LogLevel l, std::string_view m) {
+            logs.emplace_back(l, std::string(m));
+        });
     }
     void TearDown() override {
         platform::Engine::Instance().Reset();

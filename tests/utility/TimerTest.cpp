@@ -14,7 +14,9 @@ using namespace QuokilGames;
 using platform::LogLevel;
 
 // The engine's wall clock, virtual here: it moves with each frame's step and by hand.
-void SetUtc(double utc) { platform::WallClock::UseVirtual(utc); }
+void SetUtc(double utc) {
+    platform::WallClock::UseVirtual(utc);
+}
 
 class TimerTest : public testing_support::EngineTest {
   protected:
@@ -143,7 +145,8 @@ TEST_F(TimerTest, SystemClockMethodFollowsTheClockEveryFrame) {
     EXPECT_EQ(GlobalTimer::CurrentTimeStamp(), start + 1);
     platform::WallClock::Advance(7);
     Step(10, 1.0 / 40.0);
-    EXPECT_EQ(GlobalTimer::CurrentTimeStamp(), start + 8) << "read from the clock, not counted in game time";
+    EXPECT_EQ(GlobalTimer::CurrentTimeStamp(), start + 8)
+        << "read from the clock, not counted in game time";
     EXPECT_NEAR(GlobalTimer::deltaTime(), 3.0f / 40.0f, 1e-6f);
 }
 

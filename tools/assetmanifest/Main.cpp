@@ -4,17 +4,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: assetmanifest OUT.json ASSET_ROOT FRAGMENT.json... [--entry kind:name:path]...\n");
+        std::fprintf(stderr,
+                     "usage: assetmanifest OUT.json ASSET_ROOT FRAGMENT.json... [--entry "
+                     "kind:name:path]...\n");
         return 2;
     }
     const std::string outPath = argv[1], root = argv[2];
@@ -23,12 +25,15 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--entry" && i + 1 < argc) {
             const std::string spec = argv[++i];
-            const size_t p1 = spec.find(':'), p2 = spec.find(':', p1 == std::string::npos ? 0 : p1 + 1);
+            const size_t p1 = spec.find(':'),
+                         p2 = spec.find(':', p1 == std::string::npos ? 0 : p1 + 1);
             if (p1 == std::string::npos || p2 == std::string::npos) {
-                std::fprintf(stderr, "assetmanifest: --entry wants kind:name:path, got \"%s\"\n", spec.c_str());
+                std::fprintf(stderr, "assetmanifest: --entry wants kind:name:path, got \"%s\"\n",
+                             spec.c_str());
                 return 2;
             }
-            entries.push_back({{"kind", spec.substr(0, p1)}, {"name", spec.substr(p1 + 1, p2 - p1 - 1)},
+            entries.push_back({{"kind", spec.substr(0, p1)},
+                               {"name", spec.substr(p1 + 1, p2 - p1 - 1)},
                                {"path", spec.substr(p2 + 1)}});
             continue;
         }
@@ -46,23 +51,28 @@ int main(int argc, char** argv) {
     std::set<std::pair<std::string, std::string>> seen;
     int missing = 0;
     for (const auto& e : entries) {
-        const std::string kind = e.value("kind", ""), name = e.value("name", ""), path = e.value("path", "");
+        const std::string kind = e.value("kind", ""), name = e.value("name", ""),
+                          path = e.value("path", "");
         if (kind.empty() || name.empty() || path.empty()) {
-            std::fprintf(stderr, "assetmanifest: entry without kind, name or path: %s\n", e.dump().c_str());
+            std::fprintf(stderr, "assetmanifest: entry without kind, name or path: %s\n",
+                         e.dump().c_str());
             return 1;
         }
         if (!seen.insert({kind, name}).second) {
-            std::fprintf(stderr, "assetmanifest: two %s entries named \"%s\"\n", kind.c_str(), name.c_str());
+            std::fprintf(stderr, "assetmanifest: two %s entries named \"%s\"\n", kind.c_str(),
+                         name.c_str());
             return 1;
         }
         if (!std::filesystem::exists(std::filesystem::path(root) / path)) {
-            std::fprintf(stderr, "assetmanifest: %s \"%s\": missing file %s\n", kind.c_str(), name.c_str(), path.c_str());
+            std::fprintf(stderr, "assetmanifest: %s \"%s\": missing file %s\n", kind.c_str(),
+                         name.c_str(), path.c_str());
             ++missing;
         }
     }
     if (missing) return 1;
     std::sort(entries.begin(), entries.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
-        return std::make_pair(a.value("kind", ""), a.value("name", "")) < std::make_pair(b.value("kind", ""), b.value("name", ""));
+        return std::make_pair(a.value("kind", ""), a.value("name", "")) <
+               std::make_pair(b.value("kind", ""), b.value("name", ""));
     });
     nlohmann::json manifest = {{"version", 1}, {"entries", entries}};
     const std::string tmp = outPath + ".part";

@@ -33,7 +33,8 @@ bool WriteAudio(const std::string& path, const AudioData& data, AudioFormat form
     sf_count_t written = 0;
     while (written < frames) {
         sf_count_t n = std::min(block, frames - written);
-        sf_count_t w = sf_writef_float(f, data.samples.data() + size_t(written) * size_t(data.channels), n);
+        sf_count_t w =
+            sf_writef_float(f, data.samples.data() + size_t(written) * size_t(data.channels), n);
         if (w != n) break;
         written += w;
     }

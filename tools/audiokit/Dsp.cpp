@@ -94,7 +94,9 @@ std::vector<float> InterSamplePeaks(const std::vector<float>& l, const std::vect
     }
     const size_t n = l.size();
     std::vector<float> peaks(n, 0.0f);
-    auto at = [n](const std::vector<float>& x, long i) { return i >= 0 && i < long(n) ? x[size_t(i)] : 0.0f; };
+    auto at = [n](const std::vector<float>& x, long i) {
+        return i >= 0 && i < long(n) ? x[size_t(i)] : 0.0f;
+    };
     for (size_t i = 0; i < n; ++i) {
         float p = std::max(std::fabs(l[i]), std::fabs(r[i]));
         for (int q = 0; q < 3; ++q) {

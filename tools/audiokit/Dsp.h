@@ -12,13 +12,19 @@ namespace tools {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 6.28318530717959f;
 
-inline float DbToGain(float db) { return std::pow(10.0f, db / 20.0f); }
-inline float GainToDb(float g) { return 20.0f * std::log10(std::max(g, 1e-9f)); }
-inline float MidiToHz(float midi) { return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f); }
+inline float DbToGain(float db) {
+    return std::pow(10.0f, db / 20.0f);
+}
+inline float GainToDb(float g) {
+    return 20.0f * std::log10(std::max(g, 1e-9f));
+}
+inline float MidiToHz(float midi) {
+    return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f);
+}
 
 // Small fast generator (xorshift32); one per voice keeps renders independent of order.
 class Rng {
-public:
+  public:
     explicit Rng(uint32_t seed = 1) : state_(seed ? seed : 0x9E3779B9u) {}
     uint32_t Next() {
         state_ ^= state_ << 13;
@@ -28,7 +34,7 @@ public:
     }
     float Uniform() { return (Next() >> 8) * (1.0f / 16777216.0f); }  // [0, 1)
     float Bipolar() { return Uniform() * 2.0f - 1.0f; }               // [-1, 1)
-private:
+  private:
     uint32_t state_;
 };
 
@@ -55,18 +61,26 @@ struct Osc {
         if (dt > 0.49f) dt = 0.49f;
         float v = 0.0f;
         switch (w) {
-        case Wave::Sine: v = std::sin(kTwoPi * phase); break;
-        case Wave::Triangle: v = 4.0f * std::fabs(phase - 0.5f) - 1.0f; break;
-        case Wave::Saw: v = 2.0f * phase - 1.0f - PolyBlep(phase, dt); break;
-        case Wave::Square: {
-            v = phase < pulseWidth ? 1.0f : -1.0f;
-            v += PolyBlep(phase, dt);
-            float t2 = phase + (1.0f - pulseWidth);
-            if (t2 >= 1.0f) t2 -= 1.0f;
-            v -= PolyBlep(t2, dt);
-            break;
-        }
-        case Wave::Noise: v = rng.Bipolar(); break;
+            case Wave::Sine:
+                v = std::sin(kTwoPi * phase);
+                break;
+            case Wave::Triangle:
+                v = 4.0f * std::fabs(phase - 0.5f) - 1.0f;
+                break;
+            case Wave::Saw:
+                v = 2.0f * phase - 1.0f - PolyBlep(phase, dt);
+                break;
+            case Wave::Square: {
+                v = phase < pulseWidth ? 1.0f : -1.0f;
+                v += PolyBlep(phase, dt);
+                float t2 = phase + (1.0f - pulseWidth);
+                if (t2 >= 1.0f) t2 -= 1.0f;
+                v -= PolyBlep(t2, dt);
+                break;
+            }
+            case Wave::Noise:
+                v = rng.Bipolar();
+                break;
         }
         phase += dt;
         if (phase >= 1.0f) phase -= 1.0f;
@@ -109,10 +123,11 @@ struct OnePole {
 
 // Stereo Schroeder-Moorer reverb in the well-known eight-comb, four-allpass layout.
 class Reverb {
-public:
+  public:
     Reverb(float sampleRate, float roomSize, float damping, float width);
     void Process(float inL, float inR, float& outL, float& outR);
-private:
+
+  private:
     struct Comb {
         std::vector<float> buf;
         size_t pos = 0;
@@ -130,10 +145,11 @@ private:
 // Tempo-synced stereo echo: left and right taps alternate (ping-pong), with a darkening
 // filter in the feedback path so repeats sit behind the dry sound.
 class PingPongDelay {
-public:
+  public:
     PingPongDelay(float sampleRate, float seconds, float feedback, float toneHz);
     void Process(float inL, float inR, float& outL, float& outR);
-private:
+
+  private:
     std::vector<float> bufL_, bufR_;
     size_t pos_ = 0;
     float feedback_;
@@ -167,6 +183,8 @@ inline void PadWithSilence(std::vector<float>& x, size_t frames) {
 }
 
 // Soft saturation that is linear for small values.
-inline float SoftClip(float x) { return std::tanh(x); }
+inline float SoftClip(float x) {
+    return std::tanh(x);
+}
 
 }  // namespace tools

@@ -38,12 +38,14 @@ void Feed(ebur128_state* s, const std::vector<float>& l, const std::vector<float
     }
 }
 
-double ToDb(double v) { return v > 1e-10 ? 20.0 * std::log10(v) : -100.0; }
+double ToDb(double v) {
+    return v > 1e-10 ? 20.0 * std::log10(v) : -100.0;
+}
 
 }  // namespace
 
-LoudnessMeasure MeasureLoudness(const std::vector<float>& l, const std::vector<float>& r, int sampleRate,
-                                bool withTruePeak) {
+LoudnessMeasure MeasureLoudness(const std::vector<float>& l, const std::vector<float>& r,
+                                int sampleRate, bool withTruePeak) {
     LoudnessMeasure m;
     if (l.empty()) return m;
     const unsigned long blockFrames = static_cast<unsigned long>(sampleRate) * 4 / 10;
@@ -51,7 +53,8 @@ LoudnessMeasure MeasureLoudness(const std::vector<float>& l, const std::vector<f
     State s = Open(sampleRate, EBUR128_MODE_I | (withTruePeak ? EBUR128_MODE_TRUE_PEAK : 0));
     double out = -HUGE_VAL;
     if (shortClip) {
-        const unsigned long ms = static_cast<unsigned long>(std::ceil(1000.0 * double(l.size()) / sampleRate));
+        const unsigned long ms =
+            static_cast<unsigned long>(std::ceil(1000.0 * double(l.size()) / sampleRate));
         ebur128_set_max_window(s.get(), std::max(ms, 1ul));
         Feed(s.get(), l, r);
         ebur128_loudness_window(s.get(), ms, &out);
@@ -69,8 +72,8 @@ LoudnessMeasure MeasureLoudness(const std::vector<float>& l, const std::vector<f
     return m;
 }
 
-NormaliseResult NormaliseLoudness(std::vector<float>& l, std::vector<float>& r, int sampleRate, double targetLufs,
-                                  double ceilingDbtp) {
+NormaliseResult NormaliseLoudness(std::vector<float>& l, std::vector<float>& r, int sampleRate,
+                                  double targetLufs, double ceilingDbtp) {
     NormaliseResult res;
     const LoudnessMeasure first = MeasureLoudness(l, r, sampleRate, true);
     if (first.lufs <= -69.0) throw std::runtime_error("is silent: nothing to normalise");

@@ -13,7 +13,8 @@ const std::array<double, 256>& LinearTable() {
         std::array<double, 256> t{};
         for (int i = 0; i < 256; ++i) {
             const double c = i / 255.0;
-            t[static_cast<size_t>(i)] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+            t[static_cast<size_t>(i)] =
+                c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
         }
         return t;
     }();
@@ -36,7 +37,8 @@ std::vector<double> FrameLuminance(const uint8_t* pixels, int width, int height,
     std::vector<double> count(5, 0.0);
     const int hw = width / 2, hh = height / 2;
     for (int y = 0; y < height; ++y) {
-        const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width) * static_cast<size_t>(channels);
+        const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width) *
+                                          static_cast<size_t>(channels);
         for (int x = 0; x < width; ++x) {
             const uint8_t* p = row + static_cast<size_t>(x) * static_cast<size_t>(channels);
             const double l = RelativeLuminance(p[0], p[1], p[2]);
@@ -59,20 +61,27 @@ Report Analyse(const std::vector<double>& L, double fps, const Criterion& c) {
     for (size_t i = 1; i < L.size(); ++i) {
         const double v = L[i];
         auto counts = [&](double from, double to) {
-            return std::abs(to - from) >= Threshold(c, from, to) && std::min(from, to) < c.darkerBelow;
+            return std::abs(to - from) >= Threshold(c, from, to) &&
+                   std::min(from, to) < c.darkerBelow;
         };
         bool changed = false;
         if (dir == 0) {
             lo = std::min(lo, v), hi = std::max(hi, v);
-            if (v > lo && counts(lo, v)) dir = +1, changed = true;
-            else if (v < hi && counts(hi, v)) dir = -1, changed = true;
+            if (v > lo && counts(lo, v))
+                dir = +1, changed = true;
+            else if (v < hi && counts(hi, v))
+                dir = -1, changed = true;
             if (changed) ref = v;
         } else if (dir > 0) {
-            if (v >= ref) ref = v;
-            else if (counts(ref, v)) dir = -1, ref = v, changed = true;
+            if (v >= ref)
+                ref = v;
+            else if (counts(ref, v))
+                dir = -1, ref = v, changed = true;
         } else {
-            if (v <= ref) ref = v;
-            else if (counts(ref, v)) dir = +1, ref = v, changed = true;
+            if (v <= ref)
+                ref = v;
+            else if (counts(ref, v))
+                dir = +1, ref = v, changed = true;
         }
         if (changed) r.transitionFrames.push_back(static_cast<int64_t>(i));
     }
@@ -88,8 +97,8 @@ Report Analyse(const std::vector<double>& L, double fps, const Criterion& c) {
     return r;
 }
 
-Report AnalyseRegions(const std::vector<std::vector<double>>& frames, double fps, const Criterion& c,
-                      int* worstRegion) {
+Report AnalyseRegions(const std::vector<std::vector<double>>& frames, double fps,
+                      const Criterion& c, int* worstRegion) {
     Report worst;
     const size_t regions = frames.empty() ? 0 : frames[0].size();
     for (size_t k = 0; k < regions; ++k) {

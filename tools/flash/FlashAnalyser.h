@@ -26,9 +26,9 @@ struct Criterion {
 };
 
 struct Report {
-    int worstFlashes = 0;        // the most flashes in any one-second window
+    int worstFlashes = 0;          // the most flashes in any one-second window
     int64_t worstWindowStart = 0;  // index of the first frame of that window
-    int transitions = 0;         // changes counted over the whole sequence
+    int transitions = 0;           // changes counted over the whole sequence
     std::vector<int64_t> transitionFrames;
 };
 
@@ -37,7 +37,7 @@ Report Analyse(const std::vector<double>& luminance, double fps, const Criterion
 
 // Analyses every series of a run (rows: frames; columns: the regions of FrameLuminance) and
 // returns the worst.
-Report AnalyseRegions(const std::vector<std::vector<double>>& frames, double fps, const Criterion& c = {},
-                      int* worstRegion = nullptr);
+Report AnalyseRegions(const std::vector<std::vector<double>>& frames, double fps,
+                      const Criterion& c = {}, int* worstRegion = nullptr);
 
 }  // namespace flashcheck

@@ -1,6 +1,6 @@
-// flashcheck DIR [--fps N] [--max N] [--of-brighter] [--series]: counts the general flashes in the frames
-// a run captured (pulsehop --capture DIR) and fails when any one second holds more than --max
-// (3). --fps is the rate of the captured frames: the game's frame rate over --capture-every.
+// flashcheck DIR [--fps N] [--max N] [--of-brighter] [--series]: counts the general flashes in the
+// frames a run captured (pulsehop --capture DIR) and fails when any one second holds more than
+// --max (3). --fps is the rate of the captured frames: the game's frame rate over --capture-every.
 #include <stb/stb_image.h>
 
 #include <algorithm>
@@ -20,18 +20,25 @@ int main(int argc, char** argv) {
     flashcheck::Criterion criterion;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--fps" && i + 1 < argc) fps = std::atof(argv[++i]);
-        else if (a == "--max" && i + 1 < argc) max = std::atoi(argv[++i]);
-        else if (a == "--of-brighter") criterion.ofBrighter = true;
-        else if (a == "--series") series = true;
-        else if (dir.empty() && a.rfind("--", 0) != 0) dir = a;
+        if (a == "--fps" && i + 1 < argc)
+            fps = std::atof(argv[++i]);
+        else if (a == "--max" && i + 1 < argc)
+            max = std::atoi(argv[++i]);
+        else if (a == "--of-brighter")
+            criterion.ofBrighter = true;
+        else if (a == "--series")
+            series = true;
+        else if (dir.empty() && a.rfind("--", 0) != 0)
+            dir = a;
         else {
-            std::fprintf(stderr, "usage: flashcheck DIR [--fps N] [--max N] [--of-brighter] [--series]\n");
+            std::fprintf(stderr,
+                         "usage: flashcheck DIR [--fps N] [--max N] [--of-brighter] [--series]\n");
             return 2;
         }
     }
     if (dir.empty() || !(fps > 0)) {
-        std::fprintf(stderr, "usage: flashcheck DIR [--fps N] [--max N] [--of-brighter] [--series]\n");
+        std::fprintf(stderr,
+                     "usage: flashcheck DIR [--fps N] [--max N] [--of-brighter] [--series]\n");
         return 2;
     }
     std::vector<std::filesystem::path> files;
@@ -61,14 +68,16 @@ int main(int argc, char** argv) {
             for (double l : frames[i]) std::printf(" %.4f", l);
             std::printf("\n");
         }
-    static const char* kRegions[] = {"whole screen", "top left", "top right", "bottom left", "bottom right"};
+    static const char* kRegions[] = {"whole screen", "top left", "top right", "bottom left",
+                                     "bottom right"};
     int region = 0;
     const flashcheck::Report r = flashcheck::AnalyseRegions(frames, fps, criterion, &region);
     const std::string at = r.worstWindowStart < static_cast<int64_t>(files.size())
                                ? files[static_cast<size_t>(r.worstWindowStart)].filename().string()
                                : "";
-    std::printf("{\"frames\": %zu, \"worst_flashes_per_second\": %d, \"region\": \"%s\", \"from\": \"%s\", "
-                "\"changes\": %d}\n",
-                files.size(), r.worstFlashes, kRegions[region], at.c_str(), r.transitions);
+    std::printf(
+        "{\"frames\": %zu, \"worst_flashes_per_second\": %d, \"region\": \"%s\", \"from\": \"%s\", "
+        "\"changes\": %d}\n",
+        files.size(), r.worstFlashes, kRegions[region], at.c_str(), r.transitions);
     return r.worstFlashes > max ? 1 : 0;
 }

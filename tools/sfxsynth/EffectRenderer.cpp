@@ -77,7 +77,8 @@ RenderedEffect RenderEffect(const std::string& name, const nlohmann::json& r, in
         const Wave wave = ParseWave(layer.value("wave", std::string("sine")));
         const float start = layer.value("start", 0.0f);
         const float dur = layer.value("dur", length + seam - start);
-        const Sweep freq = ReadSweep(layer, "freq", 440.0f, layer.value("curve", std::string("exp")) == "exp");
+        const Sweep freq =
+            ReadSweep(layer, "freq", 440.0f, layer.value("curve", std::string("exp")) == "exp");
         const float attack = std::max(layer.value("attack", 0.003f), 1e-4f);
         const float release = std::max(layer.value("release", 0.02f), 1e-4f);
         const float decay = layer.value("decay", 0.0f);  // exponential time constant; 0 = hold
@@ -91,18 +92,25 @@ RenderedEffect RenderEffect(const std::string& name, const nlohmann::json& r, in
         const std::vector<float> vib = layer.value("vibrato", std::vector<float>{0.0f, 0.0f});
         const std::vector<float> trem = layer.value("tremolo", std::vector<float>{0.0f, 0.0f});
         const float fmRatio = layer.contains("fm") ? layer["fm"].value("ratio", 2.0f) : 0.0f;
-        const Sweep fmIndex = layer.contains("fm") ? ReadSweep(layer["fm"], "index", 1.0f, false) : Sweep{};
+        const Sweep fmIndex =
+            layer.contains("fm") ? ReadSweep(layer["fm"], "index", 1.0f, false) : Sweep{};
         const bool hasFilter = layer.contains("filter");
-        const std::string ftype = hasFilter ? layer["filter"].value("type", std::string("lowpass")) : "";
+        const std::string ftype =
+            hasFilter ? layer["filter"].value("type", std::string("lowpass")) : "";
         const Sweep fcut = hasFilter ? ReadSweep(layer["filter"], "freq", 2000.0f, true) : Sweep{};
         const float fq = hasFilter ? layer["filter"].value("q", 0.8f) : 0.8f;
         if (hasFilter && ftype != "lowpass" && ftype != "highpass" && ftype != "bandpass")
-            throw std::runtime_error("layer " + std::to_string(layerIndex) + ": unknown filter \"" + ftype + "\"");
-        if (dur <= 0.0f) throw std::runtime_error("layer " + std::to_string(layerIndex) + ": dur must be positive");
+            throw std::runtime_error("layer " + std::to_string(layerIndex) + ": unknown filter \"" +
+                                     ftype + "\"");
+        if (dur <= 0.0f)
+            throw std::runtime_error("layer " + std::to_string(layerIndex) +
+                                     ": dur must be positive");
 
         // Loops must not drift against their own length: round tonal frequencies to whole
         // cycles per loop so the seam lands in phase.
-        auto quantise = [&](float hz) { return loop ? std::max(1.0f, std::round(hz * length)) / length : hz; };
+        auto quantise = [&](float hz) {
+            return loop ? std::max(1.0f, std::round(hz * length)) / length : hz;
+        };
 
         float gl, gr;
         PanGains(pan, gl, gr);
@@ -119,7 +127,8 @@ RenderedEffect RenderEffect(const std::string& name, const nlohmann::json& r, in
             if (decay > 0.0f) env *= std::exp(-t / decay);
             const float toEnd = dur - t;
             if (toEnd < release) env *= std::max(0.0f, toEnd / release);
-            if (trem[0] > 0.0f) env *= 1.0f - trem[1] * (0.5f + 0.5f * std::sin(kTwoPi * trem[0] * t));
+            if (trem[0] > 0.0f)
+                env *= 1.0f - trem[1] * (0.5f + 0.5f * std::sin(kTwoPi * trem[0] * t));
             float hz = freq.At(x);
             if (!notes.empty()) {
                 size_t k = std::min(notes.size() - 1, size_t(t / step));
@@ -138,7 +147,8 @@ RenderedEffect RenderEffect(const std::string& name, const nlohmann::json& r, in
                 b = std::sin(kTwoPi * oscR.phase + m);
             } else {
                 a = oscL.Tick(wave, hz * cL, fs, rngL, pw);
-                b = wave == Wave::Noise || detune != 0.0f ? oscR.Tick(wave, hz * cR, fs, rngR, pw) : a;
+                b = wave == Wave::Noise || detune != 0.0f ? oscR.Tick(wave, hz * cR, fs, rngR, pw)
+                                                          : a;
                 if (wave == Wave::Noise && detune == 0.0f) b = a;
             }
             if (hasFilter) {
@@ -164,7 +174,8 @@ RenderedEffect RenderEffect(const std::string& name, const nlohmann::json& r, in
 
     if (r.contains("echo")) {
         const auto& e = r["echo"];
-        PingPongDelay d(fs, e.value("time", 0.18f), e.value("feedback", 0.35f), e.value("tone", 5000.0f));
+        PingPongDelay d(fs, e.value("time", 0.18f), e.value("feedback", 0.35f),
+                        e.value("tone", 5000.0f));
         const float mix = e.value("mix", 0.35f);
         for (size_t i = 0; i < n; ++i) {
             float dl, dr;
@@ -229,7 +240,8 @@ RenderedEffect RenderEffect(const std::string& name, const nlohmann::json& r, in
         const size_t rise = std::min(end / 2, size_t(0.0005f * fs) + 1);
         const size_t fall = std::min(end / 2, size_t(0.01f * fs));
         for (size_t i = 0; i < rise; ++i) window[i] = float(i) / float(rise);
-        for (size_t i = 0; i < fall; ++i) window[end - 1 - i] = std::min(window[end - 1 - i], float(i) / float(fall));
+        for (size_t i = 0; i < fall; ++i)
+            window[end - 1 - i] = std::min(window[end - 1 - i], float(i) / float(fall));
         for (size_t i = 0; i < end; ++i) {
             l[i] *= window[i];
             rr[i] *= window[i];

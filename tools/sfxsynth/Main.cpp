@@ -39,18 +39,23 @@ int main(int argc, char** argv) {
             std::string error;
             // A loop must wrap sample for sample, which only a lossless file keeps.
             const std::string file = name + (fx.loop ? ".flac" : ".ogg");
-            if (!tools::WriteAudio(outDir + "/" + file, tools::MakeStereo(fx.left, fx.right, rate),
-                                   fx.loop ? tools::AudioFormat::Flac16 : tools::AudioFormat::OggVorbis, error,
-                                   tools::kClipVorbisQuality))
+            if (!tools::WriteAudio(
+                    outDir + "/" + file, tools::MakeStereo(fx.left, fx.right, rate),
+                    fx.loop ? tools::AudioFormat::Flac16 : tools::AudioFormat::OggVorbis, error,
+                    tools::kClipVorbisQuality))
                 throw std::runtime_error(error);
-            nlohmann::json e = {{"kind", "sfx"}, {"name", name}, {"path", prefix + file},
-                                {"durationSeconds", std::round(fx.left.size() * 1000.0 / rate) / 1000.0}};
+            nlohmann::json e = {
+                {"kind", "sfx"},
+                {"name", name},
+                {"path", prefix + file},
+                {"durationSeconds", std::round(fx.left.size() * 1000.0 / rate) / 1000.0}};
             if (fx.loop) e["loop"] = true;
             if (recipe.contains("role")) e["role"] = recipe["role"];
             e["lufs"] = std::round(fx.level.measured.lufs * 10.0) / 10.0;
             entries.push_back(e);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "sfxsynth: %s: effect \"%s\": %s\n", recipesPath.c_str(), name.c_str(), e.what());
+            std::fprintf(stderr, "sfxsynth: %s: effect \"%s\": %s\n", recipesPath.c_str(),
+                         name.c_str(), e.what());
             ++failures;
         }
     }

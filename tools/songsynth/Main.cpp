@@ -17,7 +17,9 @@
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: songsynth SCORE.json OUT.ogg FRAGMENT.json --path REL [--lufs LUFS] [--rate HZ]\n");
+        std::fprintf(stderr,
+                     "usage: songsynth SCORE.json OUT.ogg FRAGMENT.json --path REL [--lufs LUFS] "
+                     "[--rate HZ]\n");
         return 2;
     }
     const std::string scorePath = argv[1], outPath = argv[2], fragPath = argv[3];
@@ -27,9 +29,12 @@ int main(int argc, char** argv) {
     int rate = 48000;
     for (int i = 4; i + 1 < argc; i += 2) {
         std::string a = argv[i];
-        if (a == "--path") rel = argv[i + 1];
-        else if (a == "--lufs") targetLufs = std::stod(argv[i + 1]);
-        else if (a == "--rate") rate = std::stoi(argv[i + 1]);
+        if (a == "--path")
+            rel = argv[i + 1];
+        else if (a == "--lufs")
+            targetLufs = std::stod(argv[i + 1]);
+        else if (a == "--rate")
+            rate = std::stoi(argv[i + 1]);
         else {
             std::fprintf(stderr, "songsynth: unknown option %s\n", a.c_str());
             return 2;
@@ -78,7 +83,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::vector<float> dl(decoded.Frames()), dr(decoded.Frames());
-        for (size_t i = 0; i < dl.size(); ++i) dl[i] = decoded.samples[2 * i], dr[i] = decoded.samples[2 * i + 1];
+        for (size_t i = 0; i < dl.size(); ++i)
+            dl[i] = decoded.samples[2 * i], dr[i] = decoded.samples[2 * i + 1];
         const tools::LoudnessMeasure m = tools::MeasureLoudness(dl, dr, rate, true);
         song.lufs = m.lufs;
         song.truePeakDb = m.truePeakDb;
@@ -88,10 +94,14 @@ int main(int argc, char** argv) {
         for (float& v : song.right) v *= g;
     }
     auto t2 = std::chrono::steady_clock::now();
-    nlohmann::json entry = {{"kind", "song"},         {"name", score.id},
-                            {"path", rel},            {"number", score.number},
-                            {"title", score.title},   {"creator", score.creator},
-                            {"bpm", score.bpm},       {"key", score.keyName},
+    nlohmann::json entry = {{"kind", "song"},
+                            {"name", score.id},
+                            {"path", rel},
+                            {"number", score.number},
+                            {"title", score.title},
+                            {"creator", score.creator},
+                            {"bpm", score.bpm},
+                            {"key", score.keyName},
                             {"durationSeconds", std::round(song.Seconds() * 100.0) / 100.0},
                             {"lufs", std::round(song.lufs * 10.0) / 10.0},
                             {"sections", song.sections}};
@@ -101,9 +111,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "songsynth: cannot write %s\n", fragPath.c_str());
         return 1;
     }
-    auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-    std::printf("songsynth: %s \"%s\" %.1f s, %.1f LUFS, true peak %.1f dBTP (synth %.0f ms, encode %.0f ms)\n",
-                score.id.c_str(), score.title.c_str(), song.Seconds(), song.lufs, song.truePeakDb,
-                ms(t0, t1), ms(t1, t2));
+    auto ms = [](auto a, auto b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    std::printf(
+        "songsynth: %s \"%s\" %.1f s, %.1f LUFS, true peak %.1f dBTP (synth %.0f ms, encode %.0f "
+        "ms)\n",
+        score.id.c_str(), score.title.c_str(), song.Seconds(), song.lufs, song.truePeakDb,
+        ms(t0, t1), ms(t1, t2));
     return 0;
 }

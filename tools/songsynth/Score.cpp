@@ -13,9 +13,12 @@ bool ParsePitchClass(const std::string& name, int& pc) {
     if (name.empty() || !base.count(char(std::toupper(name[0])))) return false;
     pc = base.at(char(std::toupper(name[0])));
     for (size_t i = 1; i < name.size(); ++i) {
-        if (name[i] == '#') pc += 1;
-        else if (name[i] == 'b') pc -= 1;
-        else return false;
+        if (name[i] == '#')
+            pc += 1;
+        else if (name[i] == 'b')
+            pc -= 1;
+        else
+            return false;
     }
     pc = (pc % 12 + 12) % 12;
     return true;
@@ -23,9 +26,9 @@ bool ParsePitchClass(const std::string& name, int& pc) {
 
 bool ParseMode(const std::string& mode, std::vector<int>& scale) {
     static const std::map<std::string, std::vector<int>> modes = {
-        {"major", {0, 2, 4, 5, 7, 9, 11}},  {"minor", {0, 2, 3, 5, 7, 8, 10}},
-        {"dorian", {0, 2, 3, 5, 7, 9, 10}}, {"phrygian", {0, 1, 3, 5, 7, 8, 10}},
-        {"lydian", {0, 2, 4, 6, 7, 9, 11}}, {"mixolydian", {0, 2, 4, 5, 7, 9, 10}},
+        {"major", {0, 2, 4, 5, 7, 9, 11}},         {"minor", {0, 2, 3, 5, 7, 8, 10}},
+        {"dorian", {0, 2, 3, 5, 7, 9, 10}},        {"phrygian", {0, 1, 3, 5, 7, 8, 10}},
+        {"lydian", {0, 2, 4, 6, 7, 9, 11}},        {"mixolydian", {0, 2, 4, 5, 7, 9, 10}},
         {"harmonic minor", {0, 2, 3, 5, 7, 8, 11}}};
     auto it = modes.find(mode);
     if (it == modes.end()) return false;
@@ -43,8 +46,8 @@ std::vector<std::string> Split(const std::string& s) {
 }  // namespace
 
 const std::vector<std::string>& DrumLanes() {
-    static const std::vector<std::string> lanes = {"kick", "snare", "clap", "hat", "open", "perc",
-                                                   "tom", "rim", "shaker", "ride", "crash"};
+    static const std::vector<std::string> lanes = {
+        "kick", "snare", "clap", "hat", "open", "perc", "tom", "rim", "shaker", "ride", "crash"};
     return lanes;
 }
 
@@ -136,7 +139,8 @@ bool ParseScore(const nlohmann::json& j, Score& s, std::string& error) {
                 const auto& t = js["tempo"];
                 sec.tempoFrom = t.is_array() ? t.at(0).get<float>() : t.get<float>();
                 sec.tempoTo = t.is_array() ? t.at(1).get<float>() : sec.tempoFrom;
-                if (sec.tempoFrom < 40.0f || sec.tempoFrom > 240.0f || sec.tempoTo < 40.0f || sec.tempoTo > 240.0f) {
+                if (sec.tempoFrom < 40.0f || sec.tempoFrom > 240.0f || sec.tempoTo < 40.0f ||
+                    sec.tempoTo > 240.0f) {
                     error = "section " + sec.name + ": tempo out of range 40..240";
                     return false;
                 }

@@ -18,14 +18,14 @@ struct Chord {
 struct Section {
     std::string name;
     int bars = 8;
-    std::string progression;  // name in Score::progressions
+    std::string progression;                   // name in Score::progressions
     std::string drums, bass, arp, lead, stab;  // pattern names; empty = silent
-    float pad = 0.0f;                    // pad level 0..1
-    bool leadDouble = false;             // lead doubled an octave up
-    bool harmony = false;                // lead harmonised a diatonic third below
-    bool riser = false;                  // noise sweep over the last two bars
-    bool crash = false;                  // cymbal and sub impact on the first beat
-    bool fill = false;                   // snare roll in the second half of the last bar
+    float pad = 0.0f;                          // pad level 0..1
+    bool leadDouble = false;                   // lead doubled an octave up
+    bool harmony = false;                      // lead harmonised a diatonic third below
+    bool riser = false;                        // noise sweep over the last two bars
+    bool crash = false;                        // cymbal and sub impact on the first beat
+    bool fill = false;                         // snare roll in the second half of the last bar
     float lpFrom = 20000.0f, lpTo = 20000.0f;  // whole-mix low-pass sweep over the section
     float hpFrom = 0.0f, hpTo = 0.0f;          // whole-mix high-pass sweep (0 = none), for builds
     int transpose = 0;                         // semitones for every pitched part (a key change)
@@ -41,7 +41,7 @@ struct Score {
     int rootPitchClass = 0;  // 0 = C
     std::vector<int> scale;  // 7 semitone offsets
     uint32_t seed = 1;
-    nlohmann::json sound;    // instrument settings, read with defaults by the renderer
+    nlohmann::json sound;  // instrument settings, read with defaults by the renderer
     std::map<std::string, std::vector<Chord>> progressions;
     std::map<std::string, std::map<std::string, std::string>> drums;  // lane -> steps
     std::map<std::string, std::string> bass, arps, stabs;

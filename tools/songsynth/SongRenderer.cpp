@@ -3,10 +3,10 @@
 #include "tools/audiokit/Loudness.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <array>
 #include <map>
 #include <stdexcept>
 
@@ -52,19 +52,23 @@ struct Patch {
 };
 
 Patch MakePatch(const std::string& kind, const nlohmann::json& cfg) {
-    const std::string wave = cfg.value("wave", std::string(kind == "pad" ? "supersaw"
+    const std::string wave = cfg.value("wave", std::string(kind == "pad"    ? "supersaw"
                                                            : kind == "bass" ? "saw"
-                                                           : kind == "arp" ? "pluck" : "saw"));
+                                                           : kind == "arp"  ? "pluck"
+                                                                            : "saw"));
     Patch p;
     if (kind == "bass") {
         p.attack = 0.003f, p.decay = 0.25f, p.sustain = 0.8f, p.release = 0.04f;
         if (wave == "acid") {
             // One saw through a screaming four-pole filter that snaps shut on every note.
             p.oscs = {{Wave::Saw, 0, 0, 0.9f, 0}, {Wave::Sine, 0, -1, 0.35f, 0}};
-            p.cutoff = 260, p.reso = 3.2f, p.env = 9.0f, p.envDecay = 0.09f, p.drive = 2.2f, p.poles = 4;
+            p.cutoff = 260, p.reso = 3.2f, p.env = 9.0f, p.envDecay = 0.09f, p.drive = 2.2f,
+            p.poles = 4;
             p.sustain = 0.6f;
         } else if (wave == "wobble") {
-            p.oscs = {{Wave::Saw, -6, 0, 0.6f, 0}, {Wave::Square, 6, 0, 0.5f, 0}, {Wave::Sine, 0, 0, 0.5f, 0}};
+            p.oscs = {{Wave::Saw, -6, 0, 0.6f, 0},
+                      {Wave::Square, 6, 0, 0.5f, 0},
+                      {Wave::Sine, 0, 0, 0.5f, 0}};
             p.cutoff = 420, p.reso = 2.0f, p.drive = 2.5f, p.lfoDepth = 1.8f, p.lfoHz = 4.0f;
         } else if (wave == "pluck") {
             p.oscs = {{Wave::Square, 0, 0, 0.7f, 0}, {Wave::Sine, 0, 0, 0.6f, 0}};
@@ -74,7 +78,8 @@ Patch MakePatch(const std::string& kind, const nlohmann::json& cfg) {
             p.oscs = {{Wave::Sine, 0, 0, 1.0f, 0}, {Wave::Triangle, 0, 1, 0.15f, 0}};
             p.cutoff = 2000, p.drive = 2.0f;
         } else if (wave == "reese") {
-            p.oscs = {{Wave::Saw, -9, 0, 0.6f, 0}, {Wave::Saw, 9, 0, 0.6f, 0},
+            p.oscs = {{Wave::Saw, -9, 0, 0.6f, 0},
+                      {Wave::Saw, 9, 0, 0.6f, 0},
                       {Wave::Sine, 0, 0, 0.5f, 0}};
             p.cutoff = 600, p.reso = 1.0f, p.env = 1.0f, p.drive = 1.3f;
         } else if (wave == "fm") {
@@ -89,9 +94,12 @@ Patch MakePatch(const std::string& kind, const nlohmann::json& cfg) {
         p.attack = 0.35f, p.decay = 1.0f, p.sustain = 1.0f, p.release = 0.7f;
         if (wave == "choir") {
             // Saws through a vowel-like band: breathy voices rather than synth strings.
-            p.oscs = {{Wave::Saw, -8, 0, 0.5f, -0.6f}, {Wave::Saw, 8, 0, 0.5f, 0.6f}, {Wave::Saw, 0, 1, 0.25f, 0}};
+            p.oscs = {{Wave::Saw, -8, 0, 0.5f, -0.6f},
+                      {Wave::Saw, 8, 0, 0.5f, 0.6f},
+                      {Wave::Saw, 0, 1, 0.25f, 0}};
             p.filter = FilterMode::Band, p.cutoff = 900, p.reso = 1.6f, p.noise = 0.04f;
-            p.attack = 0.5f, p.release = 1.2f, p.vibrato = 0.06f, p.vibratoRate = 4.5f, p.vibratoDelay = 0.4f;
+            p.attack = 0.5f, p.release = 1.2f, p.vibrato = 0.06f, p.vibratoRate = 4.5f,
+            p.vibratoDelay = 0.4f;
         } else if (wave == "glass") {
             p.oscs = {{Wave::Sine, 0, 0, 0.8f, -0.4f}, {Wave::Sine, 7, 1, 0.3f, 0.4f}};
             p.fmRatio = 3.0f, p.fmIndex = 1.4f, p.fmDecay = 1.2f, p.cutoff = 9000;
@@ -103,15 +111,18 @@ Patch MakePatch(const std::string& kind, const nlohmann::json& cfg) {
             p.oscs = {{Wave::Saw, -6, 0, 0.5f, -0.7f}, {Wave::Saw, 6, 0, 0.5f, 0.7f}};
             p.cutoff = 1600, p.attack = 0.6f, p.release = 1.0f;
         } else if (wave == "organ") {
-            p.oscs = {{Wave::Sine, 0, 0, 0.6f, -0.3f}, {Wave::Sine, 2, 1, 0.3f, 0.3f},
+            p.oscs = {{Wave::Sine, 0, 0, 0.6f, -0.3f},
+                      {Wave::Sine, 2, 1, 0.3f, 0.3f},
                       {Wave::Sine, -2, 2, 0.15f, -0.3f}};
             p.cutoff = 5000, p.attack = 0.05f, p.release = 0.3f;
         } else if (wave == "square") {
             p.oscs = {{Wave::Square, -5, 0, 0.5f, -0.6f}, {Wave::Square, 5, 0, 0.5f, 0.6f}};
             p.cutoff = 1800, p.attack = 0.2f, p.release = 0.5f;
         } else {
-            p.oscs = {{Wave::Saw, -14, 0, 0.35f, -0.9f}, {Wave::Saw, -7, 0, 0.35f, -0.45f},
-                      {Wave::Saw, 0, 0, 0.35f, 0},        {Wave::Saw, 7, 0, 0.35f, 0.45f},
+            p.oscs = {{Wave::Saw, -14, 0, 0.35f, -0.9f},
+                      {Wave::Saw, -7, 0, 0.35f, -0.45f},
+                      {Wave::Saw, 0, 0, 0.35f, 0},
+                      {Wave::Saw, 7, 0, 0.35f, 0.45f},
                       {Wave::Saw, 14, 0, 0.35f, 0.9f}};
             p.cutoff = 2200, p.reso = 0.7f;
         }
@@ -138,13 +149,18 @@ Patch MakePatch(const std::string& kind, const nlohmann::json& cfg) {
     } else if (kind == "stab") {
         p.attack = 0.003f, p.decay = 0.18f, p.sustain = 0.35f, p.release = 0.08f;
         if (wave == "organ") {
-            p.oscs = {{Wave::Sine, 0, 0, 0.6f, -0.3f}, {Wave::Sine, 0, 1, 0.4f, 0.3f}, {Wave::Square, 0, 2, 0.08f, 0}};
+            p.oscs = {{Wave::Sine, 0, 0, 0.6f, -0.3f},
+                      {Wave::Sine, 0, 1, 0.4f, 0.3f},
+                      {Wave::Square, 0, 2, 0.08f, 0}};
             p.cutoff = 6000, p.sustain = 0.8f, p.decay = 0.4f;
         } else if (wave == "epiano") {
             p.oscs = {{Wave::Sine, 0, 0, 1.0f, 0}};
-            p.fmRatio = 1.0f, p.fmIndex = 1.8f, p.fmDecay = 0.25f, p.cutoff = 7000, p.decay = 0.6f, p.sustain = 0.2f;
+            p.fmRatio = 1.0f, p.fmIndex = 1.8f, p.fmDecay = 0.25f, p.cutoff = 7000, p.decay = 0.6f,
+            p.sustain = 0.2f;
         } else {
-            p.oscs = {{Wave::Saw, -10, 0, 0.5f, -0.6f}, {Wave::Saw, 10, 0, 0.5f, 0.6f}, {Wave::Saw, 0, 1, 0.3f, 0}};
+            p.oscs = {{Wave::Saw, -10, 0, 0.5f, -0.6f},
+                      {Wave::Saw, 10, 0, 0.5f, 0.6f},
+                      {Wave::Saw, 0, 1, 0.3f, 0}};
             p.cutoff = 1600, p.reso = 1.0f, p.env = 3.0f, p.envDecay = 0.1f;
         }
     } else {  // lead
@@ -156,7 +172,8 @@ Patch MakePatch(const std::string& kind, const nlohmann::json& cfg) {
             p.pulseWidth = 0.35f, p.cutoff = 3000, p.reso = 0.9f;
         } else if (wave == "acid") {
             p.oscs = {{Wave::Saw, 0, 0, 0.9f, 0}, {Wave::Square, 5, -1, 0.3f, 0}};
-            p.cutoff = 700, p.reso = 3.0f, p.env = 6.0f, p.envDecay = 0.12f, p.drive = 2.0f, p.poles = 4;
+            p.cutoff = 700, p.reso = 3.0f, p.env = 6.0f, p.envDecay = 0.12f, p.drive = 2.0f,
+            p.poles = 4;
             p.vibrato = 0.0f;
         } else if (wave == "pwm") {
             p.oscs = {{Wave::Square, -5, 0, 0.6f, -0.2f}, {Wave::Square, 5, 0, 0.6f, 0.2f}};
@@ -177,7 +194,8 @@ Patch MakePatch(const std::string& kind, const nlohmann::json& cfg) {
             p.oscs = {{Wave::Sine, 0, 0, 0.8f, 0}, {Wave::Triangle, 0, 1, 0.12f, 0}};
             p.noise = 0.03f, p.cutoff = 4500, p.vibrato = 0.15f, p.vibratoRate = 5.0f;
         } else {
-            p.oscs = {{Wave::Saw, -7, 0, 0.6f, -0.15f}, {Wave::Saw, 7, 0, 0.6f, 0.15f},
+            p.oscs = {{Wave::Saw, -7, 0, 0.6f, -0.15f},
+                      {Wave::Saw, 7, 0, 0.6f, 0.15f},
                       {Wave::Sine, 0, -1, 0.35f, 0}};
             p.cutoff = 2600, p.reso = 1.0f, p.env = 1.5f, p.envDecay = 0.2f, p.drive = 1.2f;
         }
@@ -203,10 +221,14 @@ Patch MakePatch(const std::string& kind, const nlohmann::json& cfg) {
     p.lfoHz = Get(cfg, "lfoRate", p.lfoHz);
     p.pulseWidth = Get(cfg, "pulseWidth", p.pulseWidth);
     const std::string mode = cfg.value("filter", std::string());
-    if (mode == "bp" || mode == "band") p.filter = FilterMode::Band;
-    else if (mode == "hp" || mode == "high") p.filter = FilterMode::High;
-    else if (mode == "lp" || mode == "low") p.filter = FilterMode::Low;
-    else if (!mode.empty()) throw std::runtime_error(kind + ": unknown filter \"" + mode + "\" (lp, bp or hp)");
+    if (mode == "bp" || mode == "band")
+        p.filter = FilterMode::Band;
+    else if (mode == "hp" || mode == "high")
+        p.filter = FilterMode::High;
+    else if (mode == "lp" || mode == "low")
+        p.filter = FilterMode::Low;
+    else if (!mode.empty())
+        throw std::runtime_error(kind + ": unknown filter \"" + mode + "\" (lp, bp or hp)");
     float detune = Get(cfg, "detune", 1.0f);
     for (auto& o : p.oscs) o.cents *= detune;
     return p;
@@ -245,7 +267,9 @@ double SongRenderer::StepAt(long step) const {
     return stepStart_[last] + double(size_t(step) - last) * StepSeconds();
 }
 
-double SongRenderer::StepDur(long step) const { return StepAt(step + 1) - StepAt(step); }
+double SongRenderer::StepDur(long step) const {
+    return StepAt(step + 1) - StepAt(step);
+}
 
 double SongRenderer::StepTime(long step) const {
     double t = StepAt(step);
@@ -288,10 +312,12 @@ void SongRenderer::Arrange() {
         lowpass_.push_back({secEnd, sec.lpTo});
         highpass_.push_back({secStart, sec.hpFrom > 0.0f ? sec.hpFrom : 20.0f});
         highpass_.push_back({secEnd, sec.hpTo > 0.0f ? sec.hpTo : 20.0f});
-        if (sec.riser) risers_.push_back({StepAt((barIndex + std::max(0, sec.bars - 2)) * 16), secEnd});
+        if (sec.riser)
+            risers_.push_back({StepAt((barIndex + std::max(0, sec.bars - 2)) * 16), secEnd});
         if (sec.crash) crashes_.push_back({secStart, true});
         // A stop: the last beats of the section fall silent, the reverb rings on.
-        const double gapStart = secEnd - double(sec.gapBeats) * 4.0 * StepDur((barIndex + sec.bars) * 16 - 1);
+        const double gapStart =
+            secEnd - double(sec.gapBeats) * 4.0 * StepDur((barIndex + sec.bars) * 16 - 1);
         if (sec.gapBeats > 0.0f) gaps_.push_back({gapStart, secEnd});
         size_t stabOpenIdx = 0;
         bool hasStabOpen = false;
@@ -302,8 +328,10 @@ void SongRenderer::Arrange() {
                 auto it = lanes.find("kick");
                 kick = it != lanes.end() && it->second.find_first_of("xXo") != std::string::npos;
             }
-            sections_.push_back({{"name", sec.name}, {"start", std::round(secStart * 1000.0) / 1000.0},
-                                 {"bars", sec.bars}, {"kick", kick}});
+            sections_.push_back({{"name", sec.name},
+                                 {"start", std::round(secStart * 1000.0) / 1000.0},
+                                 {"bars", sec.bars},
+                                 {"kick", kick}});
         }
 
         size_t bassOpenIdx = 0;
@@ -313,13 +341,16 @@ void SongRenderer::Arrange() {
             const Chord& chord = prog[size_t(b) % prog.size()];
             const int tr = sec.transpose;
             const int chordRoot = rootBass + (score_.DegreeOffset(chord.degree) % 12) + tr;
-            std::vector<int> arpTones = ChordTones(chord, 12 * (arpOct + 1) + score_.rootPitchClass - 2);
-            std::vector<int> padTones = ChordTones(chord, 12 * (padOct + 1) + score_.rootPitchClass + 5);
+            std::vector<int> arpTones =
+                ChordTones(chord, 12 * (arpOct + 1) + score_.rootPitchClass - 2);
+            std::vector<int> padTones =
+                ChordTones(chord, 12 * (padOct + 1) + score_.rootPitchClass + 5);
             for (int& m : arpTones) m += tr;
             for (int& m : padTones) m += tr;
             const double barStart = StepAt(barIndex * 16);
             const double bar = StepAt((barIndex + 1) * 16) - barStart;
-            std::vector<int> stabTones = ChordTones(chord, 12 * (stabOct + 1) + score_.rootPitchClass + 3);
+            std::vector<int> stabTones =
+                ChordTones(chord, 12 * (stabOct + 1) + score_.rootPitchClass + 3);
             for (int& m : stabTones) m += tr;
             // A lighter cymbal marks each later eight-bar phrase of a section that opens on one.
             if (sec.crash && b > 0 && b % 8 == 0) crashes_.push_back({barStart, false});
@@ -328,7 +359,9 @@ void SongRenderer::Arrange() {
             if (sec.pad > 0.0f) {
                 for (int m : padTones) {
                     bool tied = false;
-                    for (auto it = padNotes_.rbegin(); it != padNotes_.rend() && it->start + it->length >= barStart - 1e-6; ++it) {
+                    for (auto it = padNotes_.rbegin();
+                         it != padNotes_.rend() && it->start + it->length >= barStart - 1e-6;
+                         ++it) {
                         if (it->midi == m && std::fabs(it->start + it->length - barStart) < 1e-6 &&
                             it->velocity == sec.pad) {
                             it->length += bar;
@@ -357,7 +390,8 @@ void SongRenderer::Arrange() {
                         if (filling && (lane == "snare" || lane == "clap")) continue;
                         // A little velocity spread on the small percussion keeps a repeated
                         // pattern from sounding like a machine gun.
-                        if (lane == "hat" || lane == "open" || lane == "perc") vel *= 0.85f + 0.3f * rng_.Uniform();
+                        if (lane == "hat" || lane == "open" || lane == "perc")
+                            vel *= 0.85f + 0.3f * rng_.Uniform();
                         hits_.push_back({t, LaneCode(lane), vel});
                         if (lane == "kick") kickTimes_.push_back(t);
                     }
@@ -374,10 +408,16 @@ void SongRenderer::Arrange() {
                         hasBassOpen = false;
                     } else {
                         int m = chordRoot;
-                        if (c == 'o') m += 12;
-                        else if (c == 'f') m += 7;
-                        else if (c == 't') m = chordRoot + (score_.DegreeOffset(chord.degree + 2) - score_.DegreeOffset(chord.degree));
-                        else if (c == 's') m = chordRoot + (score_.DegreeOffset(chord.degree + 6) - score_.DegreeOffset(chord.degree));
+                        if (c == 'o')
+                            m += 12;
+                        else if (c == 'f')
+                            m += 7;
+                        else if (c == 't')
+                            m = chordRoot + (score_.DegreeOffset(chord.degree + 2) -
+                                             score_.DegreeOffset(chord.degree));
+                        else if (c == 's')
+                            m = chordRoot + (score_.DegreeOffset(chord.degree + 6) -
+                                             score_.DegreeOffset(chord.degree));
                         bassNotes_.push_back({t, sd, m, c == 'r' || c == 'o' ? 1.0f : 0.85f});
                         bassOpenIdx = bassNotes_.size() - 1;
                         hasBassOpen = true;
@@ -391,7 +431,9 @@ void SongRenderer::Arrange() {
                         int idx = c - '0';
                         int n = int(arpTones.size());
                         int m = arpTones[size_t(idx % n)] + 12 * (idx / n);
-                        arpNotes_.push_back({t, sd * 0.9, m, ((s % 4 == 0) ? 1.0f : 0.72f) * (0.92f + 0.16f * rng_.Uniform())});
+                        arpNotes_.push_back(
+                            {t, sd * 0.9, m,
+                             ((s % 4 == 0) ? 1.0f : 0.72f) * (0.92f + 0.16f * rng_.Uniform())});
                     } else if (c == '-' && !arpNotes_.empty()) {
                         arpNotes_.back().length += sd;
                     }
@@ -406,7 +448,8 @@ void SongRenderer::Arrange() {
                         for (int m : stabTones) stabNotes_.push_back({t, sd, m, vel});
                         hasStabOpen = true;
                     } else if (c == '-' && hasStabOpen) {
-                        for (size_t k = stabOpenIdx; k < stabNotes_.size(); ++k) stabNotes_[k].length += sd;
+                        for (size_t k = stabOpenIdx; k < stabNotes_.size(); ++k)
+                            stabNotes_[k].length += sd;
                     } else {
                         hasStabOpen = false;
                     }
@@ -429,7 +472,9 @@ void SongRenderer::Arrange() {
                 }
                 if (toks.empty() || 16 % toks.size() != 0) {
                     // Checked here rather than in the parser because it is per bar.
-                    throw std::runtime_error("melody " + sec.lead + ": a bar needs 1, 2, 4, 8 or 16 tokens: \"" + line + "\"");
+                    throw std::runtime_error("melody " + sec.lead +
+                                             ": a bar needs 1, 2, 4, 8 or 16 tokens: \"" + line +
+                                             "\"");
                 }
                 const int span = 16 / int(toks.size());
                 auto spanSeconds = [&](long from) { return StepAt(from + span) - StepAt(from); };
@@ -447,14 +492,19 @@ void SongRenderer::Arrange() {
                     }
                     int acc = 0, ups = 0;
                     size_t p = 0;
-                    if (tok[p] == 'b') acc = -1, ++p;
-                    else if (tok[p] == '#') acc = 1, ++p;
+                    if (tok[p] == 'b')
+                        acc = -1, ++p;
+                    else if (tok[p] == '#')
+                        acc = 1, ++p;
                     size_t q = p;
                     while (q < tok.size() && std::isdigit(static_cast<unsigned char>(tok[q]))) ++q;
-                    if (q == p) throw std::runtime_error("melody " + sec.lead + ": bad token \"" + tok + "\"");
+                    if (q == p)
+                        throw std::runtime_error("melody " + sec.lead + ": bad token \"" + tok +
+                                                 "\"");
                     int deg = std::stoi(tok.substr(p, q - p));
                     for (; q < tok.size(); ++q) ups += tok[q] == '\'' ? 1 : tok[q] == ',' ? -1 : 0;
-                    int m = 12 * (leadOct + 1) + score_.rootPitchClass + score_.DegreeOffset(deg) + acc + 12 * ups + tr;
+                    int m = 12 * (leadOct + 1) + score_.rootPitchClass + score_.DegreeOffset(deg) +
+                            acc + 12 * ups + tr;
                     // Legato (no rest since the last note): slide into the new pitch.
                     const int from = !leadOpen.empty() ? leadNotes_[leadOpen.front()].midi : -1;
                     leadOpen.clear();
@@ -466,7 +516,8 @@ void SongRenderer::Arrange() {
                     }
                     if (sec.harmony) {
                         // A diatonic third below, as a backing singer would take it.
-                        const int h = m - (score_.DegreeOffset(deg) - score_.DegreeOffset(deg - 2)) - acc;
+                        const int h =
+                            m - (score_.DegreeOffset(deg) - score_.DegreeOffset(deg - 2)) - acc;
                         leadNotes_.push_back({t, spanSeconds(step), h, 0.5f});
                         leadOpen.push_back(leadNotes_.size() - 1);
                     }
@@ -562,14 +613,16 @@ void SongRenderer::Hat(double t, float vel, bool open) {
     hp.Set(7500.0f, 0.9f, float(sr_));
     Rng r(uint32_t(start) * 69069u + 11u);
     // A little metallic colour from inharmonic square partials under the noise.
-    static const float partials[4] = {2.0f * 263.0f * 1.0f, 263.0f * 2.81f, 263.0f * 3.97f, 263.0f * 5.43f};
+    static const float partials[4] = {2.0f * 263.0f * 1.0f, 263.0f * 2.81f, 263.0f * 3.97f,
+                                      263.0f * 5.43f};
     Osc osc[4];
     float pl, pr;
     PanGains(pan, pl, pr);
     for (size_t i = 0; i < n; ++i) {
         float tt = float(i) / sr_;
         float metal = 0.0f;
-        for (int k = 0; k < 4; ++k) metal += osc[k].Tick(Wave::Square, partials[k] * 4.0f, float(sr_), r) * 0.25f;
+        for (int k = 0; k < 4; ++k)
+            metal += osc[k].Tick(Wave::Square, partials[k] * 4.0f, float(sr_), r) * 0.25f;
         float hi;
         hp.Tick(r.Bipolar() * 0.8f + metal * 0.4f, nullptr, &hi);
         float s = hi * std::exp(-tt / decay) * gain;
@@ -598,7 +651,7 @@ void SongRenderer::Perc(double t, float vel) {
 
 char SongRenderer::LaneCode(const std::string& lane) {
     static const std::map<std::string, char> codes = {
-        {"kick", 'k'}, {"snare", 's'}, {"clap", 'c'}, {"hat", 'h'},  {"open", 'O'}, {"perc", 'p'},
+        {"kick", 'k'}, {"snare", 's'}, {"clap", 'c'},   {"hat", 'h'},  {"open", 'O'}, {"perc", 'p'},
         {"tom", 't'},  {"rim", 'r'},   {"shaker", 'S'}, {"ride", 'R'}, {"crash", 'C'}};
     auto it = codes.find(lane);
     return it == codes.end() ? '?' : it->second;
@@ -625,7 +678,8 @@ void SongRenderer::Tom(double t, float vel) {
         bp.Tick(r.Bipolar(), &band);
         const float env = (tt < 0.002f ? tt / 0.002f : 1.0f) * std::exp(-tt / decay);
         const float tail = std::min(1.0f, float(n - i) / (0.01f * sr_));
-        const float v = (std::sin(float(kTwoPi * phase)) + band * 0.5f * std::exp(-tt / 0.02f)) * env * tail * gain;
+        const float v = (std::sin(float(kTwoPi * phase)) + band * 0.5f * std::exp(-tt / 0.02f)) *
+                        env * tail * gain;
         Add(drums_, start + i, v * pl * 1.41f, v * pr * 1.41f);
         Add(reverbSend_, start + i, v * 0.25f, v * 0.25f);
     }
@@ -670,7 +724,8 @@ void SongRenderer::Shaker(double t, float vel) {
         float hi;
         hp.Tick(r.Bipolar(), nullptr, &hi);
         // A soft swell into the shake: beads, not a stick.
-        const float env = std::min(1.0f, tt / 0.008f) * std::exp(-std::max(0.0f, tt - 0.008f) / decay);
+        const float env =
+            std::min(1.0f, tt / 0.008f) * std::exp(-std::max(0.0f, tt - 0.008f) / decay);
         const float v = hi * env * gain;
         Add(drums_, start + i, v * pl * 1.41f, v * pr * 1.41f);
         Add(reverbSend_, start + i, v * 0.1f, v * 0.1f);
@@ -693,7 +748,8 @@ void SongRenderer::Ride(double t, float vel) {
     for (size_t i = 0; i < n; ++i) {
         const float tt = float(i) / sr_;
         float metal = 0.0f;
-        for (int k = 0; k < 6; ++k) metal += osc[k].Tick(Wave::Square, partials[k] * 3.0f, float(sr_), r);
+        for (int k = 0; k < 6; ++k)
+            metal += osc[k].Tick(Wave::Square, partials[k] * 3.0f, float(sr_), r);
         float hi;
         hp.Tick(metal * 0.12f + r.Bipolar() * 0.35f, nullptr, &hi);
         // The ping of the stick, then the wash.
@@ -759,11 +815,20 @@ void SongRenderer::RenderDrums() {
     std::map<char, std::array<size_t, kVariants>> used;  // length of each variant
     auto render = [&](char lane, double t, float vel) {
         switch (lane) {
-        case 'h': Hat(t, vel, false); break;
-        case 'O': Hat(t, vel, true); break;
-        case 'S': Shaker(t, vel); break;
-        case 'R': Ride(t, vel); break;
-        default: break;
+            case 'h':
+                Hat(t, vel, false);
+                break;
+            case 'O':
+                Hat(t, vel, true);
+                break;
+            case 'S':
+                Shaker(t, vel);
+                break;
+            case 'R':
+                Ride(t, vel);
+                break;
+            default:
+                break;
         }
     };
     const size_t slot = size_t(kSlot * sr_);
@@ -774,7 +839,8 @@ void SongRenderer::RenderDrums() {
         for (int v = 0; v < kVariants; ++v) render(lane, kSlot * v, 1.0f);
         for (int v = 0; v < kVariants; ++v) {
             size_t end = slot;
-            while (end > 0 && drums_.l[slot * v + end - 1] == 0.0f && drums_.r[slot * v + end - 1] == 0.0f &&
+            while (end > 0 && drums_.l[slot * v + end - 1] == 0.0f &&
+                   drums_.r[slot * v + end - 1] == 0.0f &&
                    reverbSend_.l[slot * v + end - 1] == 0.0f)
                 --end;
             used[lane][v] = end;
@@ -787,26 +853,44 @@ void SongRenderer::RenderDrums() {
     size_t count = 0;
     for (const DrumHit& h : hits_) {
         switch (h.lane) {
-        case 'k': Kick(h.t, h.vel); break;
-        case 's': Snare(h.t, h.vel, false); break;
-        case 'c': Snare(h.t, h.vel, true); break;
-        case 'p': Perc(h.t, h.vel); break;
-        case 't': Tom(h.t, h.vel); break;
-        case 'r': Rim(h.t, h.vel); break;
-        case 'C': Crash(h.t, false); break;
-        case 'h': case 'O': case 'S': case 'R': {
-            const Bus& c = cache[h.lane];
-            const Bus& cs = cacheSend[h.lane];
-            const size_t v = count++ % kVariants, from = slot * v;
-            const size_t at = size_t(h.t * sr_);
-            for (size_t i = 0; i < used[h.lane][v]; ++i) {
-                const float l = c.l[from + i], r = c.r[from + i];
-                Add(drums_, at + i, l * h.vel, r * h.vel);
-                Add(reverbSend_, at + i, cs.l[from + i] * h.vel, cs.r[from + i] * h.vel);
+            case 'k':
+                Kick(h.t, h.vel);
+                break;
+            case 's':
+                Snare(h.t, h.vel, false);
+                break;
+            case 'c':
+                Snare(h.t, h.vel, true);
+                break;
+            case 'p':
+                Perc(h.t, h.vel);
+                break;
+            case 't':
+                Tom(h.t, h.vel);
+                break;
+            case 'r':
+                Rim(h.t, h.vel);
+                break;
+            case 'C':
+                Crash(h.t, false);
+                break;
+            case 'h':
+            case 'O':
+            case 'S':
+            case 'R': {
+                const Bus& c = cache[h.lane];
+                const Bus& cs = cacheSend[h.lane];
+                const size_t v = count++ % kVariants, from = slot * v;
+                const size_t at = size_t(h.t * sr_);
+                for (size_t i = 0; i < used[h.lane][v]; ++i) {
+                    const float l = c.l[from + i], r = c.r[from + i];
+                    Add(drums_, at + i, l * h.vel, r * h.vel);
+                    Add(reverbSend_, at + i, cs.l[from + i] * h.vel, cs.r[from + i] * h.vel);
+                }
+                break;
             }
-            break;
-        }
-        default: break;
+            default:
+                break;
         }
     }
     for (auto [t, impact] : crashes_) Crash(t, impact);
@@ -816,7 +900,8 @@ void SongRenderer::RenderDrums() {
 void SongRenderer::RenderTonal(const std::vector<Note>& notes, const nlohmann::json& cfg,
                                const char* kind, Bus& bus) {
     Patch p = MakePatch(kind, cfg);
-    if (cfg.contains("lfoBeats")) p.lfoHz = score_.bpm / 60.0f / std::max(Get(cfg, "lfoBeats", 1.0f), 0.01f);
+    if (cfg.contains("lfoBeats"))
+        p.lfoHz = score_.bpm / 60.0f / std::max(Get(cfg, "lfoBeats", 1.0f), 0.01f);
     const float fs = float(sr_);
     std::vector<float> gl(p.oscs.size()), gr(p.oscs.size()), ratio(p.oscs.size());
     for (size_t k = 0; k < p.oscs.size(); ++k) {
@@ -833,7 +918,8 @@ void SongRenderer::RenderTonal(const std::vector<Note>& notes, const nlohmann::j
         const float len = float(note.length);
         const size_t n = size_t((len + p.release) * fs) + 1;
         const float hz = MidiToHz(float(note.midi));
-        const float glideSemis = p.glide > 0.0f && note.glideFrom >= 0 ? float(note.glideFrom - note.midi) : 0.0f;
+        const float glideSemis =
+            p.glide > 0.0f && note.glideFrom >= 0 ? float(note.glideFrom - note.midi) : 0.0f;
         std::vector<Osc> osc(p.oscs.size());
         Rng r(uint32_t(start) * 747796405u + uint32_t(note.midi));
         for (auto& o : osc) o.phase = r.Uniform();  // free-running phases keep stacks lively
@@ -843,7 +929,8 @@ void SongRenderer::RenderTonal(const std::vector<Note>& notes, const nlohmann::j
         auto ampAt = [&](float t) {
             if (t < len) {
                 relLevel = t < p.attack ? t / p.attack
-                                        : p.sustain + (1.0f - p.sustain) * std::exp(-(t - p.attack) / p.decay);
+                                        : p.sustain + (1.0f - p.sustain) *
+                                                          std::exp(-(t - p.attack) / p.decay);
                 return relLevel;
             }
             return relLevel * std::max(0.0f, 1.0f - (t - len) / p.release);
@@ -851,8 +938,10 @@ void SongRenderer::RenderTonal(const std::vector<Note>& notes, const nlohmann::j
         auto pitchAt = [&](float t) {
             float semis = 0.0f;
             if (p.vibrato > 0.0f && t > p.vibratoDelay)
-                semis = p.vibrato * std::min(1.0f, (t - p.vibratoDelay) / 0.3f) * std::sin(kTwoPi * p.vibratoRate * t);
-            if (glideSemis != 0.0f && t < p.glide) semis += glideSemis * (1.0f - t / p.glide) * (1.0f - t / p.glide);
+                semis = p.vibrato * std::min(1.0f, (t - p.vibratoDelay) / 0.3f) *
+                        std::sin(kTwoPi * p.vibratoRate * t);
+            if (glideSemis != 0.0f && t < p.glide)
+                semis += glideSemis * (1.0f - t / p.glide) * (1.0f - t / p.glide);
             return semis != 0.0f ? std::exp2(semis / 12.0f) : 1.0f;
         };
         float amp0 = ampAt(0.0f), vib0 = pitchAt(0.0f);
@@ -868,15 +957,18 @@ void SongRenderer::RenderTonal(const std::vector<Note>& notes, const nlohmann::j
                 if (amp0 <= 0.0f && amp1 <= 0.0f && t > len) break;
                 float cut = p.cutoff * (1.0f + p.env * std::exp(-t / p.envDecay));
                 if (p.lfoDepth > 0.0f)
-                    cut *= std::exp2(p.lfoDepth * std::sin(kTwoPi * p.lfoHz * (float(start + i) / fs)));
+                    cut *= std::exp2(p.lfoDepth *
+                                     std::sin(kTwoPi * p.lfoHz * (float(start + i) / fs)));
                 fl.Set(cut, p.reso, fs);
                 fr.Set(cut, p.reso, fs);
                 if (fourPole) {
                     fl2.Set(cut, 0.7f, fs);
                     fr2.Set(cut, 0.7f, fs);
                 }
-                if (p.pwmDepth > 0.0f) pw = 0.5f + p.pwmDepth * std::sin(kTwoPi * p.pwmHz * (float(start + i) / fs));
-                if (p.fmRatio > 0.0f) fmIdx = p.fmIndex * (0.25f + 0.75f * std::exp(-t / p.fmDecay));
+                if (p.pwmDepth > 0.0f)
+                    pw = 0.5f + p.pwmDepth * std::sin(kTwoPi * p.pwmHz * (float(start + i) / fs));
+                if (p.fmRatio > 0.0f)
+                    fmIdx = p.fmIndex * (0.25f + 0.75f * std::exp(-t / p.fmDecay));
             }
             const float x = float(sub) / float(kCtl);
             const float amp = amp0 + (amp1 - amp0) * x;
@@ -906,9 +998,15 @@ void SongRenderer::RenderTonal(const std::vector<Note>& notes, const nlohmann::j
             float bl, br, hl, hr;
             float ll = fl.Tick(l, &bl, &hl), lr = fr.Tick(rr, &br, &hr);
             switch (p.filter) {
-            case FilterMode::Low: l = ll, rr = lr; break;
-            case FilterMode::Band: l = bl, rr = br; break;
-            case FilterMode::High: l = hl, rr = hr; break;
+                case FilterMode::Low:
+                    l = ll, rr = lr;
+                    break;
+                case FilterMode::Band:
+                    l = bl, rr = br;
+                    break;
+                case FilterMode::High:
+                    l = hl, rr = hr;
+                    break;
             }
             if (fourPole) {
                 float b2, h2;
@@ -998,7 +1096,8 @@ void SongRenderer::Mix(RenderedSong& out) {
         const float ramp = 0.004f * fs;
         for (auto [g0, g1] : gaps_) {
             const long a = long(g0 * sr_), b = long(g1 * sr_);
-            for (long i = std::max(0L, a - long(ramp)); i < std::min(long(length_), b + long(ramp)); ++i) {
+            for (long i = std::max(0L, a - long(ramp)); i < std::min(long(length_), b + long(ramp));
+                 ++i) {
                 float d = i < a ? float(a - i) / ramp : i >= b ? float(i - b) / ramp : 0.0f;
                 gate[size_t(i)] = std::min(gate[size_t(i)], std::min(1.0f, d));
             }
@@ -1008,7 +1107,12 @@ void SongRenderer::Mix(RenderedSong& out) {
             drums_.r[i] *= gate[i];
         }
     }
-    struct Level { Bus* bus; const std::vector<Note>* notes; const char* name; float level, duck, reverb, delay; };
+    struct Level {
+        Bus* bus;
+        const std::vector<Note>* notes;
+        const char* name;
+        float level, duck, reverb, delay;
+    };
     Level buses[] = {
         {&bass_, &bassNotes_, "bass", 0.6f, 1.0f, 0.0f, 0.0f},
         {&pad_, &padNotes_, "pad", 0.3f, 0.8f, 0.35f, 0.0f},
@@ -1024,7 +1128,10 @@ void SongRenderer::Mix(RenderedSong& out) {
     for (auto& b : buses) {
         b.bus->Resize(length_);
         RenderTonal(*b.notes, cfg(b.name), b.name, *b.bus);
-        if (report) std::printf("  %s %.1f dB\n", b.name, GainToDb(b.level * Get(cfg(b.name), "level", 1.0f) * Rms(b.bus->l, b.bus->r)));
+        if (report)
+            std::printf(
+                "  %s %.1f dB\n", b.name,
+                GainToDb(b.level * Get(cfg(b.name), "level", 1.0f) * Rms(b.bus->l, b.bus->r)));
         const auto c = cfg(b.name);
         if (b.notes->empty()) {
             *b.bus = Bus();
@@ -1047,7 +1154,8 @@ void SongRenderer::Mix(RenderedSong& out) {
         *b.bus = Bus();
     }
     const float beat = float(60.0 / score_.bpm);
-    PingPongDelay delay(fs, beat * Get(cfg("delay"), "beats", 0.75f), Get(cfg("delay"), "feedback", 0.38f), 3500.0f);
+    PingPongDelay delay(fs, beat * Get(cfg("delay"), "beats", 0.75f),
+                        Get(cfg("delay"), "feedback", 0.38f), 3500.0f);
     const auto rc = cfg("reverb");
     Reverb reverb(fs, Get(rc, "room", 0.82f), Get(rc, "damp", 0.45f), Get(rc, "width", 1.0f));
     const float rvReturn = Get(rc, "level", 1.0f);
@@ -1073,7 +1181,8 @@ void SongRenderer::Mix(RenderedSong& out) {
     const float airGain = DbToGain(Get(mc, "air", 0.0f)) - 1.0f;
     airL.Set(Get(mc, "airHz", 6000.0f), 0.6f, fs);
     airR.Set(Get(mc, "airHz", 6000.0f), 0.6f, fs);
-    auto sweep = [](const std::vector<std::pair<double, float>>& pts, size_t& seg, double t, float none) {
+    auto sweep = [](const std::vector<std::pair<double, float>>& pts, size_t& seg, double t,
+                    float none) {
         while (seg + 1 < pts.size() && pts[seg + 1].first <= t) ++seg;
         if (seg + 1 < pts.size()) {
             auto [t0, c0] = pts[seg];
@@ -1113,7 +1222,8 @@ void SongRenderer::Mix(RenderedSong& out) {
             r[i] += airGain * ar;
         }
         if (i >= fadeFrom) {
-            const float f = 0.5f + 0.5f * std::cos(kPi * float(i - fadeFrom) / float(length_ - fadeFrom));
+            const float f =
+                0.5f + 0.5f * std::cos(kPi * float(i - fadeFrom) / float(length_ - fadeFrom));
             l[i] *= f;
             r[i] *= f;
         }
@@ -1123,7 +1233,8 @@ void SongRenderer::Mix(RenderedSong& out) {
     // limiter, which takes off only the rare peaks of a mix built with headroom.
     out.left = std::move(l);
     out.right = std::move(r);
-    const NormaliseResult res = NormaliseLoudness(out.left, out.right, sr_, targetLufs_, kTruePeakCeiling);
+    const NormaliseResult res =
+        NormaliseLoudness(out.left, out.right, sr_, targetLufs_, kTruePeakCeiling);
     out.sampleRate = sr_;
     out.sections = sections_;
     out.lufs = res.measured.lufs;

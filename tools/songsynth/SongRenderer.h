@@ -29,20 +29,23 @@ struct RenderedSong {
 };
 
 class SongRenderer {
-public:
+  public:
     SongRenderer(const Score& score, int sampleRate, double targetLufs);
     RenderedSong Render();
 
-private:
+  private:
     struct Bus {
         std::vector<float> l, r;
-        void Resize(size_t n) { l.assign(n, 0.0f); r.assign(n, 0.0f); }
+        void Resize(size_t n) {
+            l.assign(n, 0.0f);
+            r.assign(n, 0.0f);
+        }
     };
     struct Note {
-        double start;    // seconds
-        double length;   // seconds
+        double start;   // seconds
+        double length;  // seconds
         int midi;
-        float velocity;  // 0..1
+        float velocity;      // 0..1
         int glideFrom = -1;  // legato: the pitch slides in from this note
     };
 
@@ -92,7 +95,11 @@ private:
     std::vector<double> kickTimes_;
     std::vector<std::pair<double, float>> lowpass_;  // (time, cutoff) breakpoints
     std::vector<Note> bassNotes_, padNotes_, stabNotes_, arpNotes_, leadNotes_;
-    struct DrumHit { double t; char lane; float vel; };
+    struct DrumHit {
+        double t;
+        char lane;
+        float vel;
+    };
     std::vector<DrumHit> hits_;
     std::vector<std::pair<double, double>> risers_;
     std::vector<std::pair<double, bool>> crashes_;

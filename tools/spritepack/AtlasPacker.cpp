@@ -13,7 +13,9 @@ struct Box {
 
 constexpr int kSafeSide = 2048;
 
-int RoundUp4(int v) { return (v + 3) / 4 * 4; }
+int RoundUp4(int v) {
+    return (v + 3) / 4 * 4;
+}
 
 bool Overlaps(const Box& a, const Box& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -51,16 +53,19 @@ int PackStrip(int width, const std::vector<size_t>& order, const std::vector<Box
                 continue;
             }
             if (placed.x > f.x) next.push_back({f.x, f.y, placed.x - f.x, f.h});
-            if (placed.x + w < f.x + f.w) next.push_back({placed.x + w, f.y, f.x + f.w - placed.x - w, f.h});
+            if (placed.x + w < f.x + f.w)
+                next.push_back({placed.x + w, f.y, f.x + f.w - placed.x - w, f.h});
             if (placed.y > f.y) next.push_back({f.x, f.y, f.w, placed.y - f.y});
-            if (placed.y + h < f.y + f.h) next.push_back({f.x, placed.y + h, f.w, f.y + f.h - placed.y - h});
+            if (placed.y + h < f.y + f.h)
+                next.push_back({f.x, placed.y + h, f.w, f.y + f.h - placed.y - h});
         }
         free.clear();
         for (size_t i = 0; i < next.size(); ++i) {
             bool inside = false;
             for (size_t j = 0; j < next.size() && !inside; ++j)
-                inside = j != i && Contains(next[j], next[i]) &&
-                         (!Contains(next[i], next[j]) || j < i);  // of two equal ones keep the first
+                inside =
+                    j != i && Contains(next[j], next[i]) &&
+                    (!Contains(next[i], next[j]) || j < i);  // of two equal ones keep the first
             if (!inside) free.push_back(next[i]);
         }
     }
@@ -143,7 +148,8 @@ bool PackAtlas(const std::vector<std::string>& names, const std::vector<Image>& 
             for (int dx = -padding; dx < im.width + padding; ++dx) {
                 const int sx = std::clamp(dx, 0, im.width - 1);
                 const uint8_t* src = &im.rgba[(size_t(sy) * size_t(im.width) + size_t(sx)) * 4];
-                uint8_t* dst = &atlas.rgba[(size_t(p.y + dy) * size_t(width) + size_t(p.x + dx)) * 4];
+                uint8_t* dst =
+                    &atlas.rgba[(size_t(p.y + dy) * size_t(width) + size_t(p.x + dx)) * 4];
                 std::copy(src, src + 4, dst);
             }
         }

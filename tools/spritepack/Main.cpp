@@ -1,7 +1,8 @@
 // spritepack: rasterises the sprites of one atlas (SVG or procedural) and packs them into
 // sprites/<atlas>.png (with the same pixels ready for the device in sprites/<atlas>.pixels)
 // and sprites/<atlas>.json, plus a manifest fragment.
-//   spritepack ATLASES.json ATLAS_NAME SVG_DIR OUT_DIR FRAGMENT.json [--prefix sprites/] [--preview FILE.png]
+//   spritepack ATLASES.json ATLAS_NAME SVG_DIR OUT_DIR FRAGMENT.json [--prefix sprites/] [--preview
+//   FILE.png]
 //
 // An atlas's "scale" (default 1) sets how many pixels it is rasterised at: every sprite's size
 // and nine-slice border and the atlas's pixels per unit are multiplied by it, so each sprite
@@ -39,15 +40,20 @@ std::optional<int> ScaledPixels(int v, double scale) {
 
 int main(int argc, char** argv) {
     if (argc < 6) {
-        std::fprintf(stderr, "usage: spritepack ATLASES.json ATLAS SVG_DIR OUT_DIR FRAGMENT.json [--prefix REL/]\n");
+        std::fprintf(
+            stderr,
+            "usage: spritepack ATLASES.json ATLAS SVG_DIR OUT_DIR FRAGMENT.json [--prefix REL/]\n");
         return 2;
     }
-    const std::string specPath = argv[1], atlasName = argv[2], svgDir = argv[3], outDir = argv[4], fragPath = argv[5];
+    const std::string specPath = argv[1], atlasName = argv[2], svgDir = argv[3], outDir = argv[4],
+                      fragPath = argv[5];
     std::string prefix = "sprites/", preview;
     for (int i = 6; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
-        if (a == "--prefix") prefix = argv[i + 1];
-        else if (a == "--preview") preview = argv[i + 1];  // the atlas over a dark backdrop, for looking at
+        if (a == "--prefix")
+            prefix = argv[i + 1];
+        else if (a == "--preview")
+            preview = argv[i + 1];  // the atlas over a dark backdrop, for looking at
         else {
             std::fprintf(stderr, "spritepack: unknown option %s\n", a.c_str());
             return 2;
@@ -63,7 +69,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!spec.contains("atlases") || !spec["atlases"].contains(atlasName)) {
-        std::fprintf(stderr, "spritepack: %s: no atlas \"%s\"\n", specPath.c_str(), atlasName.c_str());
+        std::fprintf(stderr, "spritepack: %s: no atlas \"%s\"\n", specPath.c_str(),
+                     atlasName.c_str());
         return 1;
     }
     const nlohmann::json atlasSpec = spec["atlases"][atlasName];
@@ -73,14 +80,16 @@ int main(int argc, char** argv) {
     const nlohmann::json scaleSpec = atlasSpec.value("scale", nlohmann::json(1.0));
     const double scale = scaleSpec.is_number() ? scaleSpec.get<double>() : 0.0;
     if (!(scale > 0.0 && scale <= 4.0)) {
-        std::fprintf(stderr, "spritepack: atlas \"%s\": scale must be a number above 0 and at most 4\n",
+        std::fprintf(stderr,
+                     "spritepack: atlas \"%s\": scale must be a number above 0 and at most 4\n",
                      atlasName.c_str());
         return 1;
     }
     // Written as a whole number where it is one, as every atlas at scale 1 has it.
     const double scaledPpu = ppu * scale;
-    const nlohmann::json ppuOut = scaledPpu == std::round(scaledPpu) ? nlohmann::json(int(std::lround(scaledPpu)))
-                                                                    : nlohmann::json(scaledPpu);
+    const nlohmann::json ppuOut = scaledPpu == std::round(scaledPpu)
+                                      ? nlohmann::json(int(std::lround(scaledPpu)))
+                                      : nlohmann::json(scaledPpu);
 
     std::vector<std::string> names;
     std::vector<tools::Image> images;
@@ -89,8 +98,10 @@ int main(int argc, char** argv) {
     std::map<std::string, std::string> svgCache;
     for (auto& [name, s] : atlasSpec.at("sprites").items()) {
         const std::vector<int> authored = s.value("size", std::vector<int>{ppu, ppu});
-        if (authored.size() != 2 || authored[0] <= 0 || authored[1] <= 0 || authored[0] > 4096 || authored[1] > 4096) {
-            std::fprintf(stderr, "spritepack: sprite \"%s\": size must be [w, h] within 1..4096\n", name.c_str());
+        if (authored.size() != 2 || authored[0] <= 0 || authored[1] <= 0 || authored[0] > 4096 ||
+            authored[1] > 4096) {
+            std::fprintf(stderr, "spritepack: sprite \"%s\": size must be [w, h] within 1..4096\n",
+                         name.c_str());
             return 1;
         }
         std::vector<int> size, border;
@@ -98,7 +109,8 @@ int main(int argc, char** argv) {
             if (auto px = ScaledPixels(v, scale)) size.push_back(*px);
         if (size.size() != 2 || size[0] < 1 || size[1] < 1 || size[0] > 4096 || size[1] > 4096) {
             std::fprintf(stderr,
-                         "spritepack: sprite \"%s\": size %dx%d at scale %g is not a whole number of pixels within 1..4096\n",
+                         "spritepack: sprite \"%s\": size %dx%d at scale %g is not a whole number "
+                         "of pixels within 1..4096\n",
                          name.c_str(), authored[0], authored[1], scale);
             return 1;
         }
@@ -106,22 +118,25 @@ int main(int argc, char** argv) {
         for (int v : authoredBorder)
             if (auto px = ScaledPixels(v, scale)) border.push_back(*px);
         if (authoredBorder.size() != 4 || border.size() != 4) {
-            std::fprintf(stderr,
-                         "spritepack: sprite \"%s\": border must be four pixel counts, whole at scale %g\n",
-                         name.c_str(), scale);
+            std::fprintf(
+                stderr,
+                "spritepack: sprite \"%s\": border must be four pixel counts, whole at scale %g\n",
+                name.c_str(), scale);
             return 1;
         }
         tools::Image im;
         std::string error;
         bool ok;
         if (s.contains("procedural")) {
-            ok = tools::ProceduralSprite(s["procedural"].get<std::string>(), size[0], size[1], im, error);
+            ok = tools::ProceduralSprite(s["procedural"].get<std::string>(), size[0], size[1], im,
+                                         error);
         } else {
             const std::string file = svgDir + "/" + s.at("svg").get<std::string>();
             if (!svgCache.count(file)) {
                 std::ifstream in(file);
                 if (!in) {
-                    std::fprintf(stderr, "spritepack: sprite \"%s\": cannot open %s\n", name.c_str(), file.c_str());
+                    std::fprintf(stderr, "spritepack: sprite \"%s\": cannot open %s\n",
+                                 name.c_str(), file.c_str());
                     return 1;
                 }
                 std::stringstream ss;
@@ -152,14 +167,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string png = atlasName + ".png";
-    if (!stbi_write_png((outDir + "/" + png).c_str(), atlas.width, atlas.height, 4, atlas.rgba.data(), atlas.width * 4)) {
+    if (!stbi_write_png((outDir + "/" + png).c_str(), atlas.width, atlas.height, 4,
+                        atlas.rgba.data(), atlas.width * 4)) {
         std::fprintf(stderr, "spritepack: cannot write %s/%s\n", outDir.c_str(), png.c_str());
         return 1;
     }
     // The same pixels ready for the device, which the game loads instead of inflating the PNG
     // (the PNG stays for people and tools to look at).
     const std::string pixels = atlasName + ".pixels";
-    if (!platform::packed::Write(outDir + "/" + pixels, atlas.width, atlas.height, atlas.rgba.data(), error)) {
+    if (!platform::packed::Write(outDir + "/" + pixels, atlas.width, atlas.height,
+                                 atlas.rgba.data(), error)) {
         std::fprintf(stderr, "spritepack: %s\n", error.c_str());
         return 1;
     }
@@ -168,25 +185,37 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < size_t(atlas.width) * size_t(atlas.height); ++i) {
             const uint8_t* p = &atlas.rgba[i * 4];
             const int bg[3] = {26, 20, 48};
-            for (int c = 0; c < 3; ++c) rgb[i * 3 + size_t(c)] = uint8_t((p[c] * p[3] + bg[c] * (255 - p[3])) / 255);
+            for (int c = 0; c < 3; ++c)
+                rgb[i * 3 + size_t(c)] = uint8_t((p[c] * p[3] + bg[c] * (255 - p[3])) / 255);
         }
         stbi_write_png(preview.c_str(), atlas.width, atlas.height, 3, rgb.data(), atlas.width * 3);
     }
     nlohmann::json sprites = nlohmann::json::object();
     nlohmann::json entries = nlohmann::json::array();
-    entries.push_back({{"kind", "atlas"}, {"name", atlasName}, {"path", prefix + atlasName + ".json"},
-                       {"image", prefix + png}, {"pixelsPerUnit", ppuOut}});
+    entries.push_back({{"kind", "atlas"},
+                       {"name", atlasName},
+                       {"path", prefix + atlasName + ".json"},
+                       {"image", prefix + png},
+                       {"pixelsPerUnit", ppuOut}});
     for (size_t i = 0; i < placed.size(); ++i) {
         const auto& p = placed[i];
-        sprites[p.name] = {{"x", p.x}, {"y", p.y}, {"w", p.w}, {"h", p.h},
+        sprites[p.name] = {{"x", p.x},
+                           {"y", p.y},
+                           {"w", p.w},
+                           {"h", p.h},
                            {"pivot", specs[i].value("pivot", std::vector<double>{0.5, 0.5})},
                            {"border", borders[i]}};
-        // Named atlas/sprite: the same small helper sprite (a white pixel) may sit in several atlases.
-        entries.push_back({{"kind", "sprite"}, {"name", atlasName + "/" + p.name}, {"sprite", p.name},
-                           {"atlas", atlasName}, {"path", prefix + png}});
+        // Named atlas/sprite: the same small helper sprite (a white pixel) may sit in several
+        // atlases.
+        entries.push_back({{"kind", "sprite"},
+                           {"name", atlasName + "/" + p.name},
+                           {"sprite", p.name},
+                           {"atlas", atlasName},
+                           {"path", prefix + png}});
     }
-    nlohmann::json meta = {{"image", png}, {"pixels", pixels}, {"width", atlas.width}, {"height", atlas.height},
-                           {"pixelsPerUnit", ppuOut}, {"sprites", sprites}};
+    nlohmann::json meta = {
+        {"image", png},           {"pixels", pixels},        {"width", atlas.width},
+        {"height", atlas.height}, {"pixelsPerUnit", ppuOut}, {"sprites", sprites}};
     // Atlases that most runs never show reach the device only when first drawn.
     if (atlasSpec.value("uploadOnFirstDraw", false)) meta["uploadOnFirstDraw"] = true;
     std::ofstream(outDir + "/" + atlasName + ".json") << meta.dump(1) << "\n";
@@ -196,7 +225,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "spritepack: cannot write %s\n", fragPath.c_str());
         return 1;
     }
-    std::printf("spritepack: %s %dx%d, %zu sprites, scale %g\n", atlasName.c_str(), atlas.width, atlas.height,
-                placed.size(), scale);
+    std::printf("spritepack: %s %dx%d, %zu sprites, scale %g\n", atlasName.c_str(), atlas.width,
+                atlas.height, placed.size(), scale);
     return 0;
 }

@@ -21,7 +21,8 @@ bool RasteriseSvg(const std::string& svgText, const std::map<std::string, std::s
         return false;
     }
     GError* gerr = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &gerr);
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &gerr);
     if (!handle) {
         error = std::string("SVG does not parse: ") + (gerr ? gerr->message : "unknown error");
         if (gerr) g_error_free(gerr);
@@ -50,7 +51,8 @@ bool RasteriseSvg(const std::string& svgText, const std::map<std::string, std::s
         const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
         for (int x = 0; x < width; ++x) {
             const uint32_t px = row[x];
-            const int a = int(px >> 24), r = int((px >> 16) & 255), g = int((px >> 8) & 255), b = int(px & 255);
+            const int a = int(px >> 24), r = int((px >> 16) & 255), g = int((px >> 8) & 255),
+                      b = int(px & 255);
             uint8_t* d = &out.rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
             if (a == 0) {
                 d[0] = d[1] = d[2] = d[3] = 0;
@@ -66,7 +68,8 @@ bool RasteriseSvg(const std::string& svgText, const std::map<std::string, std::s
     return true;
 }
 
-bool ProceduralSprite(const std::string& kind, int width, int height, Image& out, std::string& error) {
+bool ProceduralSprite(const std::string& kind, int width, int height, Image& out,
+                      std::string& error) {
     out.width = width;
     out.height = height;
     out.rgba.assign(size_t(width) * size_t(height) * 4, 255);
@@ -75,12 +78,15 @@ bool ProceduralSprite(const std::string& kind, int width, int height, Image& out
             const float u = (x + 0.5f) / width * 2.0f - 1.0f, v = (y + 0.5f) / height * 2.0f - 1.0f;
             const float r = std::sqrt(u * u + v * v);
             float a;
-            if (kind == "white") a = 1.0f;
-            else if (kind == "glow") a = std::exp(-r * r * 5.0f) * std::clamp((1.0f - r) * 6.0f, 0.0f, 1.0f);
+            if (kind == "white")
+                a = 1.0f;
+            else if (kind == "glow")
+                a = std::exp(-r * r * 5.0f) * std::clamp((1.0f - r) * 6.0f, 0.0f, 1.0f);
             else if (kind == "soft") {
                 float t = std::clamp(1.0f - r, 0.0f, 1.0f);
                 a = t * t * (3.0f - 2.0f * t);
-            } else if (kind == "gradient") a = (y + 0.5f) / height;
+            } else if (kind == "gradient")
+                a = (y + 0.5f) / height;
             else if (kind == "ring") {
                 float d = std::fabs(r - 0.8f);
                 a = std::exp(-d * d * 400.0f) + 0.35f * std::exp(-d * d * 40.0f);
@@ -89,7 +95,8 @@ bool ProceduralSprite(const std::string& kind, int width, int height, Image& out
                 error = "unknown procedural sprite \"" + kind + "\"";
                 return false;
             }
-            out.rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] = uint8_t(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
+            out.rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] =
+                uint8_t(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
         }
     }
     return true;

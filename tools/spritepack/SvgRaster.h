@@ -15,6 +15,7 @@ bool RasteriseSvg(const std::string& svgText, const std::map<std::string, std::s
                   int width, int height, Image& out, std::string& error);
 
 // kind: "white", "glow", "soft", "gradient" (vertical, opaque at the bottom), "ring".
-bool ProceduralSprite(const std::string& kind, int width, int height, Image& out, std::string& error);
+bool ProceduralSprite(const std::string& kind, int width, int height, Image& out,
+                      std::string& error);
 
 }  // namespace tools

@@ -25,12 +25,20 @@ namespace {
 bool Speak(const std::string& espeak, const nlohmann::json& voice, const std::string& text,
            const std::string& wavPath, std::string& error) {
     std::vector<std::string> args = {espeak,
-                                     "-v", voice.value("voice", std::string("en-us")),
-                                     "-p", std::to_string(voice.value("pitch", 50)),
-                                     "-s", std::to_string(voice.value("speed", 175)),
-                                     "-a", std::to_string(voice.value("amplitude", 120)),
-                                     "-g", std::to_string(voice.value("gap", 0)),
-                                     "-w", wavPath, "--", text};
+                                     "-v",
+                                     voice.value("voice", std::string("en-us")),
+                                     "-p",
+                                     std::to_string(voice.value("pitch", 50)),
+                                     "-s",
+                                     std::to_string(voice.value("speed", 175)),
+                                     "-a",
+                                     std::to_string(voice.value("amplitude", 120)),
+                                     "-g",
+                                     std::to_string(voice.value("gap", 0)),
+                                     "-w",
+                                     wavPath,
+                                     "--",
+                                     text};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -56,16 +64,21 @@ bool Speak(const std::string& espeak, const nlohmann::json& voice, const std::st
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: voicefx LINES.json OUTDIR FRAGMENT.json --espeak PATH [--performer NAME] [--prefix REL/]\n");
+        std::fprintf(stderr,
+                     "usage: voicefx LINES.json OUTDIR FRAGMENT.json --espeak PATH [--performer "
+                     "NAME] [--prefix REL/]\n");
         return 2;
     }
     const std::string linesPath = argv[1], outDir = argv[2], fragPath = argv[3];
     std::string espeak = "espeak-ng", only, prefix = "voices/";
     for (int i = 4; i + 1 < argc; i += 2) {
         std::string a = argv[i];
-        if (a == "--espeak") espeak = argv[i + 1];
-        else if (a == "--performer") only = argv[i + 1];
-        else if (a == "--prefix") prefix = argv[i + 1];
+        if (a == "--espeak")
+            espeak = argv[i + 1];
+        else if (a == "--performer")
+            only = argv[i + 1];
+        else if (a == "--prefix")
+            prefix = argv[i + 1];
         else {
             std::fprintf(stderr, "voicefx: unknown option %s\n", a.c_str());
             return 2;
@@ -91,7 +104,8 @@ int main(int argc, char** argv) {
     for (auto& [performer, perf] : performers.items()) {
         if (!only.empty() && performer != only) continue;
         std::filesystem::create_directories(outDir + "/" + performer);
-        const tools::VoiceFx fx = tools::VoiceFx::FromJson(perf.value("fx", nlohmann::json::object()));
+        const tools::VoiceFx fx =
+            tools::VoiceFx::FromJson(perf.value("fx", nlohmann::json::object()));
         const nlohmann::json voice = perf.value("espeak", nlohmann::json::object());
         for (auto& [listName, list] : lists.items()) {
             if (!list.contains(performer)) continue;
@@ -114,11 +128,13 @@ int main(int argc, char** argv) {
                 }
                 tools::AudioData raw;
                 if (!tools::ReadAudio(tmp, raw, error) || raw.Frames() == 0) {
-                    std::fprintf(stderr, "voicefx: no audio for \"%s\": %s\n", say.c_str(), error.c_str());
+                    std::fprintf(stderr, "voicefx: no audio for \"%s\": %s\n", say.c_str(),
+                                 error.c_str());
                     return 1;
                 }
                 std::vector<float> mono(raw.Frames());
-                for (size_t k = 0; k < mono.size(); ++k) mono[k] = raw.samples[k * size_t(raw.channels)];
+                for (size_t k = 0; k < mono.size(); ++k)
+                    mono[k] = raw.samples[k * size_t(raw.channels)];
                 std::vector<float> l, r;
                 tools::ProcessVoice(mono, raw.sampleRate, rate, fx, l, r);
                 tools::PadWithSilence(l, size_t(tools::kCodecPadSeconds * float(rate)));
@@ -130,21 +146,24 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "voicefx: \"%s\" %s\n", say.c_str(), e.what());
                     return 1;
                 }
-                const std::string file = performer + "/" + listName + "_" + std::to_string(index) + ".ogg";
+                const std::string file =
+                    performer + "/" + listName + "_" + std::to_string(index) + ".ogg";
                 if (!tools::WriteAudio(outDir + "/" + file, tools::MakeStereo(l, r, rate),
-                                       tools::AudioFormat::OggVorbis, error, tools::kClipVorbisQuality)) {
+                                       tools::AudioFormat::OggVorbis, error,
+                                       tools::kClipVorbisQuality)) {
                     std::fprintf(stderr, "voicefx: %s\n", error.c_str());
                     return 1;
                 }
-                entries.push_back({{"kind", "voice"},
-                                   {"name", performer + "/" + listName + "/" + std::to_string(index)},
-                                   {"path", prefix + file},
-                                   {"performer", performer},
-                                   {"list", listName},
-                                   {"index", index},
-                                   {"text", text},
-                                   {"lufs", std::round(level.measured.lufs * 10.0) / 10.0},
-                                   {"durationSeconds", std::round(l.size() * 1000.0 / rate) / 1000.0}});
+                entries.push_back(
+                    {{"kind", "voice"},
+                     {"name", performer + "/" + listName + "/" + std::to_string(index)},
+                     {"path", prefix + file},
+                     {"performer", performer},
+                     {"list", listName},
+                     {"index", index},
+                     {"text", text},
+                     {"lufs", std::round(level.measured.lufs * 10.0) / 10.0},
+                     {"durationSeconds", std::round(l.size() * 1000.0 / rate) / 1000.0}});
                 ++count;
             }
         }

@@ -36,7 +36,10 @@ float ReadCubic(const std::vector<float>& x, double pos) {
     float t = float(pos - double(i));
     auto at = [&](long k) { return k >= 0 && k < long(x.size()) ? x[size_t(k)] : 0.0f; };
     float y0 = at(i - 1), y1 = at(i), y2 = at(i + 1), y3 = at(i + 2);
-    return y1 + 0.5f * t * (y2 - y0 + t * (2.0f * y0 - 5.0f * y1 + 4.0f * y2 - y3 + t * (3.0f * (y1 - y2) + y3 - y0)));
+    return y1 +
+           0.5f * t *
+               (y2 - y0 +
+                t * (2.0f * y0 - 5.0f * y1 + 4.0f * y2 - y3 + t * (3.0f * (y1 - y2) + y3 - y0)));
 }
 
 // Two crossfaded read heads sweeping through a short delay line: the classic tape-head pitch
@@ -107,7 +110,8 @@ void ProcessVoice(const std::vector<float>& rawIn, int inRate, int outRate, cons
         bodyBand.Tick(s, &bb);
         presBand.Tick(s, &pb);
         s += bb * fx.body * 1.5f + pb * fx.presence * 1.5f;
-        if (fx.ring > 0.0f) s *= 1.0f - fx.ring + fx.ring * std::sin(kTwoPi * fx.ringHz * float(i) / fs);
+        if (fx.ring > 0.0f)
+            s *= 1.0f - fx.ring + fx.ring * std::sin(kTwoPi * fx.ringHz * float(i) / fs);
         if (fx.drive > 0.0f) s = std::tanh(s * (1.0f + fx.drive)) * driveNorm;
         v[i] = hi.Tick(s);
     }
@@ -148,14 +152,16 @@ void ProcessVoice(const std::vector<float>& rawIn, int inRate, int outRate, cons
     // and a 10 ms fall to zero; then take out any offset the drive left, shaped the same way.
     size_t end = v.size();
     const float floor = DbToGain(-66.0f) * std::max(Peak(left), 1e-6f);
-    while (end > body && std::fabs(left[end - 1]) < floor && std::fabs(right[end - 1]) < floor) --end;
+    while (end > body && std::fabs(left[end - 1]) < floor && std::fabs(right[end - 1]) < floor)
+        --end;
     left.resize(end);
     right.resize(end);
     std::vector<float> window(end, 1.0f);
     const size_t rise = std::min(end / 2, size_t(0.002f * fs) + 1);
     const size_t fall = std::min(end / 2, size_t(0.01f * fs));
     for (size_t i = 0; i < rise; ++i) window[i] = float(i) / float(rise);
-    for (size_t i = 0; i < fall; ++i) window[end - 1 - i] = std::min(window[end - 1 - i], float(i) / float(fall));
+    for (size_t i = 0; i < fall; ++i)
+        window[end - 1 - i] = std::min(window[end - 1 - i], float(i) / float(fall));
     for (size_t i = 0; i < end; ++i) {
         left[i] *= window[i];
         right[i] *= window[i];

@@ -5,11 +5,11 @@
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -47,7 +47,9 @@ bool LoadXTest(XTest& t, std::string& error) {
     t.lib = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
     if (!t.lib) {
         const char* why = dlerror();
-        error = std::string("could not load libXtst.so.6 (the X test extension library, Debian package libxtst6): ") +
+        error = std::string(
+                    "could not load libXtst.so.6 (the X test extension library, Debian package "
+                    "libxtst6): ") +
                 (why ? why : "not found");
         return false;
     }
@@ -55,13 +57,16 @@ bool LoadXTest(XTest& t, std::string& error) {
     t.button = reinterpret_cast<FakeButtonFn>(dlsym(t.lib, "XTestFakeButtonEvent"));
     t.key = reinterpret_cast<FakeKeyFn>(dlsym(t.lib, "XTestFakeKeyEvent"));
     if (!t.motion || !t.button || !t.key) {
-        error = "libXtst.so.6 lacks XTestFakeMotionEvent, XTestFakeButtonEvent or XTestFakeKeyEvent";
+        error =
+            "libXtst.so.6 lacks XTestFakeMotionEvent, XTestFakeButtonEvent or XTestFakeKeyEvent";
         return false;
     }
     return true;
 }
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 int Shift(unsigned long mask) {
     int s = 0;
@@ -87,18 +92,21 @@ bool Screenshot(Display* d, const std::string& path, std::string& error) {
         error = "could not read the root window's size";
         return false;
     }
-    XImage* img = XGetImage(d, root, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    XImage* img = XGetImage(d, root, 0, 0, static_cast<unsigned>(a.width),
+                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
     if (!img) {
         error = "XGetImage of the root window failed";
         return false;
     }
     std::vector<uint8_t> rgb(static_cast<size_t>(a.width) * static_cast<size_t>(a.height) * 3);
-    const bool fast = img->bits_per_pixel == 32 && img->red_mask == 0xff0000 && img->green_mask == 0xff00 &&
-                      img->blue_mask == 0xff && img->byte_order == LSBFirst;
+    const bool fast = img->bits_per_pixel == 32 && img->red_mask == 0xff0000 &&
+                      img->green_mask == 0xff00 && img->blue_mask == 0xff &&
+                      img->byte_order == LSBFirst;
     for (int y = 0; y < a.height; ++y) {
         uint8_t* out = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(a.width) * 3;
         if (fast) {
-            const auto* row = reinterpret_cast<const uint8_t*>(img->data) + static_cast<size_t>(y) * img->bytes_per_line;
+            const auto* row = reinterpret_cast<const uint8_t*>(img->data) +
+                              static_cast<size_t>(y) * img->bytes_per_line;
             for (int x = 0; x < a.width; ++x) {
                 out[x * 3 + 0] = row[x * 4 + 2];
                 out[x * 3 + 1] = row[x * 4 + 1];
@@ -156,13 +164,15 @@ int main(int argc, char** argv) {
     } else {
         std::ifstream f(scriptPath);
         if (!f) {
-            std::fprintf(stderr, "xdrive: cannot open %s: %s\n", scriptPath.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "xdrive: cannot open %s: %s\n", scriptPath.c_str(),
+                         std::strerror(errno));
             return 2;
         }
         script = xdrive::ParseScript(f, error);
     }
     if (!script) {
-        std::fprintf(stderr, "xdrive: %s: %s\n", scriptPath == "-" ? "<stdin>" : scriptPath.c_str(), error.c_str());
+        std::fprintf(stderr, "xdrive: %s: %s\n", scriptPath == "-" ? "<stdin>" : scriptPath.c_str(),
+                     error.c_str());
         return 2;
     }
 
@@ -194,7 +204,9 @@ int main(int argc, char** argv) {
     std::set<unsigned int> keysHeld;
     auto keycode = [&](const xdrive::Command& c) -> unsigned int {
         KeyCode k = XKeysymToKeycode(d, static_cast<KeySym>(c.keysym));
-        if (!k) std::fprintf(stderr, "xdrive: line %d: key '%s' is not on this display's keyboard\n", c.line, c.name.c_str());
+        if (!k)
+            std::fprintf(stderr, "xdrive: line %d: key '%s' is not on this display's keyboard\n",
+                         c.line, c.name.c_str());
         return k;
     };
     for (const xdrive::Command& c : *script) {
@@ -204,7 +216,9 @@ int main(int argc, char** argv) {
                 XSync(d, False);
                 Sleep(c.ms);
                 break;
-            case K::Move: xt.motion(d, -1, c.x, c.y, CurrentTime); break;
+            case K::Move:
+                xt.motion(d, -1, c.x, c.y, CurrentTime);
+                break;
             case K::Down:
                 xt.button(d, Button1, True, CurrentTime);
                 buttonHeld = true;
@@ -221,15 +235,23 @@ int main(int argc, char** argv) {
                 break;
             case K::Key: {
                 unsigned int k = keycode(c);
-                if (!k) { status = 1; break; }
+                if (!k) {
+                    status = 1;
+                    break;
+                }
                 xt.key(d, k, c.pressed ? True : False, CurrentTime);
-                if (c.pressed) keysHeld.insert(k);
-                else keysHeld.erase(k);
+                if (c.pressed)
+                    keysHeld.insert(k);
+                else
+                    keysHeld.erase(k);
                 break;
             }
             case K::Press: {
                 unsigned int k = keycode(c);
-                if (!k) { status = 1; break; }
+                if (!k) {
+                    status = 1;
+                    break;
+                }
                 xt.key(d, k, True, CurrentTime);
                 XSync(d, False);
                 Sleep(c.ms);

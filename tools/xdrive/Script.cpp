@@ -74,19 +74,25 @@ std::optional<std::vector<Command>> ParseScript(std::istream& in, std::string& e
         const std::string& op = w[0];
         if (op == "wait") {
             if (!arity(2, "wait MS")) return std::nullopt;
-            if (!ToInt(w[1], 0, kMaxMs, c.ms)) return fail("wait wants milliseconds from 0 to " + std::to_string(kMaxMs) + ", not '" + w[1] + "'");
+            if (!ToInt(w[1], 0, kMaxMs, c.ms))
+                return fail("wait wants milliseconds from 0 to " + std::to_string(kMaxMs) +
+                            ", not '" + w[1] + "'");
             c.kind = Command::Kind::Wait;
         } else if (op == "move" || op == "focus") {
             if (!arity(3, op == "move" ? "move X Y" : "focus X Y")) return std::nullopt;
             if (!ToInt(w[1], 0, kMaxCoord, c.x) || !ToInt(w[2], 0, kMaxCoord, c.y))
-                return fail(op + " wants two whole numbers from 0 to " + std::to_string(kMaxCoord) + ", not '" + w[1] + " " + w[2] + "'");
+                return fail(op + " wants two whole numbers from 0 to " + std::to_string(kMaxCoord) +
+                            ", not '" + w[1] + " " + w[2] + "'");
             c.kind = op == "move" ? Command::Kind::Move : Command::Kind::Focus;
         } else if (op == "down" || op == "up" || op == "tap") {
             if (!arity(1, op.c_str())) return std::nullopt;
-            c.kind = op == "down" ? Command::Kind::Down : op == "up" ? Command::Kind::Up : Command::Kind::Tap;
+            c.kind = op == "down" ? Command::Kind::Down
+                     : op == "up" ? Command::Kind::Up
+                                  : Command::Kind::Tap;
         } else if (op == "key") {
             if (!arity(3, "key NAME down|up")) return std::nullopt;
-            if (w[2] != "down" && w[2] != "up") return fail("key wants down or up after the name, not '" + w[2] + "'");
+            if (w[2] != "down" && w[2] != "up")
+                return fail("key wants down or up after the name, not '" + w[2] + "'");
             if (!keysym(w[1], c.keysym)) return std::nullopt;
             c.kind = Command::Kind::Key;
             c.name = w[1];
@@ -94,7 +100,9 @@ std::optional<std::vector<Command>> ParseScript(std::istream& in, std::string& e
         } else if (op == "press") {
             if (!arity(3, "press NAME MS")) return std::nullopt;
             if (!keysym(w[1], c.keysym)) return std::nullopt;
-            if (!ToInt(w[2], 0, kMaxMs, c.ms)) return fail("press wants milliseconds from 0 to " + std::to_string(kMaxMs) + ", not '" + w[2] + "'");
+            if (!ToInt(w[2], 0, kMaxMs, c.ms))
+                return fail("press wants milliseconds from 0 to " + std::to_string(kMaxMs) +
+                            ", not '" + w[2] + "'");
             c.kind = Command::Kind::Press;
             c.name = w[1];
         } else if (op == "shot") {

@@ -8,7 +8,8 @@ namespace QuokilGames {
 
 int Utility::GetTimeStamp() {
     // nearbyint rounds halves to even under the default rounding mode.
-    return static_cast<int>(std::nearbyint(platform::WallClock::UtcSeconds() + kTimeZoneOffsetSeconds));
+    return static_cast<int>(
+        std::nearbyint(platform::WallClock::UtcSeconds() + kTimeZoneOffsetSeconds));
 }
 
 }  // namespace QuokilGames

@@ -27,13 +27,22 @@ std::shared_ptr<Texture> ShapesAtlas() {
                 float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
                 float r = std::sqrt(dx * dx + dy * dy), d = 0;
                 switch (cell) {
-                case 0: d = r - 0.9f; break;
-                case 1: d = std::max(std::fabs(dx), std::fabs(dy)) - 0.85f; break;
-                case 2: d = std::fabs(r - 0.7f) - 0.2f; break;
-                case 3: d = (std::fabs(dx) + std::fabs(dy)) - 0.95f; break;
+                    case 0:
+                        d = r - 0.9f;
+                        break;
+                    case 1:
+                        d = std::max(std::fabs(dx), std::fabs(dy)) - 0.85f;
+                        break;
+                    case 2:
+                        d = std::fabs(r - 0.7f) - 0.2f;
+                        break;
+                    case 3:
+                        d = (std::fabs(dx) + std::fabs(dy)) - 0.95f;
+                        break;
                 }
                 float a = std::clamp(0.5f - d * n * 0.5f, 0.0f, 1.0f);
-                px[(static_cast<size_t>(y) * 4 * n + cell * n + x) * 4 + 3] = static_cast<uint8_t>(a * 255);
+                px[(static_cast<size_t>(y) * 4 * n + cell * n + x) * 4 + 3] =
+                    static_cast<uint8_t>(a * 255);
             }
     auto t = Texture::Create(4 * n, n, TextureFormat::RGBA8, std::move(px));
     t->name = "demo shapes";
@@ -49,7 +58,8 @@ const Shapes& ShapeSprites() {
     static auto atlas = ShapesAtlas();
     static const Shapes shapes = [] {
         Shapes v;
-        for (int i = 0; i < 4; ++i) v.push_back(Sprite::Create(atlas, {i * 64.0f, 0, 64, 64}, {0.5f, 0.5f}, 64));
+        for (int i = 0; i < 4; ++i)
+            v.push_back(Sprite::Create(atlas, {i * 64.0f, 0, 64, 64}, {0.5f, 0.5f}, 64));
         return v;
     }();
     return shapes;
@@ -104,13 +114,15 @@ void AddSprites(int count, DemoScene& s) {
     const Shapes& shapes = ShapeSprites();
     for (int i = 0; i < count; ++i) {
         auto* go = GameObject::Create("shape");
-        float fx = static_cast<float>((i * 37) % 97) / 97.0f, fy = static_cast<float>((i * 53) % 89) / 89.0f;
+        float fx = static_cast<float>((i * 37) % 97) / 97.0f,
+              fy = static_cast<float>((i * 53) % 89) / 89.0f;
         go->transform()->SetPosition({-2.1f + fx * 4.2f, 0.2f + fy * 7.6f, 0});
         float size = 0.12f + 0.2f * static_cast<float>((i * 13) % 7) / 7.0f;
         go->transform()->SetLocalScale({size, size, 1});
         auto* sr = go->AddComponent<SpriteRenderer>();
         sr->sprite = shapes[static_cast<size_t>(i % 4)].get();
-        sr->color = Color::HSVToRGB(static_cast<float>(i % 24) / 24.0f, 0.6f, i % 9 == 0 ? 1.0f : 0.7f);
+        sr->color =
+            Color::HSVToRGB(static_cast<float>(i % 24) / 24.0f, 0.6f, i % 9 == 0 ? 1.0f : 0.7f);
         s.sprites.push_back(sr);
     }
 }
@@ -211,8 +223,11 @@ DemoScene BuildDemoScene(const DemoOptions& o) {
 }
 
 void AnimateDemoScene(DemoScene& s, float t) {
-    if (GameObject* a = GameObject::Find("avatar")) a->transform()->SetPosition({1.2f * std::sin(t * 2.3f), 3.2f + 0.8f * std::sin(t * 3.1f), -0.5f});
-    for (size_t i = 0; i < s.sprites.size(); i += 7) s.sprites[i]->transform()->SetEulerAngles({0, 0, t * 90 + i});
+    if (GameObject* a = GameObject::Find("avatar"))
+        a->transform()->SetPosition(
+            {1.2f * std::sin(t * 2.3f), 3.2f + 0.8f * std::sin(t * 3.1f), -0.5f});
+    for (size_t i = 0; i < s.sprites.size(); i += 7)
+        s.sprites[i]->transform()->SetEulerAngles({0, 0, t * 90 + i});
 }
 
 }  // namespace render_demo

@@ -18,9 +18,9 @@ struct DemoOptions {
     int texts = 4;
     int particleSystems = 3;
     bool bloom = true;
-    bool cheapBloom = false;   // quarter-resolution bloom, as the game's themes use it
-    bool background = true;    // a full-screen gradient behind everything
-    bool extras = true;        // platforms, the avatar with its trail, the UI camera and label
+    bool cheapBloom = false;  // quarter-resolution bloom, as the game's themes use it
+    bool background = true;   // a full-screen gradient behind everything
+    bool extras = true;       // platforms, the avatar with its trail, the UI camera and label
 };
 
 struct DemoScene {

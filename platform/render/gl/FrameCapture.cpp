@@ -57,7 +57,9 @@ bool EncodePng(const Image& img, std::vector<uint8_t>& out) {
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK) return false;
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1) !=
+        Z_OK)
+        return false;
     out.clear();
     out.reserve(packedSize + 64);
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -65,7 +67,8 @@ bool EncodePng(const Image& img, std::vector<uint8_t>& out) {
     std::vector<uint8_t> header;
     Put32(header, static_cast<uint32_t>(w));
     Put32(header, static_cast<uint32_t>(h));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, standard filters, no interlace
+    header.insert(header.end(),
+                  {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, standard filters, no interlace
     Chunk(out, "IHDR", header.data(), header.size());
     Chunk(out, "IDAT", packed.data(), packedSize);
     Chunk(out, "IEND", nullptr, 0);
@@ -102,7 +105,8 @@ std::string FrameCapture::PathFor(const std::string& folder, int64_t frame) {
     return (std::filesystem::path(folder) / name).string();
 }
 
-FrameCapture::FrameCapture(std::string folder, int every) : folder_(std::move(folder)), every_(std::max(1, every)) {
+FrameCapture::FrameCapture(std::string folder, int every)
+    : folder_(std::move(folder)), every_(std::max(1, every)) {
     // Encoding a frame takes longer than drawing one: a few workers keep up with every frame,
     // and leave the rest of the machine alone.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -156,7 +160,8 @@ void FrameCapture::Work() {
         bool ok = EncodePng(job.image, png);
         if (ok) {
             std::ofstream f(path, std::ios::binary | std::ios::trunc);
-            f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+            f.write(reinterpret_cast<const char*>(png.data()),
+                    static_cast<std::streamsize>(png.size()));
             ok = static_cast<bool>(f);
         }
         std::lock_guard lock(mutex_);
@@ -167,7 +172,8 @@ void FrameCapture::Work() {
             ++failed_;
             if (!reportedFailure_) {
                 reportedFailure_ = true;
-                Debug::LogError("capture: cannot write '" + path + "'; later frames are tried still");
+                Debug::LogError("capture: cannot write '" + path +
+                                "'; later frames are tried still");
             }
         }
         room_.notify_all();

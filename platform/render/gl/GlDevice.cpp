@@ -4,9 +4,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/core/Debug.h"
@@ -71,9 +71,11 @@ out vec4 o_color;
 const char* FragmentBody(DeviceProgram p) {
     switch (p) {
         case DeviceProgram::Sprite:
-            return "void main() { o_color = mix(texture(u_tex0, v_uv), vec4(1.0), v_untex) * v_color * u_color; }";
+            return "void main() { o_color = mix(texture(u_tex0, v_uv), vec4(1.0), v_untex) * "
+                   "v_color * u_color; }";
         case DeviceProgram::Additive:
-            return "void main() { o_color = 2.0 * v_color * u_tint * mix(texture(u_tex0, v_uv), vec4(1.0), v_untex); }";
+            return "void main() { o_color = 2.0 * v_color * u_tint * mix(texture(u_tex0, v_uv), "
+                   "vec4(1.0), v_untex); }";
         case DeviceProgram::Cutoff:
             return "void main() { vec4 t = texture(u_tex0, v_uv); if (t.a < u_params.x) discard;"
                    " o_color = vec4(t.rgb, 1.0) * v_color * u_color; }";
@@ -173,9 +175,13 @@ struct GlDevice::Program {
     }
 };
 
-GlDevice::GlDevice(bool es, void* window, bool offscreenWindow, int offscreenWidth, int offscreenHeight)
-    : es_(es), window_(window), offscreenWindow_(offscreenWindow),
-      offscreenWidth_(offscreenWidth), offscreenHeight_(offscreenHeight) {
+GlDevice::GlDevice(bool es, void* window, bool offscreenWindow, int offscreenWidth,
+                   int offscreenHeight)
+    : es_(es),
+      window_(window),
+      offscreenWindow_(offscreenWindow),
+      offscreenWidth_(offscreenWidth),
+      offscreenHeight_(offscreenHeight) {
     const char* t = std::getenv("PULSEHOP_GL_PASS_TIMES");
     timing_ = t && *t && std::string(t) != "0";
 }
@@ -234,13 +240,14 @@ const GlDevice::Program* GlDevice::Build(DeviceProgram which, bool fs) {
     if (slot) return slot.get();
     slot = std::make_unique<Program>();
     Program* p = slot.get();
-    const std::string preamble = es_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                     : "#version 330 core\n";
+    const std::string preamble =
+        es_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+            : "#version 330 core\n";
     const int i = static_cast<int>(which);
     std::string log;
     GLuint v = Compile(GL_VERTEX_SHADER, preamble + (fs ? kFullscreenVertex : kVertex), log);
-    GLuint f = v ? Compile(GL_FRAGMENT_SHADER, preamble + kFragmentCommon + FragmentBody(which), log)
-                 : 0;
+    GLuint f =
+        v ? Compile(GL_FRAGMENT_SHADER, preamble + kFragmentCommon + FragmentBody(which), log) : 0;
     if (!v || !f) {
         if (v) glDeleteShader(v);
         // Reported once: the slot stays, without a program, and draws with it are skipped.
@@ -414,7 +421,7 @@ void GlDevice::EnsureWindowTarget() const {
     if (!offscreenWindow_ || targets_[0].fbo) return;
     // Only the targets change: making one is no change to what the device is.
     targets_[0] = const_cast<GlDevice*>(this)->MakeTarget(std::max(1, drawableWidth()),
-                                                         std::max(1, drawableHeight()));
+                                                          std::max(1, drawableHeight()));
 }
 
 TextureId GlDevice::TargetTexture(TargetId id) const {
@@ -469,13 +476,15 @@ void WriteStretch(GLenum target, size_t offset, size_t bytes, const void* data) 
     // WebGL 2 maps no buffers: its bufferSubData is the one way in.
     glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
 #else
-    void* p = glMapBufferRange(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
-                               GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    void* p = glMapBufferRange(
+        target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
+        GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
     if (p) {
         std::memcpy(p, data, bytes);
         glUnmapBuffer(target);
     } else {
-        glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+        glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
+                        data);
     }
 #endif
 }
@@ -498,7 +507,8 @@ void GlDevice::UploadGeometry(const Vertex* v, size_t nv, const uint32_t* idx, s
         iboSize_ = std::max(iboSize_, ib * kPasses);
         for (int i = 0; i < 2; ++i) {
             glBindBuffer(GL_ARRAY_BUFFER, vbo_[i]);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboSize_), nullptr, GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboSize_), nullptr,
+                         GL_STREAM_DRAW);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_[i]);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboSize_), nullptr,
                          GL_STREAM_DRAW);
@@ -598,9 +608,9 @@ void GlDevice::Draw(const DrawCommand& c) {
     if (!Use(c.program, false, c.blend, c.textures[0], c.textures[1], *c.uniforms)) return;
     glBindVertexArray(vao_);
     PassBegin();
-    glDrawElements(
-        GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
-        reinterpret_cast<void*>(indexBase_ + static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(indexBase_ + static_cast<uintptr_t>(c.firstIndex) *
+                                                            sizeof(uint32_t)));
     PassEnd("draw", static_cast<int>(c.program));
     ++draws_;
 }

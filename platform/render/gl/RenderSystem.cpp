@@ -1,7 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
-#include <epoxy/gl.h>
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,7 +24,7 @@ namespace platform {
 namespace {
 
 class RenderEngineSystem : public EngineSystem {
-public:
+  public:
     void OnRender() override;
 };
 
@@ -56,7 +56,8 @@ void Frame() {
     if (!s.scene || s.skipFrames || s.paused) return;
     // Other GL code in the process (tools, a benchmark's peer) may have made its own context
     // current since the last frame.
-    if (s.context && SDL_GL_GetCurrentContext() != s.context) SDL_GL_MakeCurrent(s.window, s.context);
+    if (s.context && SDL_GL_GetCurrentContext() != s.context)
+        SDL_GL_MakeCurrent(s.window, s.context);
     auto t0 = std::chrono::steady_clock::now();
     s.scene->RenderFrame(s.keepLastFrame || std::exchange(s.keepNext, false));
     // Offscreen nothing is presented, so nothing paces the driver: without waiting for each
@@ -70,19 +71,23 @@ void Frame() {
     if (s.firstFrameMs < 0 && s.context) s.firstFrameMs = Stats::MillisecondsSinceProcessStart();
 }
 
-void RenderEngineSystem::OnRender() { Frame(); }
+void RenderEngineSystem::OnRender() {
+    Frame();
+}
 
 float Percentile(std::vector<float> v, float q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(std::clamp(q * (v.size() - 1) + 0.5f, 0.0f, static_cast<float>(v.size() - 1)));
+    size_t i = static_cast<size_t>(
+        std::clamp(q * (v.size() - 1) + 0.5f, 0.0f, static_cast<float>(v.size() - 1)));
     return v[i];
 }
 
 bool MakeContext(const RenderConfig& c, bool es) {
     State& s = S();
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -92,8 +97,10 @@ bool MakeContext(const RenderConfig& c, bool es) {
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (c.headless) flags |= SDL_WINDOW_HIDDEN;
-    else flags |= SDL_WINDOW_RESIZABLE;
+    if (c.headless)
+        flags |= SDL_WINDOW_HIDDEN;
+    else
+        flags |= SDL_WINDOW_RESIZABLE;
     if (c.fullscreen && !c.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // Headless, the frame is a render target of its own (see GlDevice): the window only holds
     // the context, and a window of the frame's size would hold a second full-size surface
@@ -118,7 +125,8 @@ bool RenderSystem::Start(const RenderConfig& c) {
     State& s = S();
     if (s.running) Stop();
     if (c.width <= 0 || c.height <= 0) {
-        Debug::LogError("renderer: window size must be positive, got " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        Debug::LogError("renderer: window size must be positive, got " + std::to_string(c.width) +
+                        "x" + std::to_string(c.height));
         return false;
     }
     if (c.noRender) {
@@ -152,8 +160,8 @@ bool RenderSystem::Start(const RenderConfig& c) {
             std::string esError = SDL_GetError();
             es = !es;
             if (!MakeContext(c, es)) {
-                Debug::LogError("renderer: no OpenGL ES 3.0 context (" + esError + ") and no OpenGL 3.3 context (" +
-                                SDL_GetError() + ")");
+                Debug::LogError("renderer: no OpenGL ES 3.0 context (" + esError +
+                                ") and no OpenGL 3.3 context (" + SDL_GetError() + ")");
                 return false;
             }
         }
@@ -182,7 +190,8 @@ bool RenderSystem::Start(const RenderConfig& c) {
     Engine::Instance().AddSystem(&s.system);
     s.draws.clear();
     Stats::SetProvider("draw_calls_max", [] { return nlohmann::json(S().maxDraws); });
-    Stats::SetProvider("draw_calls_p50", [] { return nlohmann::json(Percentile(S().draws, 0.5f)); });
+    Stats::SetProvider("draw_calls_p50",
+                       [] { return nlohmann::json(Percentile(S().draws, 0.5f)); });
     Stats::SetProvider("render_ms_per_frame", [] {
         auto& v = S().frameMs;
         return nlohmann::json{{"p50", Percentile(v, 0.5f)}, {"p99", Percentile(v, 0.99f)}};
@@ -192,7 +201,8 @@ bool RenderSystem::Start(const RenderConfig& c) {
     Stats::SetProvider("first_frame_ms", [] {
         return S().firstFrameMs < 0 ? nlohmann::json() : nlohmann::json(S().firstFrameMs);
     });
-    Stats::SetProvider("render_backend", [] { return nlohmann::json(S().device ? S().device->name() : "none"); });
+    Stats::SetProvider("render_backend",
+                       [] { return nlohmann::json(S().device ? S().device->name() : "none"); });
     s.running = true;
     return true;
 }
@@ -210,29 +220,50 @@ void RenderSystem::Stop() {
     s.running = false;
 }
 
-bool RenderSystem::running() { return S().running; }
-void RenderSystem::SetDrawingPaused(bool paused) { S().paused = paused; }
-RenderDevice* RenderSystem::device() { return S().device.get(); }
-void* RenderSystem::window() { return S().window; }
-int RenderSystem::lastDrawCalls() { return S().scene ? S().scene->lastDrawCalls() : 0; }
-int RenderSystem::maxDrawCalls() { return S().maxDraws; }
+bool RenderSystem::running() {
+    return S().running;
+}
+void RenderSystem::SetDrawingPaused(bool paused) {
+    S().paused = paused;
+}
+RenderDevice* RenderSystem::device() {
+    return S().device.get();
+}
+void* RenderSystem::window() {
+    return S().window;
+}
+int RenderSystem::lastDrawCalls() {
+    return S().scene ? S().scene->lastDrawCalls() : 0;
+}
+int RenderSystem::maxDrawCalls() {
+    return S().maxDraws;
+}
 
 void RenderSystem::Finish() {
     if (S().context) glFinish();
 }
-void RenderSystem::RenderNow() { Frame(); }
-void RenderSystem::KeepNextFrame() { S().keepNext = true; }
+void RenderSystem::RenderNow() {
+    Frame();
+}
+void RenderSystem::KeepNextFrame() {
+    S().keepNext = true;
+}
 
 void RenderSystem::OnResize(int width, int height) {
     if (auto* n = dynamic_cast<NullDevice*>(S().device.get())) n->SetSize(width, height);
 }
 
-bool RenderSystem::ReadFrame(Image& out) { return S().scene && S().scene->ReadLastFrame(out); }
+bool RenderSystem::ReadFrame(Image& out) {
+    return S().scene && S().scene->ReadLastFrame(out);
+}
 
 bool RenderSystem::Screenshot(const std::string& path) {
     Image img;
     if (!ReadFrame(img)) {
-        Debug::LogError("screenshot: no frame was kept (rendering is off, no frame ran, or keepLastFrame is off); '" + path + "' not written");
+        Debug::LogError(
+            "screenshot: no frame was kept (rendering is off, no frame ran, or keepLastFrame is "
+            "off); '" +
+            path + "' not written");
         return false;
     }
     return img.WritePng(path);

@@ -1,7 +1,7 @@
 // A file dropped onto the window reaches the song list: SDL's drop event through the device
 // layer, then the list, where the dropped file comes first.
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>

@@ -24,7 +24,8 @@ using game_process::RunGame;
 using json = nlohmann::json;
 
 fs::path Scratch() {
-    static const fs::path dir = fs::temp_directory_path() / ("pulsehop-music-" + std::to_string(getpid()));
+    static const fs::path dir =
+        fs::temp_directory_path() / ("pulsehop-music-" + std::to_string(getpid()));
     return dir;
 }
 
@@ -38,12 +39,13 @@ void MakeSong(const fs::path& out, double bpm, double gainDb, double tone, doubl
     const double period = 60.0 / bpm;
     const int beats = static_cast<int>(seconds / period);
     const fs::path kick = out.string() + ".kick.wav", bed = out.string() + ".bed.wav";
-    Sh(std::string(SOX) + " -q -n -r 44100 -c 2 " + kick.string() + " synth 0.09 sine 90:45 fade q 0.002 0.09 0.08 pad 0 " +
-       std::to_string(period - 0.09) + " repeat " + std::to_string(beats - 1));
-    Sh(std::string(SOX) + " -q -n -r 44100 -c 2 " + bed.string() + " synth " + std::to_string(beats * period) +
-       " sine " + std::to_string(tone) + " gain -6");
-    Sh(std::string(SOX) + " -q -m " + kick.string() + " " + bed.string() + " " + tags + " " + out.string() +
-       " gain " + std::to_string(gainDb));
+    Sh(std::string(SOX) + " -q -n -r 44100 -c 2 " + kick.string() +
+       " synth 0.09 sine 90:45 fade q 0.002 0.09 0.08 pad 0 " + std::to_string(period - 0.09) +
+       " repeat " + std::to_string(beats - 1));
+    Sh(std::string(SOX) + " -q -n -r 44100 -c 2 " + bed.string() + " synth " +
+       std::to_string(beats * period) + " sine " + std::to_string(tone) + " gain -6");
+    Sh(std::string(SOX) + " -q -m " + kick.string() + " " + bed.string() + " " + tags + " " +
+       out.string() + " gain " + std::to_string(gainDb));
     fs::remove(kick);
     fs::remove(bed);
 }
@@ -76,7 +78,9 @@ class MyMusic : public testing_support::EngineTest {
         CustomSongs::Reset();
         CustomSongs::repeatable = false;
         CustomSongs::folders = {(Scratch() / "music").string()};
-        data_ = Scratch() / ("data-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        data_ = Scratch() /
+                ("data-" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(data_);
         fs::create_directories(data_);
         platform::Application::persistentDataPath = data_.string();
@@ -91,7 +95,8 @@ class MyMusic : public testing_support::EngineTest {
         while (!CustomSongs::ScanReady()) usleep(1000);
         return CustomSongs::entries;
     }
-    static const game::CustomSongEntry& Find(const std::vector<game::CustomSongEntry>& list, const std::string& file) {
+    static const game::CustomSongEntry& Find(const std::vector<game::CustomSongEntry>& list,
+                                             const std::string& file) {
         for (const auto& e : list)
             if (e.fileName == file) return e;
         static game::CustomSongEntry none;
@@ -132,12 +137,15 @@ TEST_F(MyMusic, TheFolderIsListedWithTagsOrNamesAndUnplayableFilesSayWhy) {
 
 TEST_F(MyMusic, TempoIsFoundAndTheGainBringsEachSongToTheGamesLevel) {
     const auto list = List();
-    for (auto [file, bpm] : {std::pair{"fast.wav", 140.0}, {"slow.flac", 90.0}, {"mid.ogg", 120.0}}) {
+    for (auto [file, bpm] :
+         {std::pair{"fast.wav", 140.0}, {"slow.flac", 90.0}, {"mid.ogg", 120.0}}) {
         const auto look = Measure(Find(list, file));
         ASSERT_TRUE(look) << file;
         EXPECT_NEAR(look->tempo, bpm, bpm * 0.02) << file;
         EXPECT_GT(look->beats.size(), 12u) << file;
-        EXPECT_NEAR(look->loudness + 20.0 * std::log10(look->gain), CustomSongs::kGameSongLoudness, 0.1) << file;
+        EXPECT_NEAR(look->loudness + 20.0 * std::log10(look->gain), CustomSongs::kGameSongLoudness,
+                    0.1)
+            << file;
         EXPECT_GE(look->theme, 1);
         EXPECT_LE(look->theme, 9);
     }
@@ -178,8 +186,9 @@ TEST_F(MyMusic, AKeptMeasureThatIsDamagedIsMeasuredAgain) {
     ASSERT_TRUE(fs::exists(kept));
     std::string older = game::CustomSongLook{}.Serialise();
     older.replace(older.find(" 2\n"), 3, " 1\n");  // a measure of an older kind: measured again
-    for (const std::string& text : {std::string(), std::string("pulsehop-song-measure 2\nloudness nan\n"),
-                                    std::string("pulsehop-song-measure 2\nbeats 99999999\n"), older}) {
+    for (const std::string& text :
+         {std::string(), std::string("pulsehop-song-measure 2\nloudness nan\n"),
+          std::string("pulsehop-song-measure 2\nbeats 99999999\n"), older}) {
         std::ofstream(kept) << text;
         EXPECT_FALSE(CustomSongs::Kept(entry.hash)) << text;
     }
@@ -211,8 +220,10 @@ class MyMusicRuns : public MyMusic {
     static void Quiet(const fs::path& data) {
         fs::create_directories(data);
         Sh("sqlite3 " + (data / "prefs.db").string() +
-           " \"CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
-           " INSERT OR REPLACE INTO prefs VALUES('MuteSFX',0,1),('MuteVoiceSFX',0,1),('BadgeShowed',0,1);\"");
+           " \"CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT "
+           "NULL, value);"
+           " INSERT OR REPLACE INTO prefs "
+           "VALUES('MuteSFX',0,1),('MuteVoiceSFX',0,1),('BadgeShowed',0,1);\"");
     }
 };
 
@@ -223,8 +234,9 @@ TEST_F(MyMusicRuns, TwoSongsOfDifferentLoudnessPlayAtTheSameLevel) {
         const fs::path data = data_ / file, out = data_ / (std::string(file) + ".out.wav");
         Quiet(data);
         // The same bot run on each: the same stomps filter both alike.
-        Result r = RunGame("--headless --no-render --autoplay --seed 5 --frames 400 --data-dir " + data.string() + " --song " +
-                           (Scratch() / "music" / file).string() + " --audio-out " + out.string());
+        Result r = RunGame("--headless --no-render --autoplay --seed 5 --frames 400 --data-dir " +
+                           data.string() + " --song " + (Scratch() / "music" / file).string() +
+                           " --audio-out " + out.string());
         ASSERT_EQ(r.code, 0) << r.output;
         platform::media::SongMeasure m;
         std::string error;
@@ -242,14 +254,16 @@ TEST_F(MyMusicRuns, TheBeatColourFollowsTheSongsBeatsWhereTheSpectrumFindsNone) 
     Sh(std::string(SOX) + " -q -n -r 44100 -c 2 " + (data_ / "k.wav").string() +
        " synth 0.03 sine 3000 fade q 0.001 0.03 0.02 pad 0 0.47 repeat 23");
     Sh(std::string(SOX) + " -q -n -r 44100 -c 2 " + tone.string() + " synth 12 sine 1500 gain -12");
-    Sh(std::string(SOX) + " -q -m " + (data_ / "k.wav").string() + " " + tone.string() + " " + hat.string());
+    Sh(std::string(SOX) + " -q -m " + (data_ / "k.wav").string() + " " + tone.string() + " " +
+       hat.string());
     int beats[2];
     int i = 0;
     for (const fs::path& song : {hat, tone}) {
         const fs::path data = data_ / ("d" + std::to_string(i)), stats = data_ / "s.json";
         Quiet(data);
-        Result r = RunGame("--headless --no-render --autoplay --seed 5 --frames 400 --data-dir " + data.string() + " --song " + song.string() +
-                           " --stats " + stats.string());
+        Result r =
+            RunGame("--headless --no-render --autoplay --seed 5 --frames 400 --data-dir " +
+                    data.string() + " --song " + song.string() + " --stats " + stats.string());
         ASSERT_EQ(r.code, 0) << r.output;
         beats[i++] = Stats(stats)["beats"];
     }
@@ -258,25 +272,29 @@ TEST_F(MyMusicRuns, TheBeatColourFollowsTheSongsBeatsWhereTheSpectrumFindsNone) 
 }
 
 TEST_F(MyMusicRuns, TheBestScoreOfASongSurvivesARestartAndARename) {
-    const fs::path song = data_ / "mine.ogg", renamed = data_ / "still mine.ogg", stats = data_ / "s.json";
+    const fs::path song = data_ / "mine.ogg", renamed = data_ / "still mine.ogg",
+                   stats = data_ / "s.json";
     fs::copy_file(Scratch() / "music" / "mid.ogg", song);
     const std::string base = "--headless --no-render --seed 3 --data-dir " + (data_ / "d").string();
     Quiet(data_ / "d");
     // The built-in player scores a little, then lets the run fall.
-    Result r = RunGame(base + " --autoplay --frames 3000 --song " + song.string() + " --stats " + stats.string(),
-                       "PULSEHOP_TOUR=score:4,idle,scene:Title");
+    Result r = RunGame(
+        base + " --autoplay --frames 3000 --song " + song.string() + " --stats " + stats.string(),
+        "PULSEHOP_TOUR=score:4,idle,scene:Title");
     ASSERT_EQ(r.code, 0) << r.output;
     const json first = Stats(stats);
     ASSERT_GE(first["runs"].size(), 1u) << first.dump();
     const int score = first["runs"][0]["score"];
     EXPECT_GE(score, 4);
     EXPECT_EQ(first["runs"][0]["custom"], first["custom_song"]["hash"]);
-    EXPECT_EQ(first["runs"][0]["song"], first["custom_song"]["theme"]) << "played in its theme's scene";
+    EXPECT_EQ(first["runs"][0]["song"], first["custom_song"]["theme"])
+        << "played in its theme's scene";
     EXPECT_EQ(first["custom_song"]["best"], score);
     EXPECT_EQ(first["custom_songs_measured"], 1);
 
     fs::rename(song, renamed);
-    r = RunGame(base + " --frames 600 --scene Title --music-dir " + data_.string() + " --stats " + stats.string(),
+    r = RunGame(base + " --frames 600 --scene Title --music-dir " + data_.string() + " --stats " +
+                    stats.string(),
                 "PULSEHOP_TOUR=title,tap:SongList,wait:20,tap:MyMusicEntry,wait:10");
     ASSERT_EQ(r.code, 0) << r.output;
     const json later = Stats(stats);
@@ -292,10 +310,12 @@ TEST_F(MyMusicRuns, ABestRunOnASongChosenFromTheListIsKeptAndPlaysBack) {
     fs::create_directories(data_ / "mine");
     fs::copy_file(Scratch() / "music" / "fast.wav", data_ / "mine" / "fast.wav");
     // The built-in player waits while the list is used, then plays a short run.
-    Result r = RunGame("--headless --no-render --autoplay --frames 3000 --data-dir " + data.string() + " --music-dir " +
-                           (data_ / "mine").string() + " --stats " + stats.string(),
-                       "PULSEHOP_TOUR=idle,title,tap:SongList,wait:20,tap:MyMusicEntry,wait:10,tap:MyMusicRow0,wait:30,"
-                       "play,score:3,idle,scene:Title");
+    Result r =
+        RunGame("--headless --no-render --autoplay --frames 3000 --data-dir " + data.string() +
+                    " --music-dir " + (data_ / "mine").string() + " --stats " + stats.string(),
+                "PULSEHOP_TOUR=idle,title,tap:SongList,wait:20,tap:MyMusicEntry,wait:10,tap:"
+                "MyMusicRow0,wait:30,"
+                "play,score:3,idle,scene:Title");
     ASSERT_EQ(r.code, 0) << r.output;
     const json live = Stats(stats);
     ASSERT_EQ(live["runs"].size(), 1u) << live.dump();
@@ -306,10 +326,12 @@ TEST_F(MyMusicRuns, ABestRunOnASongChosenFromTheListIsKeptAndPlaysBack) {
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(Stats(again)["runs"], live["runs"]);
     // Another file under the song's name: the recording is refused, not played wrong.
-    fs::copy_file(Scratch() / "music" / "slow.flac", data_ / "mine" / "fast.wav", fs::copy_options::overwrite_existing);
+    fs::copy_file(Scratch() / "music" / "slow.flac", data_ / "mine" / "fast.wav",
+                  fs::copy_options::overwrite_existing);
     r = RunGame("--replay " + kept.string() + " --no-render");
     EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.output.find("not the one the run was recorded with"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("not the one the run was recorded with"), std::string::npos)
+        << r.output;
 }
 
 }  // namespace

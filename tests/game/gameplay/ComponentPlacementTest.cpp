@@ -20,11 +20,11 @@
 
 #include "content/Content.h"
 #include "game/analytics/AnalyticsManager.h"
+#include "game/gameplay/LevelDesign.h"
+#include "game/gameplay/PlayerController.h"
 #include "game/general/AdsManager.h"
 #include "game/general/AssetHolder.h"
 #include "game/general/RunHistory.h"
-#include "game/gameplay/LevelDesign.h"
-#include "game/gameplay/PlayerController.h"
 #include "game/progression/ServiceHelper.h"
 #include "game/progression/TrophyManager.h"
 #include "game/ui/UIManager.h"
@@ -44,8 +44,9 @@ namespace {
 const std::map<std::string, std::string> kNotPlaced = {
     {"UIButton", "the base of every button; only its subclasses are placed"},
     {"MuteButton", "the base of the three mute buttons; only they are placed"},
-    {"Internal", "it only keeps its object across scene changes; every object that must outlive its "
-                 "scene here is kept by AssetHolder or by its own component"},
+    {"Internal",
+     "it only keeps its object across scene changes; every object that must outlive its "
+     "scene here is kept by AssetHolder or by its own component"},
 };
 
 struct ClassInfo {
@@ -72,9 +73,12 @@ std::map<std::string, ClassInfo> ReadClasses(const std::vector<std::string>& fol
                 std::string flat;
                 int depth = 0;
                 for (char c : list) {
-                    if (c == '<') ++depth;
-                    else if (c == '>') --depth;
-                    else if (depth == 0) flat += c;
+                    if (c == '<')
+                        ++depth;
+                    else if (c == '>')
+                        --depth;
+                    else if (depth == 0)
+                        flat += c;
                 }
                 std::stringstream parts(flat);
                 for (std::string b; std::getline(parts, b, ',');) {
@@ -89,7 +93,8 @@ std::map<std::string, ClassInfo> ReadClasses(const std::vector<std::string>& fol
     return out;
 }
 
-bool IsComponent(const std::map<std::string, ClassInfo>& classes, const std::string& c, int depth = 0) {
+bool IsComponent(const std::map<std::string, ClassInfo>& classes, const std::string& c,
+                 int depth = 0) {
     if (c == "Component") return true;
     auto it = classes.find(c);
     if (it == classes.end() || depth > 16) return false;
@@ -100,14 +105,15 @@ bool IsComponent(const std::map<std::string, ClassInfo>& classes, const std::str
 
 std::string ClassName(const Component& c) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> d(
+        abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status), std::free);
     std::string n = status == 0 && d ? d.get() : typeid(c).name();
     const size_t colon = n.rfind("::");
     return colon == std::string::npos ? n : n.substr(colon + 2);
 }
 
 class ComponentPlacement : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         testing_support::ResetGameState();
@@ -132,7 +138,8 @@ TEST_F(ComponentPlacement, EveryGameComponentIsPlacedBySomeSceneOrTemplate) {
     const auto classes = ReadClasses({"game", "utility", "platform"});
     std::set<std::string> gameComponents;
     for (const auto& [name, info] : classes)
-        if (info.header.rfind("game/", 0) == 0 && IsComponent(classes, name)) gameComponents.insert(name);
+        if (info.header.rfind("game/", 0) == 0 && IsComponent(classes, name))
+            gameComponents.insert(name);
     ASSERT_GT(gameComponents.size(), 50u) << "the headers were read from " << PULSEHOP_SOURCE_DIR;
 
     // Each scene from a fresh engine, run for a few frames so that what its objects create on
@@ -153,10 +160,13 @@ TEST_F(ComponentPlacement, EveryGameComponentIsPlacedBySomeSceneOrTemplate) {
     for (const std::string& c : gameComponents) {
         const bool excepted = kNotPlaced.count(c) != 0;
         if (excepted) {
-            EXPECT_EQ(placed.count(c), 0u) << c << " is placed now: take it off the list of exceptions";
+            EXPECT_EQ(placed.count(c), 0u)
+                << c << " is placed now: take it off the list of exceptions";
         } else {
-            EXPECT_EQ(placed.count(c), 1u) << c << " (" << classes.at(c).header << ") is placed by no scene or template";
+            EXPECT_EQ(placed.count(c), 1u)
+                << c << " (" << classes.at(c).header << ") is placed by no scene or template";
         }
     }
-    for (const auto& [c, why] : kNotPlaced) EXPECT_EQ(gameComponents.count(c), 1u) << "no component " << c;
+    for (const auto& [c, why] : kNotPlaced)
+        EXPECT_EQ(gameComponents.count(c), 1u) << "no component " << c;
 }

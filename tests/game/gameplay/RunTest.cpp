@@ -4,15 +4,15 @@
 
 #include "content/Content.h"
 #include "game/analytics/AnalyticsManager.h"
-#include "game/general/AdsManager.h"
-#include "game/general/AssetHolder.h"
-#include "game/general/RunHistory.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/Tuning.h"
+#include "game/general/AdsManager.h"
+#include "game/general/AssetHolder.h"
+#include "game/general/RunHistory.h"
 #include "game/music/Music.h"
 #include "game/progression/ServiceHelper.h"
 #include "game/progression/TrophyManager.h"
@@ -37,10 +37,14 @@ using namespace platform;
 using namespace game;
 
 TEST(RunRules, ContinueEligibility) {
-    struct Case { int score, best; bool continued, offered; };
+    struct Case {
+        int score, best;
+        bool continued, offered;
+    };
     const Case cases[] = {
-        {0, 0, false, false},   {24, 0, false, false},  {25, 75, false, true},  {25, 76, false, false},
-        {29, 100, false, false}, {30, 1000, false, true}, {30, 0, true, false},   {150, 10, true, false},
+        {0, 0, false, false},   {24, 0, false, false},   {25, 75, false, true},
+        {25, 76, false, false}, {29, 100, false, false}, {30, 1000, false, true},
+        {30, 0, true, false},   {150, 10, true, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GameController::IsContinueEligible(c.score, c.best, c.continued), c.offered)
@@ -50,7 +54,8 @@ TEST(RunRules, ContinueEligibility) {
 TEST(RunRules, DifficultyFollowsTheScore) {
     EXPECT_FLOAT_EQ(LevelDesign::DifficultyAfterLanding(0, 1.0f), 0.85f);
     EXPECT_FLOAT_EQ(LevelDesign::DifficultyAfterLanding(149, 1.0f), 1.595f);
-    for (int s : {150, 175, 200}) EXPECT_FLOAT_EQ(LevelDesign::DifficultyAfterLanding(s, 1.595f), 1.595f) << s;
+    for (int s : {150, 175, 200})
+        EXPECT_FLOAT_EQ(LevelDesign::DifficultyAfterLanding(s, 1.595f), 1.595f) << s;
     EXPECT_NEAR(LevelDesign::DifficultyAfterLanding(201, 1.595f), 1.609f, 1e-5f);
     EXPECT_NEAR(LevelDesign::DifficultyAfterLanding(5000, 1.0f), 2.5f, 1e-4f);
     EXPECT_NEAR(LevelDesign::GravityFor(1.0f).y, -10.0f, 1e-6f);
@@ -58,9 +63,12 @@ TEST(RunRules, DifficultyFollowsTheScore) {
 
 TEST(RunRules, PlatformWidthSwingAndHotSpotPlacements) {
     // The table of telling values: base width, swing and period (with the random factor 1).
-    struct Case { int s; float c, magnitude, period; };
-    for (Case k : {Case{0, 2.5f, 1.0f, 1.2317f}, Case{50, 2.1875f, 1.156f, 1.319f}, Case{150, 1.5f, 1.5f, 1.5f},
-                   Case{500, 1.0004f, 1.75f, 0.0f}}) {
+    struct Case {
+        int s;
+        float c, magnitude, period;
+    };
+    for (Case k : {Case{0, 2.5f, 1.0f, 1.2317f}, Case{50, 2.1875f, 1.156f, 1.319f},
+                   Case{150, 1.5f, 1.5f, 1.5f}, Case{500, 1.0004f, 1.75f, 0.0f}}) {
         const float c = Plat::BaseWidth(k.s);
         EXPECT_NEAR(c, k.c, 2e-3f) << k.s;
         EXPECT_NEAR((4.5f - c) * 0.5f, k.magnitude, 2e-3f) << k.s;
@@ -71,7 +79,9 @@ TEST(RunRules, PlatformWidthSwingAndHotSpotPlacements) {
     // Up to 50 points the random factor is pinned at exactly 1.
     for (int s = 0; s <= 50; ++s) {
         Plat::Spread sp = Plat::RandomSpread(s);
-        EXPECT_FLOAT_EQ(std::clamp(std::pow(0.99f, static_cast<float>(s) - sp.knee), 0.0f, 1.0f), 1.0f) << s;
+        EXPECT_FLOAT_EQ(std::clamp(std::pow(0.99f, static_cast<float>(s) - sp.knee), 0.0f, 1.0f),
+                        1.0f)
+            << s;
     }
     EXPECT_EQ(Plat::RandomSpread(75).hi, 1.4f);
     EXPECT_EQ(Plat::RandomSpread(200).hi, 1.8f);
@@ -81,7 +91,7 @@ TEST(RunRules, PlatformWidthSwingAndHotSpotPlacements) {
 
 namespace {
 class PlayScene : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         testing_support::ResetGameState();
@@ -96,9 +106,17 @@ protected:
         PlayerPrefs::Close();
     }
     PlayerBehavior* Player() { return PlayerBehavior::instance; }
-    bool Resting() { return Player() && LevelDesign::ThisPlat && !Player()->isInAir && !Player()->isStomped; }
-    void Press() { Input::KeyDown(KeyCode::Space); Step(); }
-    void Release() { Input::KeyUp(KeyCode::Space); Step(); }
+    bool Resting() {
+        return Player() && LevelDesign::ThisPlat && !Player()->isInAir && !Player()->isStomped;
+    }
+    void Press() {
+        Input::KeyDown(KeyCode::Space);
+        Step();
+    }
+    void Release() {
+        Input::KeyUp(KeyCode::Space);
+        Step();
+    }
     // A tap whose press and release fall on `world` (a point of the UI camera's view).
     void Tap(Vector3 world) {
         const Vector3 p = UIManager::uiCamera->WorldToScreenPoint(world);
@@ -113,7 +131,9 @@ protected:
 TEST_F(PlayScene, TheRunStartsOnTheFirstPlatformWhichPaysNothing) {
     ASSERT_TRUE(StepUntil([&] { return Resting(); }, 200));
     EXPECT_EQ(LevelDesign::score, 0) << "landing on the first platform scores nothing";
-    EXPECT_NEAR(Player()->transform()->position().y - LevelDesign::ThisPlat->transform()->position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(
+        Player()->transform()->position().y - LevelDesign::ThisPlat->transform()->position().y,
+        0.5f, 0.05f);
     EXPECT_NEAR(LevelDesign::DifficultyTimeScale, 0.85f, 1e-5f);
     // The reached platform settles at y = 1 in two seconds; then the playfield stands still
     // until the first point.
@@ -134,7 +154,8 @@ TEST_F(PlayScene, AStompSlowsTimeAndReleaseDives) {
     Press();  // in the air: a stomp
     EXPECT_TRUE(Player()->isStomped);
     Step(20);
-    EXPECT_LT(Time::timeScale, PlayerTuning::kStompTimeScale + 0.01f) << "time eases to a twentieth";
+    EXPECT_LT(Time::timeScale, PlayerTuning::kStompTimeScale + 0.01f)
+        << "time eases to a twentieth";
     Release();
     Step();
     EXPECT_FLOAT_EQ(Player()->rigidbodyComponent->velocity.y, -PlayerTuning::kDiveSpeed);
@@ -187,15 +208,19 @@ TEST_F(PlayScene, TheViewHoldsTheAvatarTheComboLiftsAndEasesBackAfter) {
     float widest = 0.0f, before = cam->orthographicSize;
     int frames = 0;
     // Through the climax and the hover that follows, until the avatar is back down.
-    while (frames++ < 400 && (LevelDesign::script->comboEffectPlaying || Player()->transform()->position().y > 4.0f)) {
+    while (frames++ < 400 && (LevelDesign::script->comboEffectPlaying ||
+                              Player()->transform()->position().y > 4.0f)) {
         Step();
         const float ring = Player()->transform()->position().y + 0.6f;
         // The shake jolts the whole view; the view's size holds the avatar from where the
         // camera stands.
-        const float top = cam->transform()->position().y - cam->GetComponent<CameraShake>()->last.y + cam->orthographicSize;
-        ASSERT_LE(ring, top) << "frame " << frames << ": the avatar's ring is cut by the top of the view";
+        const float top = cam->transform()->position().y -
+                          cam->GetComponent<CameraShake>()->last.y + cam->orthographicSize;
+        ASSERT_LE(ring, top) << "frame " << frames
+                             << ": the avatar's ring is cut by the top of the view";
         if (cam->orthographicSize > Music::kRestingView)
-            EXPECT_LT(std::fabs(cam->orthographicSize - before), 0.12f) << "frame " << frames << ": the widened view jumps";
+            EXPECT_LT(std::fabs(cam->orthographicSize - before), 0.12f)
+                << "frame " << frames << ": the widened view jumps";
         widest = std::max(widest, cam->orthographicSize);
         before = cam->orthographicSize;
     }
@@ -220,8 +245,10 @@ TEST(CameraPulse, TheViewFollowsTheAvatarOutAndEasesBackWithoutTheBeatsSnap) {
     EXPECT_FLOAT_EQ(Music::NextViewSize(3.7f, 3.7f, 3.9f, k), 3.9f);
     // Widened, with the avatar back down and a beat: eases in by k, no snap.
     EXPECT_FLOAT_EQ(Music::NextViewSize(5.0f, 3.7f, 2.0f, k), 5.0f + (3.7f - 5.0f) * k);
-    EXPECT_FLOAT_EQ(Music::NextViewSize(4.5f, 3.7f, 4.4f, k), 4.49f) << "never narrower than the avatar needs";
-    EXPECT_FLOAT_EQ(Music::NextViewSize(4.0005f, 4.0f, 2.0f, k), 4.0f) << "in silence it settles at rest";
+    EXPECT_FLOAT_EQ(Music::NextViewSize(4.5f, 3.7f, 4.4f, k), 4.49f)
+        << "never narrower than the avatar needs";
+    EXPECT_FLOAT_EQ(Music::NextViewSize(4.0005f, 4.0f, 2.0f, k), 4.0f)
+        << "in silence it settles at rest";
     // At rest: a beat snaps in; between beats the view swells back towards rest.
     EXPECT_FLOAT_EQ(Music::NextViewSize(4.0f, 3.7f, 2.0f, k), 3.7f);
     const float swell = Music::NextViewSize(3.7f, 4.0f, 2.0f, k);
@@ -260,7 +287,8 @@ TEST_F(PlayScene, ABetterRunIsStoredAsTheBestScore) {
     ASSERT_TRUE(StepUntil([&] { return Resting(); }, 200));
     LevelDesign::score = 90;  // as if ninety platforms had been placed
     Player()->transform()->SetPosition({0, 0.2f, 0});
-    ASSERT_TRUE(StepUntil([&] { return UIManager::currentLayer == 2 || !RunHistory::runs.empty(); }, 60));
+    ASSERT_TRUE(
+        StepUntil([&] { return UIManager::currentLayer == 2 || !RunHistory::runs.empty(); }, 60));
     EXPECT_EQ(UIManager::currentLayer, 2) << "90 earns the continue offer";
     ASSERT_TRUE(StepUntil([&] { return !RunHistory::runs.empty(); }, 400)) << "the offer runs out";
     EXPECT_EQ(PlayerPrefs::GetInt("Score"), 90);
@@ -280,13 +308,14 @@ TEST_F(PlayScene, TheTutorialOpensASecondIntoARunOnlyWhileNoBestScoreIsStored) {
 namespace {
 // A stomp held with Space at the top of a jump, as a player would do it.
 class HeldStomp : public PlayScene {
-protected:
+  protected:
     void HoldAStomp() {
         ASSERT_TRUE(StepUntil([&] { return Resting(); }, 200));
         Step(5);
         Press();
         Release();
-        ASSERT_TRUE(StepUntil([&] { return Player()->rigidbodyComponent->velocity.y <= 0.0f; }, 200));
+        ASSERT_TRUE(
+            StepUntil([&] { return Player()->rigidbodyComponent->velocity.y <= 0.0f; }, 200));
         Input::KeyDown(KeyCode::Space);
         Step(3);
         ASSERT_TRUE(Player()->slowMotion);
@@ -332,7 +361,8 @@ TEST_F(PlayScene, TheClimaxInvertsTheColours) {
     ASSERT_TRUE(Camera::main());
     auto* inverter = Camera::main()->GetComponent<InvertController>();
     ASSERT_NE(inverter, nullptr);
-    EXPECT_EQ(LevelDesign::script->invert.get(), inverter) << "the level drives the main camera's inverter";
+    EXPECT_EQ(LevelDesign::script->invert.get(), inverter)
+        << "the level drives the main camera's inverter";
     Player()->OnHotSpot(LevelDesign::ThisPlat);
     ASSERT_TRUE(StepUntil([&] { return LevelDesign::script->comboEffectPlaying; }, 10));
     // Into the climax: the combo clock runs down from 1.
@@ -346,7 +376,7 @@ TEST_F(PlayScene, TheClimaxInvertsTheColours) {
 
 namespace {
 class BareScene : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         PlayerPrefs::OpenInMemory();

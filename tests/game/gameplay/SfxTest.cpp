@@ -7,8 +7,8 @@
 #include "tests/support/EngineTest.h"
 
 using namespace platform;
-using game::Sfx;
 using game::Clip;
+using game::Sfx;
 
 namespace {
 Clip Tone(const char* name, float seconds) {
@@ -17,7 +17,7 @@ Clip Tone(const char* name, float seconds) {
 }
 
 class SfxPool : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         PlayerPrefs::OpenInMemory();

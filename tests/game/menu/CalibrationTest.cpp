@@ -57,10 +57,13 @@ class CalibrationPage : public MenuScene {
     }
     // A take: taps on clicks 2 to 17 at `offsetMs` from each, moved by `jitter[k % 8]`.
     void TakeAt(double offsetMs, const std::array<double, 8>& jitter) {
-        const int first = static_cast<int>(std::ceil((Time::unscaledTimeAsDouble - calibration->ClickTime(0)) /
-                                                     AudioCalibration::kBeat)) + 1;
+        const int first =
+            static_cast<int>(std::ceil((Time::unscaledTimeAsDouble - calibration->ClickTime(0)) /
+                                       AudioCalibration::kBeat)) +
+            1;
         for (int k = 0; k < AudioCalibration::kTaps; ++k) {
-            PressAt(calibration->ClickTime(first + k) + (offsetMs + jitter[static_cast<size_t>(k % 8)]) / 1000.0);
+            PressAt(calibration->ClickTime(first + k) +
+                    (offsetMs + jitter[static_cast<size_t>(k % 8)]) / 1000.0);
         }
     }
 
@@ -92,12 +95,14 @@ TEST_F(CalibrationPage, RecordedTakesAreStoredWithinFiveMillisecondsAndAWideOneI
         TakeAt(c.offsetMs, c.jitter);
         ASSERT_EQ(calibration->tapsInTake(), AudioCalibration::kTaps) << c.what;
         EXPECT_EQ(calibration->hasEvenTake(), c.even) << c.what;
-        EXPECT_EQ(calibration->progress->text, c.even ? Localisation::Get("Calib.Even") : "Too uneven, try again")
+        EXPECT_EQ(calibration->progress->text,
+                  c.even ? Localisation::Get("Calib.Even") : "Too uneven, try again")
             << c.what;
         Tap(PositionOf(save));
         if (c.even) stored = static_cast<int>(c.offsetMs);
         EXPECT_NEAR(PlayerPrefs::GetInt(SoundVolumes::kOffsetKey, 0), stored, 5) << c.what;
-        EXPECT_EQ(AudioSystem::visualOffsetMs(), SoundVolumes::AudioOffsetMs()) << c.what << ": heard at once";
+        EXPECT_EQ(AudioSystem::visualOffsetMs(), SoundVolumes::AudioOffsetMs())
+            << c.what << ": heard at once";
     }
 
     // Leaving the page stops the click and gives the song its voice back.

@@ -29,8 +29,10 @@ TEST_F(ComfortButtons, ATapSwitchesItsSettingTheIconShowsItAndDeletingTheDataTur
         ComfortButton* button;
         const char* key;
     };
-    for (const Case& c : {Case{flashing, Comfort::PP_ReducedFlashing}, Case{motion, Comfort::PP_ReducedMotion}}) {
-        EXPECT_EQ(platform::PlayerPrefs::GetInt(c.key, -1), -1) << c.key << " is not stored until chosen";
+    for (const Case& c :
+         {Case{flashing, Comfort::PP_ReducedFlashing}, Case{motion, Comfort::PP_ReducedMotion}}) {
+        EXPECT_EQ(platform::PlayerPrefs::GetInt(c.key, -1), -1)
+            << c.key << " is not stored until chosen";
         Down(PositionOf(c.button));
         Step();
         Up(PositionOf(c.button));

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "game/menu/AdsButton.h"
+#include "game/menu/DeleteDataCheckButton.h"
 #include "game/menu/LoopButton.h"
 #include "game/menu/MenuTint.h"
 #include "game/menu/MusicButton.h"
@@ -16,7 +17,6 @@
 #include "game/menu/TitleOption.h"
 #include "game/menu/VoiceButton.h"
 #include "game/menu/VolumeButton.h"
-#include "game/menu/DeleteDataCheckButton.h"
 #include "game/menu/VolumeReadout.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioMixerSnapshot.h"
@@ -134,7 +134,8 @@ TEST_F(SettingsButtons, EachMuteChoiceSurvivesARestart) {
     PlayerPrefs::OpenInMemory();
 }
 
-TEST_F(SettingsButtons, VolumesStepThroughTheMixerGroupsUnderTheMuteSwitchesAndDeleteDataResetsThem) {
+TEST_F(SettingsButtons,
+       VolumesStepThroughTheMixerGroupsUnderTheMuteSwitchesAndDeleteDataResetsThem) {
     Localisation::SetLanguage("en");
     auto mixer = AudioMixer::CreateDefault();
     auto unMute = mixer->AddSnapshot("UnMute");

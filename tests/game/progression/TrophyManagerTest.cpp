@@ -248,8 +248,9 @@ TEST_F(Trophies, TrophiesEarnedSignedOutReachTheServicesWhenTheSignInSucceeds) {
         LocalGameServices::AchievementKey(GlobalDefine::Achievement::LevelOne)));
 
     ServiceHelper::SignInInteractive(nullptr);
-    for (const char* id : {GlobalDefine::Achievement::LevelOne, GlobalDefine::Achievement::HonestyAndTime,
-                           GlobalDefine::Achievement::Legend, GlobalDefine::Achievement::Is_it_even_possible})
+    for (const char* id :
+         {GlobalDefine::Achievement::LevelOne, GlobalDefine::Achievement::HonestyAndTime,
+          GlobalDefine::Achievement::Legend, GlobalDefine::Achievement::Is_it_even_possible})
         EXPECT_TRUE(local.Achievement(id).unlocked) << id << ": earned before the sign-in";
     EXPECT_FALSE(local.Achievement(GlobalDefine::Achievement::Apocalypse).unlocked) << "not earned";
     EXPECT_FALSE(local.Achievement(GlobalDefine::Achievement::BeyondImpossible).unlocked);

@@ -40,9 +40,7 @@ class ServicesUi : public ui_test::UIScene {
         UIManager::SwitchUI(UIType::Title, 0);
         Step(45);  // past the pop-in
     }
-    void TearDown() override {
-        UIScene::TearDown();
-    }
+    void TearDown() override { UIScene::TearDown(); }
     LocalGameServices& services() { return LocalGameServices::Instance(); }
     void SignIn() {
         services().Activate();

@@ -129,7 +129,11 @@ TEST_F(TrophyHintTest, APageOverTheRunHidesTheBannerUntilTheRunIsBack) {
     TrophyHint::Play("HighScore");
     Step(10);
     EXPECT_TRUE(hint->drawn());
-    const struct { UIType state; int layer; bool drawn; } cases[] = {
+    const struct {
+        UIType state;
+        int layer;
+        bool drawn;
+    } cases[] = {
         {UIType::Play, 1, false},  // paused
         {UIType::Play, 2, false},  // the continue offer
         {UIType::Play, 0, true},   // back in the run

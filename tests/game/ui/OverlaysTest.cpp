@@ -168,7 +168,8 @@ TEST_F(ContinueOffer, TheHeadingBlinksInRealTimeBetweenItsColoursAndADimmedCopyN
         } else {
             ++dim;
             EXPECT_FLOAT_EQ(c.a, flash->dimAlpha) << "frame " << frame << ": dimmed, not gone";
-            EXPECT_EQ(Color(c.r, c.g, c.b, 1), lastLit) << "frame " << frame << ": the dim half keeps the last colour";
+            EXPECT_EQ(Color(c.r, c.g, c.b, 1), lastLit)
+                << "frame " << frame << ": the dim half keeps the last colour";
         }
     }
     EXPECT_NEAR(dim, lit, 2) << "half a cycle each";

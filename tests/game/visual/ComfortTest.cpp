@@ -81,7 +81,8 @@ TEST_F(ComfortTest, ReducedFlashingKeepsTheInversionFaintAndSlow) {
     // Let go: it fades as slowly as it came.
     inv->InvertRate = 0.0f;
     Step(1);
-    EXPECT_NEAR(inv->InvertMaterial->GetColor(colorId).r, Comfort::kInvertMax - Comfort::kInvertChangePerSecond / 40.0f, 1e-6f);
+    EXPECT_NEAR(inv->InvertMaterial->GetColor(colorId).r,
+                Comfort::kInvertMax - Comfort::kInvertChangePerSecond / 40.0f, 1e-6f);
 }
 
 TEST_F(ComfortTest, ReducedFlashingStopsTheBadgeFlashBlinking) {

@@ -102,9 +102,10 @@ fs::path Prepare(const std::string& name, const char* key) {
 
 CapturedRunResult CapturedRun(fs::path dir) {
     CapturedRunResult r;
-    const auto result = game_process::RunGame("--headless --scene 1 --autoplay --seed 7 --frames 520 --size 270x480 --data-dir " +
-                                              (dir / "data").string() + " --capture " + (dir / "frames").string() +
-                                              " --stats " + (dir / "s.json").string());
+    const auto result = game_process::RunGame(
+        "--headless --scene 1 --autoplay --seed 7 --frames 520 --size 270x480 --data-dir " +
+        (dir / "data").string() + " --capture " + (dir / "frames").string() + " --stats " +
+        (dir / "s.json").string());
     r.code = result.code;
     r.output = result.output;
     std::vector<fs::path> files;
@@ -125,7 +126,8 @@ CapturedRunResult CapturedRun(fs::path dir) {
 }
 
 TEST(FlashRun, ReducedFlashingKeepsEverySecondAtThreeFlashesOrFewerAndPlayUnchanged) {
-    const fs::path plainDir = Prepare("plain", nullptr), calmDir = Prepare("calm", game::Comfort::PP_ReducedFlashing),
+    const fs::path plainDir = Prepare("plain", nullptr),
+                   calmDir = Prepare("calm", game::Comfort::PP_ReducedFlashing),
                    stillDir = Prepare("still", game::Comfort::PP_ReducedMotion);
     auto plain = std::async(std::launch::async, CapturedRun, plainDir);
     auto calm = std::async(std::launch::async, CapturedRun, calmDir);
@@ -137,9 +139,11 @@ TEST(FlashRun, ReducedFlashingKeepsEverySecondAtThreeFlashesOrFewerAndPlayUnchan
     }
     int region = 0;
     const auto worstOff = flashcheck::AnalyseRegions(off.frames, 40, {}, &region);
-    EXPECT_GT(worstOff.worstFlashes, 3) << "the plain run's combo should flash (region " << region << ")";
+    EXPECT_GT(worstOff.worstFlashes, 3)
+        << "the plain run's combo should flash (region " << region << ")";
     const auto worstOn = flashcheck::AnalyseRegions(on.frames, 40, {}, &region);
-    EXPECT_LE(worstOn.worstFlashes, 3) << "region " << region << ", from frame " << worstOn.worstWindowStart + 1;
+    EXPECT_LE(worstOn.worstFlashes, 3)
+        << "region " << region << ", from frame " << worstOn.worstWindowStart + 1;
     // Only the picture changed: the world ends in the same state.
     EXPECT_FALSE(off.stateHash.empty());
     EXPECT_EQ(on.stateHash, off.stateHash);

@@ -19,10 +19,17 @@ namespace {
 TEST(Readability, EveryTextColourGetsARimOfAtLeastThreeToOne) {
     // The cycle's extremes and the colours that were hard to read: dark blue, navy, mid grey
     // (the colour where black and white are nearest to each other), yellow, white, black.
-    const Color cases[] = {{0.05f, 0.05f, 0.45f, 1}, {0.1f, 0.1f, 0.25f, 1}, {0, 0, 1, 1},
-                           {0.46f, 0.46f, 0.46f, 1}, {0.5f, 0.5f, 0.5f, 1},  {1, 1, 0, 1},
-                           {1, 1, 1, 1},             {0, 0, 0, 1},           {1, 0, 0, 1},
-                           {0, 1, 0, 1},             {0, 0.6f, 0.6f, 0.4f}};
+    const Color cases[] = {{0.05f, 0.05f, 0.45f, 1},
+                           {0.1f, 0.1f, 0.25f, 1},
+                           {0, 0, 1, 1},
+                           {0.46f, 0.46f, 0.46f, 1},
+                           {0.5f, 0.5f, 0.5f, 1},
+                           {1, 1, 0, 1},
+                           {1, 1, 1, 1},
+                           {0, 0, 0, 1},
+                           {1, 0, 0, 1},
+                           {0, 1, 0, 1},
+                           {0, 0.6f, 0.6f, 0.4f}};
     for (const Color& c : cases) {
         const Color rim = OutlineFor(c);
         EXPECT_GE(ContrastRatio(c, rim), 3.0f) << c.r << " " << c.g << " " << c.b;
@@ -68,9 +75,9 @@ TEST(ScreenFitting, ViewsAreBoxedToShapesFromNineBySixteenToThreeByFour) {
         Rect expected;
     };
     const Case cases[] = {
-        {540, 960, {0, 0, 1, 1}},          // 9:16, the shape the screens are drawn for
+        {540, 960, {0, 0, 1, 1}},  // 9:16, the shape the screens are drawn for
         {1080, 1920, {0, 0, 1, 1}},
-        {768, 1024, {0, 0, 1, 1}},         // 3:4, the widest laid out in full
+        {768, 1024, {0, 0, 1, 1}},                   // 3:4, the widest laid out in full
         {1280, 720, {0.2890625f, 0, 0.421875f, 1}},  // 16:9: a 3:4 column
         {1000, 1000, {0.125f, 0, 0.75f, 1}},
         {900, 2100, {0, 0.1190476f, 1, 0.7619048f}},  // 9:21: a 9:16 box, bars above and below
@@ -83,7 +90,8 @@ TEST(ScreenFitting, ViewsAreBoxedToShapesFromNineBySixteenToThreeByFour) {
         EXPECT_NEAR(r.width, c.expected.width, 1e-5f) << c.w << "x" << c.h;
         EXPECT_NEAR(r.height, c.expected.height, 1e-5f) << c.w << "x" << c.h;
         if (c.w > 0) {
-            const float aspect = r.width * static_cast<float>(c.w) / (r.height * static_cast<float>(c.h));
+            const float aspect =
+                r.width * static_cast<float>(c.w) / (r.height * static_cast<float>(c.h));
             EXPECT_GE(aspect, 9.0f / 16.0f - 1e-4f);
             EXPECT_LE(aspect, 3.0f / 4.0f + 1e-4f);
         }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <random>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/ClipData.h"
@@ -24,15 +24,16 @@ struct Fixture {
         const std::string dir = TempDir();
         for (int i = 0; i < 6; ++i) {
             const std::string ogg = dir + "/ahead_" + std::to_string(i) + ".ogg";
-            WriteFile(ogg, SF_FORMAT_OGG | SF_FORMAT_VORBIS, Sine(220.0 + 40 * i, 1.2, 0.5, 44100, 2),
-                      2, 44100);
+            WriteFile(ogg, SF_FORMAT_OGG | SF_FORMAT_VORBIS,
+                      Sine(220.0 + 40 * i, 1.2, 0.5, 44100, 2), 2, 44100);
             paths.push_back(ogg);
         }
         const std::string wav = dir + "/ahead_long.wav";
         WriteFile(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, Sine(330.0, 1.0, 0.5, 48000, 2), 2, 48000);
         paths.push_back(wav);
         const std::string tick = dir + "/ahead_tick.wav";
-        WriteFile(tick, SF_FORMAT_WAV | SF_FORMAT_PCM_16, Sine(880.0, 0.1, 0.5, 48000, 1), 1, 48000);
+        WriteFile(tick, SF_FORMAT_WAV | SF_FORMAT_PCM_16, Sine(880.0, 0.1, 0.5, 48000, 1), 1,
+                  48000);
         paths.push_back(tick);
         paths.push_back(dir + "/ahead_missing.ogg");
     }
@@ -82,7 +83,8 @@ TEST(ClipLoader, TakesWhatALoadInPlaceGivesInAnyOrder) {
         ClipLoader::Request(f.paths, ClipLoadMode::Auto);
         if (round % 2) {
             while (ClipLoader::pending() > 0) std::this_thread::yield();
-            for (const std::string& p : f.paths) EXPECT_TRUE(ClipLoader::Ready(p, ClipLoadMode::Auto)) << p;
+            for (const std::string& p : f.paths)
+                EXPECT_TRUE(ClipLoader::Ready(p, ClipLoadMode::Auto)) << p;
         }
         std::vector<size_t> order(f.paths.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;

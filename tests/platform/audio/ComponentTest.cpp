@@ -470,8 +470,8 @@ TEST_F(AudioComponents, ARenderOnTheWorkerSoundsAndReadsBackAsOneInTheFrame) {
     // the last), must not depend on whether each frame's render ran beside the next frame on a
     // worker or in the frame, with or without decode workers.
     const std::string song = TempDir() + "/overlap_song.ogg";
-    ASSERT_TRUE(WriteFile(song, SF_FORMAT_OGG | SF_FORMAT_VORBIS,
-                          Sine(1125, 6.0, 0.3, 44100, 2), 2, 44100));
+    ASSERT_TRUE(WriteFile(song, SF_FORMAT_OGG | SF_FORMAT_VORBIS, Sine(1125, 6.0, 0.3, 44100, 2), 2,
+                          44100));
     auto run = [&](const char* how, bool fast) {
         setenv("PULSEHOP_AUDIO_RENDER", how, 1);
         AudioConfig config;
@@ -507,8 +507,8 @@ TEST_F(AudioComponents, ARenderOnTheWorkerSoundsAndReadsBackAsOneInTheFrame) {
     };
     const OverlapRun inFrame = run("frame", false);
     ASSERT_GT(inFrame.wav.size(), 70u * 1200 * 4);
-    for (auto [how, fast] : {std::pair{"worker", false}, std::pair{"worker", true},
-                             std::pair{"frame", true}}) {
+    for (auto [how, fast] :
+         {std::pair{"worker", false}, std::pair{"worker", true}, std::pair{"frame", true}}) {
         const OverlapRun other = run(how, fast);
         const std::string what = std::string(how) + (fast ? ", decode workers" : "");
         EXPECT_TRUE(inFrame.wav == other.wav) << what << ": the sound differs";

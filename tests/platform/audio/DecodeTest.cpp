@@ -1,10 +1,10 @@
 // Clip loading: every supported format, streaming, and the refusal of damaged files.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <utility>
 
@@ -335,7 +335,8 @@ TEST(AudioDecode, SeeksLandOnTheSamplesOfAStraightRead) {
         noise = noise * 1664525u + 1013904223u;
         const float n = static_cast<float>(noise >> 8) / 16777216.0f - 0.5f;
         const double t = static_cast<double>(i) / rate;
-        s[static_cast<size_t>(2 * i)] = static_cast<float>(0.4 * std::sin(t * (600 + 300 * t))) + 0.1f * n;
+        s[static_cast<size_t>(2 * i)] =
+            static_cast<float>(0.4 * std::sin(t * (600 + 300 * t))) + 0.1f * n;
         s[static_cast<size_t>(2 * i + 1)] = 0.3f * n;
     }
     for (auto [ext, format] : {std::pair{"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
@@ -353,9 +354,17 @@ TEST(AudioDecode, SeeksLandOnTheSamplesOfAStraightRead) {
             int64_t readFirst, target;
         };
         const Case cases[] = {
-            {0, 0},          {0, 30000},          {20000, 25000},         {50000, 90000},
-            {100000, 40000}, {0, frames - 50000}, {0, frames - 8000},     {frames - 30000, frames - 20000},
-            {200000, 200500}, {frames - 2000, 1000}, {300000, 100},
+            {0, 0},
+            {0, 30000},
+            {20000, 25000},
+            {50000, 90000},
+            {100000, 40000},
+            {0, frames - 50000},
+            {0, frames - 8000},
+            {frames - 30000, frames - 20000},
+            {200000, 200500},
+            {frames - 2000, 1000},
+            {300000, 100},
         };
         for (const Case& c : cases) {
             auto file = SoundFile::Open(path, error);
@@ -376,7 +385,8 @@ TEST(AudioDecode, ARenderLateForItsFrameHearsNoneOfTheNextFramesSongChanges) {
     // Headless, a frame's render may still be under way (on a worker) while the next frame
     // starts, seeks, swaps and drops songs. Done before the late render, those changes must
     // not reach it: the sound is that of each render run in its own frame.
-    const std::string a = Fixture(kFormats[2], 3.0, "late_a"), b = Fixture(kFormats[1], 3.0, "late_b");
+    const std::string a = Fixture(kFormats[2], 3.0, "late_a"),
+                      b = Fixture(kFormats[1], 3.0, "late_b");
     std::string error;
     auto songA = ClipData::Load(a, ClipLoadMode::Streaming, error);
     auto songB = ClipData::Load(b, ClipLoadMode::Streaming, error);
@@ -389,15 +399,16 @@ TEST(AudioDecode, ARenderLateForItsFrameHearsNoneOfTheNextFramesSongChanges) {
         if (f == 0) e.Play(v[0], songA, 0.0, p);
         if (f == 10) e.Seek(v[0], 1.5);
         if (f == 11) e.Seek(v[0], 0.5);
-        if (f == 20) e.Play(v[0], songB, 0.5, p);  // another song on the same voice
-        if (f == 21) e.Play(v[0], songA, 1.0, p);  // and back: the other one is dropped
+        if (f == 20) e.Play(v[0], songB, 0.5, p);   // another song on the same voice
+        if (f == 21) e.Play(v[0], songA, 1.0, p);   // and back: the other one is dropped
         if (f == 30) e.Play(v[0], songA, 2.97, p);  // near its end, where the loop decides
         if (f == 31) e.SetParams(v[0], p);          // loops from here on
         if (f == 50) e.Stop(v[0]);
         if (f == 52) e.Play(v[1], songB, 0.0, p);
         if (f == 53) e.FreeVoice(v[1]);
     };
-    for (auto driver : {AudioEngine::Config::Driver::Frames, AudioEngine::Config::Driver::FastFrames}) {
+    for (auto driver :
+         {AudioEngine::Config::Driver::Frames, AudioEngine::Config::Driver::FastFrames}) {
         auto run = [&](bool late) {
             AudioEngine::Config c;
             c.driver = driver;
@@ -423,7 +434,8 @@ TEST(AudioDecode, ARenderLateForItsFrameHearsNoneOfTheNextFramesSongChanges) {
         EXPECT_GT(Rms(inFrame), 0.1);
         for (size_t i = 0; i < inFrame.size(); i += 2400) {
             ASSERT_EQ(0, std::memcmp(inFrame.data() + i, late.data() + i, 2400 * sizeof(float)))
-                << (driver == AudioEngine::Config::Driver::FastFrames ? "with decode workers" : "without")
+                << (driver == AudioEngine::Config::Driver::FastFrames ? "with decode workers"
+                                                                      : "without")
                 << ": frame " << i / 2400 << " differs";
         }
     }

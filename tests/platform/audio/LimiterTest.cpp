@@ -38,7 +38,8 @@ double TruePeakDb(const std::vector<float>& stereo) {
         for (int s = kHalf; s + kHalf < frames; ++s) {
             for (int p = 0; p < kOver; ++p) {
                 double y = 0;
-                for (int m = 0; m < 2 * kHalf; ++m) y += h[p][m] * stereo[2 * (s - kHalf + 1 + m) + c];
+                for (int m = 0; m < 2 * kHalf; ++m)
+                    y += h[p][m] * stereo[2 * (s - kHalf + 1 + m) + c];
                 peak = std::max(peak, std::fabs(y));
             }
         }
@@ -59,11 +60,14 @@ std::vector<float> Limit(const std::vector<float>& in, int block = 256) {
     std::vector<float> buf = in;
     buf.resize(in.size() + 2 * Limiter::latencyFrames(), 0.0f);
     const int frames = static_cast<int>(buf.size() / 2);
-    for (int i = 0; i < frames; i += block) limiter.Process(buf.data() + 2 * i, std::min(block, frames - i));
+    for (int i = 0; i < frames; i += block)
+        limiter.Process(buf.data() + 2 * i, std::min(block, frames - i));
     return {buf.begin() + 2 * Limiter::latencyFrames(), buf.end()};
 }
 
-double Db(double g) { return 20 * std::log10(g); }
+double Db(double g) {
+    return 20 * std::log10(g);
+}
 
 }  // namespace
 

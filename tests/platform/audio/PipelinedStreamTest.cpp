@@ -66,8 +66,8 @@ using Script = std::function<void(int frame, AudioEngine& engine, const int* voi
 std::vector<Frame> RunFrames(int workers, int frames, const Script& script) {
     const bool pipelined = workers >= 0;
     AudioEngine::Config config;
-    config.driver = workers > 0 ? AudioEngine::Config::Driver::FastFrames
-                                : AudioEngine::Config::Driver::Frames;
+    config.driver =
+        workers > 0 ? AudioEngine::Config::Driver::FastFrames : AudioEngine::Config::Driver::Frames;
     size_t errors = 0;
     config.onError = [&errors](const std::string&) { ++errors; };
     AudioEngine engine(config);
@@ -129,7 +129,8 @@ TEST(PipelinedStreams, PlayPitchSeekRestartAndEndSoundTheSame) {
                     e.SetParams(v[0], p);
                 }
                 if (f == 40) e.Seek(v[0], 2.5);
-                if (f == 100) e.Play(v[0], song, 3.0, p);  // the same song again: its reader is reused
+                if (f == 100)
+                    e.Play(v[0], song, 3.0, p);  // the same song again: its reader is reused
                 if (f == 5) e.Play(v[1], other, 0.5, p);
                 if (f == 25) e.Stop(v[1]);
                 if (f == 35) e.Play(v[1], song, 1.0, p);  // another song on the same voice

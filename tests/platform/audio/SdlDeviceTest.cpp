@@ -83,7 +83,8 @@ TEST(AudioUnderrunWatch, CountsLateRendersAndLateCallsAndAsksForMoreOnlyWhenItKe
     };
     std::vector<std::pair<double, double>> steady, jitter, slowRenders, oneStall, rareStalls;
     for (int i = 0; i < 400; ++i) steady.push_back({i * block, block * 0.05});
-    for (int i = 0; i < 400; ++i) jitter.push_back({i * block + (i % 2) * block * 0.8, block * 0.9});
+    for (int i = 0; i < 400; ++i)
+        jitter.push_back({i * block + (i % 2) * block * 0.8, block * 0.9});
     for (int i = 0; i < 10; ++i) slowRenders.push_back({i * block * 1.5, block * 1.5});
     oneStall = steady;
     for (size_t i = 200; i < oneStall.size(); ++i) oneStall[i].first += 3 * block;

@@ -51,7 +51,7 @@ TEST(AudioThreaded, DeviceThreadMainThreadAndDecoderWorkTogether) {
     ASSERT_TRUE(song) << error;
     auto blip = SineClip(3000, 0.05, 0.3);
 
-    AudioEngine engine;  // threaded streams
+    AudioEngine engine;                                                   // threaded streams
     DeviceThread device(engine, 512, std::chrono::milliseconds(5), 0.1);  // twice real time
 
     int music = engine.AllocVoice();

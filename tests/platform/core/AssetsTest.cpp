@@ -14,7 +14,7 @@ using platform::Assets;
 namespace {
 
 class AssetSearch : public ::testing::Test {
-protected:
+  protected:
     fs::path top = fs::temp_directory_path() / ("pulsehop-assets-" + std::to_string(getpid()));
     void SetUp() override { fs::create_directories(top / "bin"); }
     void TearDown() override { fs::remove_all(top); }
@@ -30,7 +30,8 @@ protected:
 }  // namespace
 
 TEST_F(AssetSearch, FindsTheInstalledOrTheBuildTreeFolderNextToTheExecutable) {
-    const std::string installed = (top / "share/pulsehop").string(), built = (top / "assets").string();
+    const std::string installed = (top / "share/pulsehop").string(),
+                      built = (top / "assets").string();
     struct Case {
         const char* name;
         int installedState, builtState;  // 0 absent, 1 folder without manifest, 2 complete

@@ -12,7 +12,9 @@ std::vector<std::string>* gLog = nullptr;
 
 struct Recorder : Component {
     std::string id = "R";
-    void Log(const char* h) { if (gLog) gLog->push_back(id + "." + h); }
+    void Log(const char* h) {
+        if (gLog) gLog->push_back(id + "." + h);
+    }
     void Awake() override { Log("Awake"); }
     void OnEnable() override { Log("OnEnable"); }
     void Start() override { Log("Start"); }
@@ -36,7 +38,7 @@ struct NeedsSibling : Component {
 };
 
 class ObjectModel : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         gLog = &events;
@@ -65,7 +67,8 @@ TEST_F(ObjectModel, HookOrderAcrossEnableDisableAndDestroy) {
     Step();
     r->SetEnabled(true);
     Step();
-    EXPECT_EQ(Take(), (std::vector<std::string>{"R.OnDisable", "R.OnEnable", "R.Update", "R.LateUpdate"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"R.OnDisable", "R.OnEnable", "R.Update", "R.LateUpdate"}));
 
     go->SetActive(false);
     go->SetActive(true);
@@ -74,7 +77,8 @@ TEST_F(ObjectModel, HookOrderAcrossEnableDisableAndDestroy) {
     Destroy(go);
     EXPECT_TRUE(Take().empty()) << "destruction waits for the end of the frame";
     Step();
-    EXPECT_EQ(Take(), (std::vector<std::string>{"R.Update", "R.LateUpdate", "R.OnDisable", "R.OnDestroy"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"R.Update", "R.LateUpdate", "R.OnDisable", "R.OnDestroy"}));
 }
 
 TEST_F(ObjectModel, AwakeWaitsUntilTheObjectIsFirstActive) {
@@ -107,7 +111,8 @@ TEST_F(ObjectModel, TemplatesWakeOnlyOnceFullyBuilt) {
         child->transform()->SetParent(root.transform(), false);
         child->transform()->SetLocalPosition({0, 1, 0});
     });
-    GameObject* a = Instantiate(Resources::Load("Prefabs/Pair"), Vector3(2, 3, 0), Quaternion::identity());
+    GameObject* a =
+        Instantiate(Resources::Load("Prefabs/Pair"), Vector3(2, 3, 0), Quaternion::identity());
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->name(), "Pair(Clone)");
     EXPECT_TRUE(a->GetComponent<NeedsSibling>()->sawSibling);
@@ -148,7 +153,8 @@ TEST_F(ObjectModel, DestroyingAComponentKeepsItsObject) {
     Take();
     Destroy(r);
     Step();
-    EXPECT_EQ(Take(), (std::vector<std::string>{"R.Start", "R.Update", "R.LateUpdate", "R.OnDisable", "R.OnDestroy"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"R.Start", "R.Update", "R.LateUpdate",
+                                                "R.OnDisable", "R.OnDestroy"}));
     EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
     EXPECT_EQ(go->components().size(), 0u);
 }
@@ -249,7 +255,8 @@ TEST_F(ObjectModel, AnExecutionOrderRunsBeforeActivationOrderButKeepsItAmongEqua
     make(GameObject::Create("s")->AddComponent<Spawner>(), "s");
     updateOrder.clear();
     Step();
-    EXPECT_EQ(updateOrder, (std::vector<std::string>{"e1", "a", "b", "s"})) << "a newcomer waits a frame";
+    EXPECT_EQ(updateOrder, (std::vector<std::string>{"e1", "a", "b", "s"}))
+        << "a newcomer waits a frame";
     updateOrder.clear();
     Step();
     EXPECT_EQ(updateOrder, (std::vector<std::string>{"e1", "e2", "a", "b", "s"}));

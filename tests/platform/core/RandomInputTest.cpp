@@ -9,7 +9,8 @@ using namespace platform;
 TEST(RandomSource, SameSeedSameNumbersAndRangesHoldTheirBounds) {
     auto draw = [] {
         std::vector<float> v;
-        for (int i = 0; i < 200; ++i) v.push_back(Random::Range(0.0f, 10.0f) + static_cast<float>(Random::Range(0, 3)));
+        for (int i = 0; i < 200; ++i)
+            v.push_back(Random::Range(0.0f, 10.0f) + static_cast<float>(Random::Range(0, 3)));
         return v;
     };
     Random::InitState(7);
@@ -55,7 +56,8 @@ TEST_F(InputFrames, APressAndReleaseInOneFrameSpanTwoFrames) {
     EXPECT_TRUE(Input::GetMouseButton(0));
     EXPECT_FALSE(Input::GetMouseButtonUp(0));
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
-    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Space)) << "events keep their order behind a deferred one";
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Space))
+        << "events keep their order behind a deferred one";
     Step();
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
     EXPECT_FALSE(Input::GetMouseButton(0));
@@ -83,7 +85,8 @@ TEST_F(InputFrames, HeldPointerMovesAndStays) {
 TEST_F(InputFrames, OnlyWebAddressesAreOpened) {
     EXPECT_TRUE(Application::OpenURL("https://example.org/credits"));
     EXPECT_TRUE(Application::OpenURL("HTTP://example.org"));
-    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "steam://run/1", "https://a\nb", ""}) {
+    for (const char* bad :
+         {"file:///etc/passwd", "javascript:alert(1)", "steam://run/1", "https://a\nb", ""}) {
         EXPECT_FALSE(Application::OpenURL(bad)) << bad;
     }
     EXPECT_EQ(CountLogs(LogLevel::Warning, "only http and https"), 5);

@@ -11,12 +11,14 @@ namespace {
 struct Marker : Component {};
 
 class Scenes : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         SceneManager::ClearRegistry();
-        SceneManager::Register("Loading", 0, [] { GameObject::Create("LoadingThing")->AddComponent<Marker>(); });
-        SceneManager::Register("Song", 1, [] { GameObject::Create("SongThing")->AddComponent<Marker>(); });
+        SceneManager::Register("Loading", 0,
+                               [] { GameObject::Create("LoadingThing")->AddComponent<Marker>(); });
+        SceneManager::Register("Song", 1,
+                               [] { GameObject::Create("SongThing")->AddComponent<Marker>(); });
         SceneManager::Register("Title", 10, [] { GameObject::Create("TitleThing"); });
     }
 };

@@ -47,7 +47,7 @@ struct Host : Component {
     Routine Outer() {
         Witness w;
         trace.push_back("outer-start");
-        co_await Immediate();   // finishes without suspending
+        co_await Immediate();  // finishes without suspending
         co_await Inner();
         trace.push_back("outer-end");
     }
@@ -75,7 +75,7 @@ struct Host : Component {
 };
 
 class Sequences : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         gAlive = 0;
@@ -176,7 +176,8 @@ TEST_F(Sequences, ASequenceThatStopsItselfEndsAtItsNextSuspension) {
     Coroutine h = host->StartCoroutine(host->StopsItself());
     EXPECT_FALSE(h);
     Step(2);
-    EXPECT_EQ(host->trace, (std::vector<std::string>{"before-stop", "runs-on-to-the-next-suspension"}));
+    EXPECT_EQ(host->trace,
+              (std::vector<std::string>{"before-stop", "runs-on-to-the-next-suspension"}));
 }
 
 TEST_F(Sequences, DestroyingTheOwnerFreesItsSequences) {

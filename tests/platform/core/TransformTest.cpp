@@ -20,10 +20,12 @@ TEST(Rotation, EulerAnglesApplyZThenXThenY) {
     ExpectNear(q * Vector3::right(), Vector3(0, 0, 1));
     ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::right(), Vector3(0, 1, 0));
     ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::forward(), Vector3(1, 0, 0));
-    for (Vector3 e : {Vector3(10, 20, 30), Vector3(0, 0, 270), Vector3(45, 300, 5), Vector3(350, 10, 180)}) {
+    for (Vector3 e :
+         {Vector3(10, 20, 30), Vector3(0, 0, 270), Vector3(45, 300, 5), Vector3(350, 10, 180)}) {
         Vector3 back = Quaternion::Euler(e).eulerAngles();
         Quaternion again = Quaternion::Euler(back);
-        EXPECT_LT(Quaternion::Angle(again, Quaternion::Euler(e)), 0.01f) << e.x << "," << e.y << "," << e.z;
+        EXPECT_LT(Quaternion::Angle(again, Quaternion::Euler(e)), 0.01f)
+            << e.x << "," << e.y << "," << e.z;
     }
     ExpectNear(Quaternion::Euler(0, 0, 270).eulerAngles(), Vector3(0, 0, 270), 1e-3f);
 }

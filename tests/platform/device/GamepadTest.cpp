@@ -1,21 +1,21 @@
 // A gamepad as SDL reports it (a virtual one attached through SDL's joystick API), through the
 // device layer into the game: A alone plays a run, Start pauses and resumes, the d-pad's focus
 // reaches every button of the title, and a pad pulled out mid-stomp lets go.
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "content/Content.h"
-#include "game/general/AssetHolder.h"
-#include "game/general/RunHistory.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelDesign.h"
 #include "game/gameplay/Plat.h"
 #include "game/gameplay/PlayerBehavior.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/general/AssetHolder.h"
+#include "game/general/RunHistory.h"
 #include "game/ui/ButtonFocus.h"
 #include "game/ui/GamePlayPauseFilter.h"
 #include "game/ui/UIButton.h"
@@ -35,16 +35,20 @@ namespace {
 
 TEST(GamepadMapping, ButtonsArriveAsTheKeyboardsKeys) {
     const std::pair<int, KeyCode> cases[] = {
-        {SDL_CONTROLLER_BUTTON_A, KeyCode::Return},       {SDL_CONTROLLER_BUTTON_B, KeyCode::Escape},
-        {SDL_CONTROLLER_BUTTON_START, KeyCode::Pause},    {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::Up},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyCode::Down}, {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::Left},
-        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::Right}, {SDL_CONTROLLER_BUTTON_X, KeyCode::None},
+        {SDL_CONTROLLER_BUTTON_A, KeyCode::Return},
+        {SDL_CONTROLLER_BUTTON_B, KeyCode::Escape},
+        {SDL_CONTROLLER_BUTTON_START, KeyCode::Pause},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::Up},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyCode::Down},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::Left},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::Right},
+        {SDL_CONTROLLER_BUTTON_X, KeyCode::None},
     };
     for (auto [button, key] : cases) EXPECT_EQ(SdlDevice::GamepadButtonKey(button), key) << button;
 }
 
 class Gamepad : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         testing_support::ResetGameState();
@@ -117,7 +121,9 @@ protected:
         ASSERT_TRUE(FrameUntil([&] { return Resting(); }, 200));
     }
     static PlayerBehavior* Player() { return PlayerBehavior::instance; }
-    static bool Resting() { return Player() && LevelDesign::ThisPlat && !Player()->isInAir && !Player()->isStomped; }
+    static bool Resting() {
+        return Player() && LevelDesign::ThisPlat && !Player()->isInAir && !Player()->isStomped;
+    }
 
     SdlDevice device_;
     SDL_Joystick* joystick_ = nullptr;
@@ -142,16 +148,19 @@ TEST_F(Gamepad, ARunPlayedWithAAloneScoresAndEnds) {
     bool holding = false;
     for (int frame = 0; frame < 4000 && LevelDesign::score < 2; ++frame) {
         PlayerBehavior* p = Player();
-        ASSERT_TRUE(p && PlayerController::Playable) << "the run ended at score " << LevelDesign::score;
+        ASSERT_TRUE(p && PlayerController::Playable)
+            << "the run ended at score " << LevelDesign::score;
         if (Resting()) {
             Click(SDL_CONTROLLER_BUTTON_A);
-        } else if (!holding && p->isInAir && !p->isStomped && p->rigidbodyComponent->velocity.y <= 0.0f) {
+        } else if (!holding && p->isInAir && !p->isStomped &&
+                   p->rigidbodyComponent->velocity.y <= 0.0f) {
             Button(SDL_CONTROLLER_BUTTON_A, true);
             holding = true;
         } else if (holding) {
             Plat* below = Below();
             const float half = below ? below->transform()->lossyScale().x * 0.5f - 0.2f : 0.0f;
-            if (!p->isStomped || (below && std::fabs(below->transform()->position().x - p->transform()->position().x) < half)) {
+            if (!p->isStomped || (below && std::fabs(below->transform()->position().x -
+                                                     p->transform()->position().x) < half)) {
                 Button(SDL_CONTROLLER_BUTTON_A, false);
                 holding = false;
             } else {
@@ -180,7 +189,8 @@ TEST_F(Gamepad, StartPausesAndResumesAndBLeavesFromThePause) {
     Click(SDL_CONTROLLER_BUTTON_START);
     Frame(40);
     Click(SDL_CONTROLLER_BUTTON_B);
-    EXPECT_TRUE(FrameUntil([] { return SceneManager::GetActiveScene().name == "Title"; }, 40)) << "B is back";
+    EXPECT_TRUE(FrameUntil([] { return SceneManager::GetActiveScene().name == "Title"; }, 40))
+        << "B is back";
 }
 
 TEST_F(Gamepad, APadPulledOutMidStompLetsGoAndTheRunGoesOn) {
@@ -210,11 +220,13 @@ TEST_F(Gamepad, TheDpadsFocusReachesEveryTitleButtonAndAPressesIt) {
     EXPECT_FALSE(ButtonFocus::HasFocus()) << "no focus until an arrow is pressed";
     // From the first focus, every button is some run of d-pad presses away: each button
     // reached is tried in all four directions.
-    const SDL_GameControllerButton moves[] = {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
-                                              SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_UP};
+    const SDL_GameControllerButton moves[] = {
+        SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+        SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_UP};
     Click(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     ASSERT_TRUE(ButtonFocus::HasFocus());
-    EXPECT_TRUE(ButtonFocus::instance->outline[0]->gameObject()->activeInHierarchy()) << "the focus is drawn";
+    EXPECT_TRUE(ButtonFocus::instance->outline[0]->gameObject()->activeInHierarchy())
+        << "the focus is drawn";
     std::set<UIButton*> seen{ButtonFocus::instance->focused.get()};
     std::vector<UIButton*> todo(seen.begin(), seen.end());
     while (!todo.empty()) {
@@ -224,10 +236,12 @@ TEST_F(Gamepad, TheDpadsFocusReachesEveryTitleButtonAndAPressesIt) {
             ButtonFocus::instance->focused = from;
             Click(move);
             ASSERT_TRUE(ButtonFocus::HasFocus());
-            if (seen.insert(ButtonFocus::instance->focused.get()).second) todo.push_back(ButtonFocus::instance->focused.get());
+            if (seen.insert(ButtonFocus::instance->focused.get()).second)
+                todo.push_back(ButtonFocus::instance->focused.get());
         }
     }
-    for (UIButton* b : all) EXPECT_TRUE(seen.count(b)) << b->gameObject()->name() << " was never focused";
+    for (UIButton* b : all)
+        EXPECT_TRUE(seen.count(b)) << b->gameObject()->name() << " was never focused";
     // A presses the focused button: focus the options gear and open its page.
     UIButton* options = nullptr;
     for (UIButton* b : all)
@@ -237,7 +251,8 @@ TEST_F(Gamepad, TheDpadsFocusReachesEveryTitleButtonAndAPressesIt) {
     Click(SDL_CONTROLLER_BUTTON_DPAD_UP);  // the first focus is the top-left button: the gear
     ASSERT_EQ(ButtonFocus::instance->focused.get(), options);
     Click(SDL_CONTROLLER_BUTTON_A);
-    EXPECT_TRUE(FrameUntil([] { return UIManager::currentLayer == 1; }, 60)) << "the options page opens";
+    EXPECT_TRUE(FrameUntil([] { return UIManager::currentLayer == 1; }, 60))
+        << "the options page opens";
     EXPECT_FALSE(ButtonFocus::HasFocus()) << "a new page starts without a focus";
     Click(SDL_CONTROLLER_BUTTON_B);
     EXPECT_TRUE(FrameUntil([] { return UIManager::currentLayer == 0; }, 60)) << "B goes back";

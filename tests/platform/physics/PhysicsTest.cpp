@@ -50,7 +50,7 @@ struct Swing : Component {
 };
 
 class PhysicsTest : public testing_support::EngineTest {
-protected:
+  protected:
     // A unit box scaled to (width, 0.5), kinematic, tagged "Plat", top face at y + 0.25.
     GameObject* Platform(float y, float width = 2.5f) {
         GameObject* go = GameObject::Create("Plat");
@@ -88,13 +88,13 @@ TEST_F(PhysicsTest, DiveLandsOnThinPlatformAtEveryStepLength) {
     };
     constexpr float step = PlayerTuning::kPhysicsStep, dive = PlayerTuning::kDivePhysicsStep;
     constexpr float stomp = PlayerTuning::kStompTimeScale;
-    const Case cases[] = {{1.0f, step, false},  {1.0f, dive, false},  {0.5f, step, false},
-                          {0.2f, step, false},  {stomp, step, false}, {stomp, dive, false},
+    const Case cases[] = {{1.0f, step, false},  {1.0f, dive, false},   {0.5f, step, false},
+                          {0.2f, step, false},  {stomp, step, false},  {stomp, dive, false},
                           {0.01f, step, false}, {0.001f, step, false}, {1.0f, step, true},
                           {stomp, step, true}};
     for (const Case& k : cases) {
-        SCOPED_TRACE("time scale " + std::to_string(k.timeScale) + " step " + std::to_string(k.stepFactor) +
-                     (k.swinging ? " swinging" : ""));
+        SCOPED_TRACE("time scale " + std::to_string(k.timeScale) + " step " +
+                     std::to_string(k.stepFactor) + (k.swinging ? " swinging" : ""));
         Engine::Instance().Reset();
         Physics2D::gravity = {0.0f, -10.0f};
         Time::timeScale = k.timeScale;
@@ -115,7 +115,8 @@ TEST_F(PhysicsTest, DiveLandsOnThinPlatformAtEveryStepLength) {
         ASSERT_EQ(rec->enters, 1);
         EXPECT_EQ(rec->lastTag, "Plat");
         // It really fell in steps of that length: 0.6 units at the dive speed and more.
-        EXPECT_GT(Time::fixedTime / Time::fixedDeltaTime, 0.6f / PlayerTuning::kDiveSpeed / Time::fixedDeltaTime);
+        EXPECT_GT(Time::fixedTime / Time::fixedDeltaTime,
+                  0.6f / PlayerTuning::kDiveSpeed / Time::fixedDeltaTime);
         for (int i = 0; i < 10; ++i) {
             Step();
             lowest = std::min(lowest, avatar->transform()->position().y);
@@ -139,10 +140,12 @@ TEST_F(PhysicsTest, RisesThroughDisabledColliderThenLandsOnTop) {
     gate->coll = plat->GetComponent<BoxCollider2D>();
 
     float highest = 0.0f;
-    ASSERT_TRUE(StepUntil([&] {
-        highest = std::max(highest, avatar->transform()->position().y);
-        return rec->enters > 0;
-    }, 200));
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            highest = std::max(highest, avatar->transform()->position().y);
+            return rec->enters > 0;
+        },
+        200));
     EXPECT_GT(highest, 5.5f);  // went up through the platform without touching it
     Step(20);
     EXPECT_EQ(rec->enters, 1);
@@ -237,7 +240,8 @@ TEST_F(PhysicsTest, PointQueryHonoursLayerMaskScaleAndEnable) {
     const uint32_t uiMask = LayerMask::GetMask({"UI"});
     EXPECT_EQ(Physics2D::OverlapPoint({1.2f, 2.2f}, uiMask), buttonBox);
     EXPECT_EQ(Physics2D::OverlapPoint({1.2f, 2.2f}, LayerMask::GetMask({"Default"})), backBox);
-    EXPECT_EQ(Physics2D::OverlapPoint({2.2f, 2.0f}, uiMask), nullptr);  // only the backdrop is there
+    EXPECT_EQ(Physics2D::OverlapPoint({2.2f, 2.0f}, uiMask),
+              nullptr);  // only the backdrop is there
     EXPECT_EQ(Physics2D::OverlapPointAll({1.2f, 2.2f}, Physics2D::AllLayers).size(), 2u);
 
     // The shape follows the transform at once, scale and position, without a physics step.
@@ -282,14 +286,17 @@ TEST_F(PhysicsTest, RaysFindTheColliderUnderThePoint) {
     EXPECT_NEAR(hit.distance, 8.0f, 1e-4f);
     EXPECT_EQ(Physics2D::GetRayIntersection(at(1.5f, 1.5f)).collider, farBox);
     EXPECT_EQ(Physics2D::GetRayIntersection(at(0.2f, 6.3f)).collider, lineCircle);
-    EXPECT_FALSE(Physics2D::GetRayIntersection(at(0.45f, 6.45f)));  // inside the square, outside the circle
+    EXPECT_FALSE(
+        Physics2D::GetRayIntersection(at(0.45f, 6.45f)));  // inside the square, outside the circle
     EXPECT_FALSE(Physics2D::GetRayIntersection(at(3.0f, 0.0f)));
     EXPECT_FALSE(Physics2D::GetRayIntersection(at(0.1f, 0.1f), 5.0f));  // too short to reach
     // A perspective ray: from (0, 0, -10) towards (1.5, 1.5, 0) meets "Far" at its plane.
     Ray slanted{{0.0f, 0.0f, -10.0f}, Vector3(1.5f, 1.5f, 10.0f).normalized()};
     EXPECT_EQ(Physics2D::GetRayIntersection(slanted).collider, farBox);
-    EXPECT_EQ(Physics2D::GetRayIntersection(at(0.1f, 0.1f), Mathf::Infinity, LayerMask::GetMask({"UI"})).collider,
-              nullptr);
+    EXPECT_EQ(
+        Physics2D::GetRayIntersection(at(0.1f, 0.1f), Mathf::Infinity, LayerMask::GetMask({"UI"}))
+            .collider,
+        nullptr);
 
     // The 2D ray: down from above onto the line's circle, then past it.
     RaycastHit2D down = Physics2D::Raycast({0.0f, 9.0f}, Vector2::down());
@@ -368,7 +375,8 @@ TEST_F(PhysicsTest, ChildColliderMovesWithTheParentBody) {
 
     ASSERT_TRUE(StepUntil([&] { return bodyRec->enters > 0; }, 200));
     Step(20);
-    EXPECT_NEAR(body->transform()->position().y, 0.5f + 0.25f + 1.0f, 0.03f);  // resting on the foot
+    EXPECT_NEAR(body->transform()->position().y, 0.5f + 0.25f + 1.0f,
+                0.03f);  // resting on the foot
     EXPECT_NEAR(foot->transform()->position().x, 1.0f, 1e-4f);
     EXPECT_EQ(Physics2D::OverlapPoint({1.0f, 0.75f}), footCircle);
     EXPECT_EQ(Physics2D::OverlapPoint({0.0f, 1.75f}), nullptr);  // the body itself has no shape

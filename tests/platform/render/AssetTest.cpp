@@ -35,7 +35,8 @@ class AssetTest : public render_test::RenderTest {};
 TEST_F(AssetTest, AtlasSpritesKeepTheirRectsAndPivotsAndDraw) {
     std::string dir = testing::TempDir() + "render_atlas";
     std::filesystem::create_directories(dir);
-    auto path = WriteAtlas(dir, R"({"image":"atlas.png","width":4,"height":2,"pixelsPerUnit":2,"sprites":{
+    auto path =
+        WriteAtlas(dir, R"({"image":"atlas.png","width":4,"height":2,"pixelsPerUnit":2,"sprites":{
         "red":{"x":0,"y":0,"w":2,"h":2,"pivot":[0.5,0.5],"border":[0,0,0,0]},
         "blue":{"x":2,"y":0,"w":2,"h":2,"pivot":[0,0]},
         "outside":{"x":3,"y":0,"w":2,"h":2},
@@ -75,7 +76,8 @@ TEST_F(AssetTest, BadAtlasesFailWithAClearMessage) {
     EXPECT_EQ(Sprites::Get("no-such-atlas/x"), nullptr);
 
     // Settings of the wrong type: reported, and the atlas loads with the defaults.
-    auto typed = WriteAtlas(dir, R"({"image":"atlas.png","pixelsPerUnit":"2","uploadOnFirstDraw":"yes",
+    auto typed =
+        WriteAtlas(dir, R"({"image":"atlas.png","pixelsPerUnit":"2","uploadOnFirstDraw":"yes",
         "sprites":{"red":{"x":0,"y":0,"w":2,"h":2}}})");
     auto atlas = SpriteAtlas::Load(typed);
     ASSERT_TRUE(atlas);
@@ -107,7 +109,8 @@ TEST_F(AssetTest, MaterialPropertiesByNameAndIdWithShaderDefaults) {
 TEST_F(AssetTest, TextureOffsetScrollsAStrip) {
     // a 4-cell strip shown one cell at a time by offsetting the main texture
     std::vector<uint8_t> px(4 * 1 * 4, 255);
-    for (int x = 0; x < 4; ++x) px[x * 4 + 0] = x == 2 ? 255 : 0, px[x * 4 + 1] = x == 2 ? 0 : 255, px[x * 4 + 2] = 0;
+    for (int x = 0; x < 4; ++x)
+        px[x * 4 + 0] = x == 2 ? 255 : 0, px[x * 4 + 1] = x == 2 ? 0 : 255, px[x * 4 + 2] = 0;
     auto strip = Texture::Create(4, 1, TextureFormat::RGBA8, px, FilterMode::Point);
     MakeCamera();
     auto* go = GameObject::Create("strip");
@@ -163,8 +166,10 @@ TEST_F(AssetTest, TightSpritesDrawExactlyThePixelsOfTheFullRectangle) {
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x) {
                 float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
-                float d = shape == 0 ? std::sqrt(dx * dx + dy * dy) - 0.5f : std::fabs(dx) + std::fabs(dy) - 0.95f;
-                px[(y * n + x) * 4 + 3] = static_cast<uint8_t>(std::clamp(0.5f - d * 32, 0.0f, 1.0f) * 255);
+                float d = shape == 0 ? std::sqrt(dx * dx + dy * dy) - 0.5f
+                                     : std::fabs(dx) + std::fabs(dy) - 0.95f;
+                px[(y * n + x) * 4 + 3] =
+                    static_cast<uint8_t>(std::clamp(0.5f - d * 32, 0.0f, 1.0f) * 255);
             }
         auto tex = Texture::Create(n, n, TextureFormat::RGBA8, px);
         auto tight = Sprite::Create(tex, {0, 0, 64, 64}, {0.5f, 0.5f}, 16);
@@ -182,7 +187,8 @@ TEST_F(AssetTest, TightSpritesDrawExactlyThePixelsOfTheFullRectangle) {
         sr->sprite = full.get();
         Image b = Frame();
         int differing = 0;
-        for (size_t i = 0; i < a.rgba.size(); ++i) differing += std::abs(int(a.rgba[i]) - int(b.rgba[i])) > 1;
+        for (size_t i = 0; i < a.rgba.size(); ++i)
+            differing += std::abs(int(a.rgba[i]) - int(b.rgba[i])) > 1;
         EXPECT_EQ(differing, 0) << shape;
     }
     // a fully opaque sprite keeps its rectangle

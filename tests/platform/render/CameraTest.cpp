@@ -85,5 +85,6 @@ TEST_F(CameraTest, PerspectiveCameraDrawsWhereItsConversionsSay) {
     EXPECT_TRUE(render_test::Near(img.PixelAt(int(r.x + unitPx * 0.4f), int(r.y)), Color::red()));
     EXPECT_FALSE(render_test::Near(img.PixelAt(int(r.x + unitPx * 0.6f), int(r.y)), Color::red()));
     EXPECT_TRUE(render_test::Near(img.PixelAt(int(g.x + unitPx * 0.2f), int(g.y)), Color::green()));
-    EXPECT_FALSE(render_test::Near(img.PixelAt(int(g.x + unitPx * 0.3f), int(g.y)), Color::green()));
+    EXPECT_FALSE(
+        render_test::Near(img.PixelAt(int(g.x + unitPx * 0.3f), int(g.y)), Color::green()));
 }

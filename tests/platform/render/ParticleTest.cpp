@@ -8,7 +8,7 @@ using namespace platform;
 using render_test::Near;
 
 class ParticleTest : public render_test::RenderTest {
-protected:
+  protected:
     ParticleSystem* MakeSystem(float rate, bool play = true) {
         auto* go = GameObject::Create("particles");
         go->transform()->SetPosition({0, 4, 0});
@@ -26,7 +26,7 @@ TEST_F(ParticleTest, EmitsTheExpectedCount) {
     ParticleSystem* ps = MakeSystem(10);
     ps->emission.bursts.push_back({0.0f, 7});
     ps->emission.bursts.push_back({0.5f, 3, 2, 0.25f});  // at 0.5 and 0.75
-    Step(40);  // one second at 1/40 s
+    Step(40);                                            // one second at 1/40 s
     EXPECT_TRUE(ps->isPlaying());
     EXPECT_EQ(ps->particleCount(), 10 + 7 + 6);
     ps->Emit(5);

@@ -7,7 +7,7 @@
 using namespace platform;
 
 class RenderSystemTest : public render_test::RenderTest {
-protected:
+  protected:
     void TearDown() override {
         RenderTest::TearDown();
         // back to the offscreen context the other suites use

@@ -16,7 +16,7 @@ namespace render_test {
 constexpr int kW = 90, kH = 160;
 
 class RenderTest : public testing_support::EngineTest {
-protected:
+  protected:
     static void SetUpTestSuite() {
         setenv("LP_NUM_THREADS", "2", 0);
         if (!platform::RenderSystem::running()) StartOffscreen();
@@ -39,7 +39,8 @@ protected:
         platform::RenderSettings::resolutionScale = 1.0f;
     }
     // The playfield camera of the game: orthographic size 4 at (0, 4, -10), y 0..8 on screen.
-    platform::Camera* MakeCamera(platform::Color background = platform::Color::black(), const char* name = "Main Camera") {
+    platform::Camera* MakeCamera(platform::Color background = platform::Color::black(),
+                                 const char* name = "Main Camera") {
         auto* go = platform::GameObject::Create(name);
         go->tag = "MainCamera";
         go->transform()->SetPosition({0, 4, -10});
@@ -48,7 +49,8 @@ protected:
         cam->backgroundColor = background;
         return cam;
     }
-    platform::SpriteRenderer* MakeSquare(platform::Vector3 pos, platform::Color color, float size = 1.0f, int layer = 0) {
+    platform::SpriteRenderer* MakeSquare(platform::Vector3 pos, platform::Color color,
+                                         float size = 1.0f, int layer = 0) {
         auto* go = platform::GameObject::Create("square");
         go->layer = layer;
         go->transform()->SetPosition(pos);
@@ -73,7 +75,8 @@ protected:
 };
 
 inline bool Near(platform::Color a, platform::Color b, float tol = 0.02f) {
-    return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol;
+    return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol &&
+           std::fabs(a.b - b.b) <= tol;
 }
 
 }  // namespace render_test

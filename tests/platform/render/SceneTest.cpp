@@ -174,7 +174,8 @@ TEST_F(SceneTest, NeighboursThatDifferOnlyInColourOrWhiteShareADrawCall) {
     }
     Image img = Frame();
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(Near(img.PixelAt(Px(-1.8f + i * 0.9f), Py(4)), cases[i].expected)) << cases[i].shader << " " << i;
+        EXPECT_TRUE(Near(img.PixelAt(Px(-1.8f + i * 0.9f), Py(4)), cases[i].expected))
+            << cases[i].shader << " " << i;
     EXPECT_EQ(RenderSystem::lastDrawCalls(), 1);
 
     // A cut-off on a texture may discard texels, and an additive sprite blends otherwise: each

@@ -37,7 +37,8 @@ TEST_F(StreamingTest, EveryPassDrawsItsOwnGeometryWhileTheBuffersGrowAndWrap) {
         const int n = counts[frame % 20] + (frame * 7) % 11;
         for (int c = 0; c < kCameras; ++c) {
             auto& mine = squares[static_cast<size_t>(c)];
-            while (static_cast<int>(mine.size()) < n) mine.push_back(MakeSquare({0, 4, 0}, Color::white(), 1.0f, 8 + c));
+            while (static_cast<int>(mine.size()) < n)
+                mine.push_back(MakeSquare({0, 4, 0}, Color::white(), 1.0f, 8 + c));
             for (size_t i = 0; i < mine.size(); ++i) {
                 mine[i]->gameObject()->SetActive(static_cast<int>(i) < n);
                 mine[i]->color = ColourOf(frame, c);
@@ -48,7 +49,8 @@ TEST_F(StreamingTest, EveryPassDrawsItsOwnGeometryWhileTheBuffersGrowAndWrap) {
         for (int c = 0; c < kCameras; ++c) {
             const Color got = img.PixelAt(kW * c / 3 + kW / 6, kH / 2);
             EXPECT_TRUE(Near(got, ColourOf(frame, c)))
-                << "frame " << frame << ", camera " << c << ": " << got.r << " " << got.g << " " << got.b;
+                << "frame " << frame << ", camera " << c << ": " << got.r << " " << got.g << " "
+                << got.b;
         }
     }
 }

@@ -38,7 +38,7 @@ std::string WriteDiamond(const std::string& path) {
 }  // namespace
 
 class TextureTest : public render_test::RenderTest {
-protected:
+  protected:
     void TearDown() override {
         RenderTest::TearDown();
         Restart();
@@ -52,7 +52,7 @@ TEST_F(TextureTest, LoadedPixelsGoOnceUploadedAndComeBackFromTheFileForANewDevic
     auto tex = Texture::Load(path);
     ASSERT_TRUE(tex);
     auto before = Sprite::Create(tex, {0, 0, 40, 36}, {0.5f, 0.5f}, 20);  // a texel a pixel
-    const std::vector<Vector2> outline = before->outline();  // from the pixels
+    const std::vector<Vector2> outline = before->outline();               // from the pixels
     ASSERT_GT(outline.size(), 4u);
 
     MakeCamera(kBg);
@@ -193,9 +193,11 @@ TEST_F(TextureTest, PreloadedAtlasesComeFromThePixelFileOrElseThePng) {
     ASSERT_TRUE(packed::Write((root / "sprites" / "diamond.pixels").string(), 70, 36,
                               fromPng->pixels().data(), error))
         << error;
-    const std::string meta = R"({"image": "diamond.png", "pixels": "diamond.pixels", "pixelsPerUnit": 20,
+    const std::string meta =
+        R"({"image": "diamond.png", "pixels": "diamond.pixels", "pixelsPerUnit": 20,
         "sprites": {"d": {"x": 0, "y": 0, "w": 40, "h": 36}}})";
-    for (const char* name : {"packed_a", "packed_b"}) std::ofstream(root / "sprites" / (std::string(name) + ".json")) << meta;
+    for (const char* name : {"packed_a", "packed_b"})
+        std::ofstream(root / "sprites" / (std::string(name) + ".json")) << meta;
     // packed_b's pixel file is cut short
     fs::copy_file(root / "sprites" / "diamond.pixels", root / "sprites" / "short.pixels");
     fs::resize_file(root / "sprites" / "short.pixels", 1000);

@@ -18,11 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 class Store : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
-        dir = fs::temp_directory_path() / ("pulsehop-store-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("pulsehop-store-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
     }
     void TearDown() override {
@@ -52,7 +53,8 @@ TEST_F(Store, ValuesSurviveAReopenWithTheirTypes) {
     EXPECT_EQ(PlayerPrefs::GetString("Rated"), "Y");
     EXPECT_EQ(PlayerPrefs::GetString("name"), "LΞGΞND 'quoted'; DROP TABLE prefs;--");
     EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
-    EXPECT_EQ(PlayerPrefs::GetInt("Rated", -1), -1) << "a key read as another type gives the default";
+    EXPECT_EQ(PlayerPrefs::GetInt("Rated", -1), -1)
+        << "a key read as another type gives the default";
 
     PlayerPrefs::DeleteAll();
     PlayerPrefs::Close();
@@ -89,14 +91,16 @@ TEST_F(Store, AKilledWriterLosesNothingItHadWritten) {
 
 TEST_F(Store, ADamagedFileIsMovedAsideAndTheGameStartsFresh) {
     fs::create_directories(dir);
-    std::ofstream(dir / "prefs.db") << "this is not a database, just a text file that took its place";
+    std::ofstream(dir / "prefs.db")
+        << "this is not a database, just a text file that took its place";
     EXPECT_TRUE(PlayerPrefs::Open(dir.string()));
     EXPECT_EQ(CountLogs(LogLevel::Error, "damaged"), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("Score", 0), 0);
     PlayerPrefs::SetInt("Score", 5);
     PlayerPrefs::Close();
     int aside = 0;
-    for (auto& e : fs::directory_iterator(dir)) aside += e.path().filename().string().find(".damaged-") != std::string::npos;
+    for (auto& e : fs::directory_iterator(dir))
+        aside += e.path().filename().string().find(".damaged-") != std::string::npos;
     EXPECT_EQ(aside, 1) << "the broken file is kept for inspection";
     ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
     EXPECT_EQ(PlayerPrefs::GetInt("Score"), 5);
@@ -118,7 +122,8 @@ namespace {
 void WriteRows(const fs::path& db, const std::string& sql) {
     sqlite3* h = nullptr;
     ASSERT_EQ(sqlite3_open(db.string().c_str(), &h), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+    ASSERT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(h);
     sqlite3_close(h);
 }
 
@@ -126,7 +131,8 @@ sqlite3_int64 StoredInt(const fs::path& db, const std::string& key) {
     sqlite3* h = nullptr;
     sqlite3_open_v2(db.string().c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, ("SELECT value FROM prefs WHERE key = '" + key + "'").c_str(), -1, &st, nullptr);
+    sqlite3_prepare_v2(h, ("SELECT value FROM prefs WHERE key = '" + key + "'").c_str(), -1, &st,
+                       nullptr);
     const sqlite3_int64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -12345;
     sqlite3_finalize(st);
     sqlite3_close(h);
@@ -149,7 +155,8 @@ TEST_F(Store, NumbersOutsideIntReadSaturatedAndCountersNeverGoDown) {
     ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
     PlayerPrefs::Close();
     WriteRows(dir / "prefs.db",
-              "INSERT INTO prefs VALUES('Score', 0, 2147483648), ('TotalPlayTimes', 0, 9223372036854775807),"
+              "INSERT INTO prefs VALUES('Score', 0, 2147483648), ('TotalPlayTimes', 0, "
+              "9223372036854775807),"
               "('low', 0, -9223372036854775808), ('fine', 0, 2147483647), ('big', 1, 1e300)");
     ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
     EXPECT_EQ(PlayerPrefs::GetInt("Score"), INT_MAX);
@@ -157,7 +164,8 @@ TEST_F(Store, NumbersOutsideIntReadSaturatedAndCountersNeverGoDown) {
     EXPECT_EQ(PlayerPrefs::GetInt("low"), INT_MIN);
     EXPECT_EQ(PlayerPrefs::GetInt("fine"), INT_MAX);
     EXPECT_EQ(PlayerPrefs::GetFloat("big"), FLT_MAX);
-    EXPECT_EQ(CountLogs(LogLevel::Warning, "out of range"), 4) << "one warning for each value that did not fit";
+    EXPECT_EQ(CountLogs(LogLevel::Warning, "out of range"), 4)
+        << "one warning for each value that did not fit";
     // A counter at the top of int stays there when the game adds to it (saturating), and the
     // stored value is never cut down to it.
     PlayerPrefs::SetInt("TotalPlayTimes", INT_MAX);
@@ -219,7 +227,8 @@ TEST_F(Store, AReadOnlyFolderShowsTheSavedProgress) {
     PlayerPrefs::SetInt("Score", 175);
     PlayerPrefs::Close();
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
     const int code = InChild([&] {
         // Root may write anywhere: play as nobody, as a player without the right would.
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
@@ -248,7 +257,8 @@ TEST_F(Store, AStoreWhoseTableCannotBeWrittenSaysSoOnce) {
         // Saves go through but removals fail: deleting progress must not look done when it is not.
         {"CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
          "INSERT INTO prefs VALUES('Score', 0, 42);"
-         "CREATE TRIGGER keep BEFORE DELETE ON prefs BEGIN SELECT RAISE(ABORT, 'rows are kept'); END",
+         "CREATE TRIGGER keep BEFORE DELETE ON prefs BEGIN SELECT RAISE(ABORT, 'rows are kept'); "
+         "END",
          true, "rows are kept"},
     };
     for (const auto& c : cases) {
@@ -283,7 +293,8 @@ TEST_F(Store, DamagedCopiesNeverOverwriteEachOther) {
         std::getline(in, text);
         copies.insert(text);
     }
-    EXPECT_EQ(copies, (std::set<std::string>{"damaged start 0", "damaged start 1", "damaged start 2"}));
+    EXPECT_EQ(copies,
+              (std::set<std::string>{"damaged start 0", "damaged start 1", "damaged start 2"}));
 }
 
 TEST_F(Store, AnIndexThatDisagreesWithItsTableIsFoundDamaged) {
@@ -300,7 +311,8 @@ TEST_F(Store, AnIndexThatDisagreesWithItsTableIsFoundDamaged) {
     }
     const size_t at = bytes.find("TotalPlayTimes");
     ASSERT_NE(at, std::string::npos);
-    ASSERT_NE(bytes.find("TotalPlayTimes", at + 1), std::string::npos) << "once in the table, once in the index";
+    ASSERT_NE(bytes.find("TotalPlayTimes", at + 1), std::string::npos)
+        << "once in the table, once in the index";
     bytes.replace(at, 14, "TotalPlayTesim");
     std::ofstream(dir / "prefs.db", std::ios::binary | std::ios::trunc) << bytes;
 

@@ -19,7 +19,7 @@ namespace {
 
 // The locale variables, cleared for a test and put back after it.
 class LocaleEnv {
-public:
+  public:
     LocaleEnv() {
         for (const char* v : kVars) {
             const char* old = std::getenv(v);
@@ -29,19 +29,21 @@ public:
     }
     ~LocaleEnv() {
         for (size_t i = 0; i < std::size(kVars); ++i) {
-            if (saved_[i]) setenv(kVars[i], saved_[i]->c_str(), 1);
-            else unsetenv(kVars[i]);
+            if (saved_[i])
+                setenv(kVars[i], saved_[i]->c_str(), 1);
+            else
+                unsetenv(kVars[i]);
         }
     }
     static void Set(const char* var, const char* value) { setenv(var, value, 1); }
 
-private:
+  private:
     static constexpr const char* kVars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
     std::vector<std::optional<std::string>> saved_;
 };
 
 class LocalisationTest : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         Localisation::Reset();
@@ -67,9 +69,10 @@ TEST_F(LocalisationTest, ShippedTableHasEveryKeyTheGameUsesInEveryLanguage) {
     ASSERT_EQ(Localisation::LoadTable(Assets::Path("text/localisation.csv")), "");
     const std::vector<std::string> languages = Localisation::Languages();
     EXPECT_EQ(languages, (std::vector<std::string>{"en", "fr", "el"}));
-    const char* keys[] = {"Tap To Start",       "New Record",          "Theme Unlocked",      "Loading... ",
-                          "Trophy.LevelOne",    "Trophy.WhoYouAre",    "Trophy.Apocalypse",   "Trophy.HonestyNTime",
-                          "Trophy.DoesntMatter", "Trophy.StarDrive",   "Trophy.LGND",         "Trophy.LevelFour"};
+    const char* keys[] = {"Tap To Start",      "New Record",          "Theme Unlocked",
+                          "Loading... ",       "Trophy.LevelOne",     "Trophy.WhoYouAre",
+                          "Trophy.Apocalypse", "Trophy.HonestyNTime", "Trophy.DoesntMatter",
+                          "Trophy.StarDrive",  "Trophy.LGND",         "Trophy.LevelFour"};
     for (const std::string& lang : languages) {
         ASSERT_TRUE(Localisation::SetLanguage(lang));
         EXPECT_FALSE(Localisation::IsRightToLeft(lang));
@@ -146,7 +149,8 @@ TEST_F(LocalisationTest, MalformedTableNamesTheLineAndKeepsKeysAsTexts) {
         {"key,en,fr\nA,a,\"b\nB,b,c\n", "bad.csv:2:", "never closed"},
         {"key,en,fr\nA,a,b\nB,say \"hi\",c\n", "bad.csv:3:", "quote inside an unquoted cell"},
         {"key,en,fr\nA,\"a\" b,c\n", "bad.csv:2:", "after the closing quote"},
-        {"key,en,fr\nA,a,b\n\"Multi\nline\",x,y\nC,one, two,three\n", "bad.csv:5:", "4 cells where the header has 3"},
+        {"key,en,fr\nA,a,b\n\"Multi\nline\",x,y\nC,one, two,three\n",
+         "bad.csv:5:", "4 cells where the header has 3"},
         {"key,en,fr\nA,a\n", "bad.csv:2:", "2 cells"},
         {"key,en,fr\nA,a,b\nB,b,c\nA,again,encore\n", "bad.csv:4:", "already defined on line 2"},
         {"id,en,fr\nA,a,b\n", "bad.csv:1:", "must start with \"key\""},
@@ -173,9 +177,11 @@ TEST_F(LocalisationTest, MalformedTableNamesTheLineAndKeepsKeysAsTexts) {
 
     // The table the game loads by itself: its error is logged once, with the line.
     const std::string oldRoot = Assets::Root();
-    const auto dir = std::filesystem::temp_directory_path() / ("pulsehop-text-" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("pulsehop-text-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir / "text");
-    std::ofstream(dir / "text" / "localisation.csv") << "key,en,fr\nTap To Start,Tap,Touchez\nNew Record,New, Record,x\n";
+    std::ofstream(dir / "text" / "localisation.csv")
+        << "key,en,fr\nTap To Start,Tap,Touchez\nNew Record,New, Record,x\n";
     Assets::SetRoot(dir.string());
     Localisation::Reset();
     EXPECT_EQ(Localisation::Get("Tap To Start"), "Tap To Start");
@@ -206,14 +212,14 @@ TEST_F(LocalisationTest, LanguageFromTheLocale) {
         {nullptr, nullptr, "he_IL", "he"},
         {nullptr, "fr_BE.UTF-8@euro", "he_IL.UTF-8", "fr"},
         {"he_IL.UTF-8", "fr_FR", "fr_FR", "he"},
-        {"", "", "fr", "fr"},          // empty variables do not count
+        {"", "", "fr", "fr"},           // empty variables do not count
         {nullptr, nullptr, "C", "en"},  // the C locale means no preference
         {nullptr, nullptr, "de_DE.UTF-8", "en"},
         {"de_DE", nullptr, "fr_FR", "en"},  // the first variable set decides
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " + (c.lcMessages ? c.lcMessages : "-") + " " +
-                     (c.lang ? c.lang : "-"));
+        SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " +
+                     (c.lcMessages ? c.lcMessages : "-") + " " + (c.lang ? c.lang : "-"));
         unsetenv("LC_ALL");
         unsetenv("LC_MESSAGES");
         unsetenv("LANG");
@@ -248,11 +254,14 @@ TEST_F(LocalisationTest, RightToLeftTextsAreReversedForDisplay) {
     EXPECT_EQ(Localisation::Get("Loading... "), " load");
 
     EXPECT_EQ(Localisation::ReverseForDisplay("שלום world 123"), "world 123 םולש");
-    EXPECT_EQ(Localisation::ReverseForDisplay("(אב)"), "(בא)");  // brackets mirror
+    EXPECT_EQ(Localisation::ReverseForDisplay("(אב)"), "(בא)");      // brackets mirror
     EXPECT_EQ(Localisation::ReverseForDisplay("אב\nגד"), "בא\nדג");  // line by line
     EXPECT_EQ(Localisation::ReverseForDisplay("רמה 4/5"), "4/5 המר");
     EXPECT_EQ(Localisation::ReverseForDisplay(""), "");
-    EXPECT_EQ(Localisation::ReverseForDisplay("a\xFF" "b"), "b\xEF\xBF\xBD" "a");  // a stray byte is replaced
+    EXPECT_EQ(Localisation::ReverseForDisplay("a\xFF"
+                                              "b"),
+              "b\xEF\xBF\xBD"
+              "a");  // a stray byte is replaced
 }
 
 }  // namespace

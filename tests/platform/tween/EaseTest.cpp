@@ -18,16 +18,16 @@ TEST(EaseTest, EveryCurveAtStartMiddleAndEnd) {
         float mid;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.5f},         {Ease::InSine, 0.2928932f},   {Ease::OutSine, 0.7071068f},
-        {Ease::InOutSine, 0.5f},      {Ease::InQuad, 0.25f},        {Ease::OutQuad, 0.75f},
-        {Ease::InOutQuad, 0.5f},      {Ease::InCubic, 0.125f},      {Ease::OutCubic, 0.875f},
-        {Ease::InOutCubic, 0.5f},     {Ease::InQuart, 0.0625f},     {Ease::OutQuart, 0.9375f},
-        {Ease::InOutQuart, 0.5f},     {Ease::InQuint, 0.03125f},    {Ease::OutQuint, 0.96875f},
-        {Ease::InOutQuint, 0.5f},     {Ease::InExpo, 0.03125f},     {Ease::OutExpo, 0.96875f},
-        {Ease::InOutExpo, 0.5f},      {Ease::InCirc, 0.1339746f},   {Ease::OutCirc, 0.8660254f},
-        {Ease::InOutCirc, 0.5f},      {Ease::InBack, -0.0876975f},  {Ease::OutBack, 1.0876975f},
-        {Ease::InOutBack, 0.5f},      {Ease::InElastic, -0.0528837f}, {Ease::OutElastic, 0.9783663f},
-        {Ease::InOutElastic, 0.5f},   {Ease::InBounce, 0.234375f},  {Ease::OutBounce, 0.765625f},
+        {Ease::Linear, 0.5f},       {Ease::InSine, 0.2928932f},     {Ease::OutSine, 0.7071068f},
+        {Ease::InOutSine, 0.5f},    {Ease::InQuad, 0.25f},          {Ease::OutQuad, 0.75f},
+        {Ease::InOutQuad, 0.5f},    {Ease::InCubic, 0.125f},        {Ease::OutCubic, 0.875f},
+        {Ease::InOutCubic, 0.5f},   {Ease::InQuart, 0.0625f},       {Ease::OutQuart, 0.9375f},
+        {Ease::InOutQuart, 0.5f},   {Ease::InQuint, 0.03125f},      {Ease::OutQuint, 0.96875f},
+        {Ease::InOutQuint, 0.5f},   {Ease::InExpo, 0.03125f},       {Ease::OutExpo, 0.96875f},
+        {Ease::InOutExpo, 0.5f},    {Ease::InCirc, 0.1339746f},     {Ease::OutCirc, 0.8660254f},
+        {Ease::InOutCirc, 0.5f},    {Ease::InBack, -0.0876975f},    {Ease::OutBack, 1.0876975f},
+        {Ease::InOutBack, 0.5f},    {Ease::InElastic, -0.0528837f}, {Ease::OutElastic, 0.9783663f},
+        {Ease::InOutElastic, 0.5f}, {Ease::InBounce, 0.234375f},    {Ease::OutBounce, 0.765625f},
         {Ease::InOutBounce, 0.5f},
     };
     ASSERT_EQ(std::size(cases), static_cast<size_t>(Ease::InOutBounce) + 1);
@@ -63,7 +63,8 @@ TEST(EaseTest, BackOvershootsAndElasticEndsExactly) {
     }
     auto peak = [](float a) {
         float m = 0.0f;
-        for (int i = 0; i <= 1000; ++i) m = std::max(m, EaseEvaluate(Ease::OutElastic, i / 1000.0f, a));
+        for (int i = 0; i <= 1000; ++i)
+            m = std::max(m, EaseEvaluate(Ease::OutElastic, i / 1000.0f, a));
         return m;
     };
     EXPECT_GT(peak(1.70158f), 1.2f);
@@ -71,7 +72,8 @@ TEST(EaseTest, BackOvershootsAndElasticEndsExactly) {
     EXPECT_GT(peak(1.70158f), peak(1.0f));
     EXPECT_NEAR(peak(0.5f), peak(1.0f), 1e-6f);  // amplitudes below 1 act as 1
     // A different period changes the wave but not the ends.
-    EXPECT_NE(EaseEvaluate(Ease::OutElastic, 0.2f, 1.7f, 0.6f), EaseEvaluate(Ease::OutElastic, 0.2f));
+    EXPECT_NE(EaseEvaluate(Ease::OutElastic, 0.2f, 1.7f, 0.6f),
+              EaseEvaluate(Ease::OutElastic, 0.2f));
 }
 
 TEST(EaseTest, CurvesAreNotClamped) {
@@ -82,7 +84,8 @@ TEST(EaseTest, CurvesAreNotClamped) {
     for (int c = 0; c <= static_cast<int>(Ease::InOutBounce); ++c)
         for (float t : {-0.25f, 1.03f, 1.5f}) {
             SCOPED_TRACE(std::string(EaseName(static_cast<Ease>(c))) + " at " + std::to_string(t));
-            EXPECT_TRUE(std::isfinite(EaseEvaluate(static_cast<Ease>(c), t)));  // circular curves too
+            EXPECT_TRUE(
+                std::isfinite(EaseEvaluate(static_cast<Ease>(c), t)));  // circular curves too
         }
     EXPECT_EQ(EaseEvaluate(Ease::InCirc, 1.2f), 1.0f);
 }
@@ -97,7 +100,8 @@ TEST(AnimationCurveTest, HermiteSegmentsAndClampedEnds) {
     EXPECT_EQ(s.Evaluate(3.0f), 1.0f);
 
     // A slide-in that overshoots: keys need not be given in order.
-    AnimationCurve over({{1.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 4.0f, 4.0f}, {0.7f, 1.1f, 0.0f, 0.0f}});
+    AnimationCurve over(
+        {{1.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 4.0f, 4.0f}, {0.7f, 1.1f, 0.0f, 0.0f}});
     EXPECT_EQ(over.keys().front().time, 0.0f);
     EXPECT_FLOAT_EQ(over.Evaluate(0.7f), 1.1f);
     EXPECT_GT(over.Evaluate(0.8f), 1.0f);

@@ -11,7 +11,7 @@ using namespace platform;
 namespace {
 
 class TweenTest : public testing_support::EngineTest {
-protected:
+  protected:
     Transform* Make(const char* name = "Tweened") { return GameObject::Create(name)->transform(); }
 };
 
@@ -19,7 +19,9 @@ TEST_F(TweenTest, ScaleTweenFollowsItsCurveAndEndsExactly) {
     Transform* t = Make();
     t->SetLocalScale(Vector3::zero());
     int completed = 0;
-    Tween tw = DOScale(t, Vector3(2.0f, 4.0f, 1.0f), 0.5f).SetEase(Ease::Linear).OnComplete([&] { ++completed; });
+    Tween tw = DOScale(t, Vector3(2.0f, 4.0f, 1.0f), 0.5f).SetEase(Ease::Linear).OnComplete([&] {
+        ++completed;
+    });
     EXPECT_TRUE(tw.IsActive());
     Step(10);  // 0.25 s of the 0.5
     EXPECT_NEAR(t->localScale().x, 1.0f, 1e-4f);
@@ -52,7 +54,9 @@ TEST_F(TweenTest, TimeScaleIndependentTweenRunsOnRealTime) {
     Transform* game = Make("Game");
     Time::timeScale = 0.001f;
     bool done = false;
-    DOLocalMoveY(real, 10.0f, 0.5f).SetEase(Ease::Linear).SetUpdate(true).OnComplete([&] { done = true; });
+    DOLocalMoveY(real, 10.0f, 0.5f).SetEase(Ease::Linear).SetUpdate(true).OnComplete([&] {
+        done = true;
+    });
     DOLocalMoveY(game, 10.0f, 0.5f).SetEase(Ease::Linear);
     Step(19);
     EXPECT_FALSE(done);
