@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -103,11 +104,26 @@ inline double ZeroCrossingHz(const std::vector<float>& x, int rate = 48000) {
     return count > 1 ? (count - 1) * rate / (last - first) : 0.0;
 }
 
+// This test process's own folder, made empty on first use and removed when the process ends. It
+// is named by the process id and the clock: a folder left by an earlier process under the same
+// id (ids are reused) must never be read, since a fixture kept there may be of another length.
 inline std::string TempDir() {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("pulsehop_audio_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir.string();
+    struct Dir {
+        std::filesystem::path path;
+        Dir() {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+            path = std::filesystem::temp_directory_path() /
+                   ("pulsehop_audio_" + std::to_string(::getpid()) + "_" + std::to_string(now));
+            std::filesystem::remove_all(path);
+            std::filesystem::create_directories(path);
+        }
+        ~Dir() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Dir dir;
+    return dir.path.string();
 }
 
 // Writes a fixture with libsndfile; `format` e.g. SF_FORMAT_WAV | SF_FORMAT_PCM_16.

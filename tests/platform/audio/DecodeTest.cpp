@@ -32,9 +32,12 @@ const Format kFormats[] = {
     {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
 };
 
-// A 440 Hz stereo tone at 44.1 kHz, so loading has to resample.
+// A 440 Hz stereo tone at 44.1 kHz, so loading has to resample. Tones of each length have a
+// folder of their own: the file's name is what the clip is named after.
 std::string Fixture(const Format& f, double seconds, const std::string& stem = "tone") {
-    std::string path = TempDir() + "/" + stem + "." + f.ext;
+    const std::string dir = TempDir() + "/" + std::to_string(std::lround(seconds * 1000)) + "ms";
+    fs::create_directories(dir);
+    std::string path = dir + "/" + stem + "." + f.ext;
     if (!fs::exists(path)) WriteFile(path, f.format, Sine(440, seconds, 0.5, 44100, 2), 2, 44100);
     return path;
 }
