@@ -34,6 +34,7 @@
 #include "game/custom/MyMusicPanel.h"
 #include "game/gameplay/GameController.h"
 #include "game/general/RunFigures.h"
+#include "game/general/SceneTable.h"
 #include "game/music/Music.h"
 #include "game/progression/TrophyManager.h"
 #include "game/title/WatchBestRunButton.h"
@@ -115,8 +116,8 @@ std::string StateHash() {
 // position stored at game over name the right song.
 void SelectSongOfPlayScene() {
     if (!FindObjectOfType<game::GameController>()) return;
-    if (game::Music* music = game::Music::player.get())
-        music->que = SceneManager::GetActiveScene().buildIndex;
+    const int song = game::SongOfBuildIndex(SceneManager::GetActiveScene().buildIndex);
+    if (game::Music* music = game::Music::player.get(); music && song) music->que = song;
 }
 
 // Every registered scene as "Name (index)", for the message about a scene that is not there.
