@@ -9,9 +9,9 @@ class BoxCollider2D : public Collider2D {
     Vector2 size{1.0f, 1.0f};
 
   protected:
-    void DescribeShape(Vector2 scale, ShapeSpec& spec) const override {
-        spec.kind = 0;
-        spec.halfExtents = {std::fabs(size.x) * scale.x * 0.5f, std::fabs(size.y) * scale.y * 0.5f};
+    void DescribeShape(Vector2 scale, ShapeDescription& desc) const override {
+        desc.kind = 0;
+        desc.halfExtents = {std::fabs(size.x) * scale.x * 0.5f, std::fabs(size.y) * scale.y * 0.5f};
     }
 };
 

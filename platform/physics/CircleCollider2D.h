@@ -11,9 +11,9 @@ class CircleCollider2D : public Collider2D {
     float radius = 0.5f;
 
   protected:
-    void DescribeShape(Vector2 scale, ShapeSpec& spec) const override {
-        spec.kind = 1;
-        spec.radius = std::fabs(radius) * std::max(scale.x, scale.y);
+    void DescribeShape(Vector2 scale, ShapeDescription& desc) const override {
+        desc.kind = 1;
+        desc.radius = std::fabs(radius) * std::max(scale.x, scale.y);
     }
 };
 

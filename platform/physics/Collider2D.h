@@ -33,7 +33,7 @@ class Collider2D : public Component {
     ~Collider2D() override;
 
   protected:
-    struct ShapeSpec {
+    struct ShapeDescription {
         int kind = 0;  // 0 box, 1 circle
         Vector2 center;
         float angle = 0.0f;   // radians, relative to the body
@@ -41,7 +41,7 @@ class Collider2D : public Component {
         float radius = 0.0f;  // circle
     };
     // Fills the shape in world units given the collider's world scale (absolute values).
-    virtual void DescribeShape(Vector2 scale, ShapeSpec& spec) const = 0;
+    virtual void DescribeShape(Vector2 scale, ShapeDescription& desc) const = 0;
 
   private:
     friend class PhysicsSystem;
@@ -49,7 +49,7 @@ class Collider2D : public Component {
     PhysicsBody* fixtureBody_ = nullptr;  // the body the fixture hangs on
     PhysicsBody* staticBody_ = nullptr;   // own static body when there is no Rigidbody2D
     Rigidbody2D* attached_ = nullptr;
-    ShapeSpec built_;
+    ShapeDescription built_;
     bool builtTrigger_ = false;
     float builtFriction_ = 0.0f, builtBounciness_ = 0.0f;
     Vector3 syncedPosition_;

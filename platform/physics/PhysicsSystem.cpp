@@ -349,25 +349,25 @@ void PhysicsSystem::SyncCollider(Collider2D* c) {
     c->attached_ = rb;
 
     const Vector3 ls = t->lossyScale();
-    Collider2D::ShapeSpec spec;
-    c->DescribeShape({std::fabs(ls.x), std::fabs(ls.y)}, spec);
+    Collider2D::ShapeDescription desc;
+    c->DescribeShape({std::fabs(ls.x), std::fabs(ls.y)}, desc);
     if (!rb || rb->gameObject() == c->gameObject()) {
-        spec.center = Vector2::Scale(c->offset, {ls.x, ls.y});
-        spec.angle = 0.0f;
+        desc.center = Vector2::Scale(c->offset, {ls.x, ls.y});
+        desc.angle = 0.0f;
     } else {
         const Vector3 wc = t->TransformPoint(Vector3(c->offset.x, c->offset.y, 0.0f));
         const b2Vec2 local = B2(target)->GetLocalPoint({wc.x, wc.y});
-        spec.center = {local.x, local.y};
-        spec.angle = Mathf::DeltaAngle(Angle2D(rb->transform()), Angle2D(t)) * Mathf::Deg2Rad;
+        desc.center = {local.x, local.y};
+        desc.angle = Mathf::DeltaAngle(Angle2D(rb->transform()), Angle2D(t)) * Mathf::Deg2Rad;
     }
     const bool degenerate =
-        spec.kind == 0 ? (spec.halfExtents.x < kMinExtent || spec.halfExtents.y < kMinExtent)
-                       : spec.radius < kMinExtent;
+        desc.kind == 0 ? (desc.halfExtents.x < kMinExtent || desc.halfExtents.y < kMinExtent)
+                       : desc.radius < kMinExtent;
 
-    const Collider2D::ShapeSpec& b = c->built_;
-    const bool same = c->fixture_ && c->fixtureBody_ == target && b.kind == spec.kind &&
-                      Near(b.center, spec.center) && Near(b.angle, spec.angle) &&
-                      Near(b.halfExtents, spec.halfExtents) && Near(b.radius, spec.radius) &&
+    const Collider2D::ShapeDescription& b = c->built_;
+    const bool same = c->fixture_ && c->fixtureBody_ == target && b.kind == desc.kind &&
+                      Near(b.center, desc.center) && Near(b.angle, desc.angle) &&
+                      Near(b.halfExtents, desc.halfExtents) && Near(b.radius, desc.radius) &&
                       c->builtTrigger_ == c->isTrigger && c->builtFriction_ == c->friction &&
                       c->builtBounciness_ == c->bounciness;
     if (same || (degenerate && !c->fixture_)) return;
@@ -377,13 +377,13 @@ void PhysicsSystem::SyncCollider(Collider2D* c) {
     b2PolygonShape box;
     b2CircleShape circle;
     b2FixtureDef fd;
-    if (spec.kind == 0) {
-        box.SetAsBox(spec.halfExtents.x, spec.halfExtents.y, {spec.center.x, spec.center.y},
-                     spec.angle);
+    if (desc.kind == 0) {
+        box.SetAsBox(desc.halfExtents.x, desc.halfExtents.y, {desc.center.x, desc.center.y},
+                     desc.angle);
         fd.shape = &box;
     } else {
-        circle.m_radius = spec.radius;
-        circle.m_p.Set(spec.center.x, spec.center.y);
+        circle.m_radius = desc.radius;
+        circle.m_p.Set(desc.center.x, desc.center.y);
         fd.shape = &circle;
     }
     fd.density = 1.0f;
@@ -393,7 +393,7 @@ void PhysicsSystem::SyncCollider(Collider2D* c) {
     fd.userData.pointer = Pack(c->handle());
     c->fixture_ = Opaque(B2(target)->CreateFixture(&fd));
     c->fixtureBody_ = target;
-    c->built_ = spec;
+    c->built_ = desc;
     c->builtTrigger_ = c->isTrigger;
     c->builtFriction_ = c->friction;
     c->builtBounciness_ = c->bounciness;

@@ -24,17 +24,17 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--entry" && i + 1 < argc) {
-            const std::string spec = argv[++i];
-            const size_t p1 = spec.find(':'),
-                         p2 = spec.find(':', p1 == std::string::npos ? 0 : p1 + 1);
+            const std::string arg = argv[++i];
+            const size_t p1 = arg.find(':'),
+                         p2 = arg.find(':', p1 == std::string::npos ? 0 : p1 + 1);
             if (p1 == std::string::npos || p2 == std::string::npos) {
                 std::fprintf(stderr, "assetmanifest: --entry wants kind:name:path, got \"%s\"\n",
-                             spec.c_str());
+                             arg.c_str());
                 return 2;
             }
-            entries.push_back({{"kind", spec.substr(0, p1)},
-                               {"name", spec.substr(p1 + 1, p2 - p1 - 1)},
-                               {"path", spec.substr(p2 + 1)}});
+            entries.push_back({{"kind", arg.substr(0, p1)},
+                               {"name", arg.substr(p1 + 1, p2 - p1 - 1)},
+                               {"path", arg.substr(p2 + 1)}});
             continue;
         }
         try {

@@ -59,21 +59,21 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    nlohmann::json spec;
+    nlohmann::json layout;
     try {
         std::ifstream in(specPath);
         if (!in) throw std::runtime_error("cannot open file");
-        in >> spec;
+        in >> layout;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "spritepack: %s: %s\n", specPath.c_str(), e.what());
         return 1;
     }
-    if (!spec.contains("atlases") || !spec["atlases"].contains(atlasName)) {
+    if (!layout.contains("atlases") || !layout["atlases"].contains(atlasName)) {
         std::fprintf(stderr, "spritepack: %s: no atlas \"%s\"\n", specPath.c_str(),
                      atlasName.c_str());
         return 1;
     }
-    const nlohmann::json atlasSpec = spec["atlases"][atlasName];
+    const nlohmann::json atlasSpec = layout["atlases"][atlasName];
     const int ppu = atlasSpec.value("pixelsPerUnit", 256);
     const int maxWidth = atlasSpec.value("maxWidth", 4096);
     const int padding = 2;
