@@ -162,12 +162,9 @@ Camera* BootCamera(GameObject* camGo, float orthographicSize) {
     return cam;
 }
 
-// Every boot scene holds the composition's holder: the first one (in "Loading") creates the
-// shared objects inactive and keeps them; later ones stay inert. A scene opened on its own still
-// gets them.
-void MakeHolder() {
-    Make("AssetHolder")->AddComponent<AssetHolder>();
-}
+// Every boot scene holds the composition's holder (MakeHolder): the first one (in "Loading")
+// creates the shared objects inactive and keeps them; later ones stay inert. A scene opened on
+// its own still gets them.
 
 // ---------------------------------------------------------------------------------------------
 // "Loading"

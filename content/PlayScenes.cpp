@@ -95,6 +95,11 @@ GameObject* Make(const std::string& name, Vector3 pos = {}, Transform* parent = 
 
 }  // namespace
 
+void MakeHolder() {
+    if (!AssetHolder::isInitialized) Library::PrefetchSounds();
+    Make("AssetHolder")->AddComponent<AssetHolder>();
+}
+
 void MakeMainCamera(GameObject& go) {
     GameObject* camGo = &go;
     camGo->tag = "MainCamera";
@@ -293,7 +298,7 @@ void BuildPlayScene(int song) {
     const nlohmann::json& theme = ThemeData(song);
 
     GameObject* camGo = BuildCamera(theme);
-    Make("AssetHolder")->AddComponent<AssetHolder>();
+    MakeHolder();
     Make("DirectStart")->AddComponent<DirectStart>();
     BuildTheme(song, theme);
 

@@ -22,6 +22,11 @@ inline bool RegisterScene(const game::SceneRow& scene, platform::SceneManager::B
                                             std::move(builder));
 }
 
+// The holder of the shared objects. The first one builds them, which takes every effect and
+// voice: the whole set goes to the clip loaders first, so they decode side by side with the
+// ones taken here instead of one after another on this thread.
+void MakeHolder();
+
 // Makes `go` the scene's main camera: orthographic at the playfield's resting view, black
 // behind, blind to the UI layer, fitted to the screen's box and able to shake. The caller adds
 // the bloom it wants.

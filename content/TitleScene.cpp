@@ -343,7 +343,7 @@ void BuildTitle() {
     const size_t first = Engine::Instance().objects().size();
     // The holder wakes first (the title controller switches its UI and wakes its players),
     // then the camera, which the themes look for when they wake.
-    Make("AssetHolder")->AddComponent<AssetHolder>();
+    MakeHolder();
     GameObject* camGo = BuildCamera();
     TitleCam* cam = AddTitleController(camGo);
     BuildTitleText(cam);
