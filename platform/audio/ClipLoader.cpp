@@ -163,7 +163,7 @@ size_t ClipLoader::pending() {
 
 int ClipLoader::Workers() {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 2, 1, 4);
+    return std::clamp(cores - 2, 1, 12);
 }
 
 }  // namespace platform
