@@ -5,6 +5,8 @@
 #include FT_FREETYPE_H
 #include FT_MODULE_H
 
+#include "platform/render/GlyphField.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -31,14 +33,37 @@ FT_Library Library() {
 
 struct Font::Impl {
     FT_Face face = nullptr;
+    std::vector<uint8_t> file;  // the face reads from it for its whole life
     ~Impl() {
         if (face) FT_Done_Face(face);
     }
 };
 
 Font::~Font() = default;
+const int Font::kSpread = glyphs::kSpread;
+const int Font::kPixelSize = glyphs::kPixelSize;
 
-std::unique_ptr<Font> Font::Load(const std::string& path) {
+namespace {
+bool ReadWhole(const std::string& path, std::vector<uint8_t>& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(f) : -1;
+    ok = size > 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        out.resize(static_cast<size_t>(size));
+        ok = std::fread(out.data(), 1, out.size(), f) == out.size();
+    }
+    std::fclose(f);
+    return ok;
+}
+}  // namespace
+
+std::string Font::GlyphFileOf(const std::string& fontPath) {
+    return std::filesystem::path(fontPath).replace_extension(".glyphs").string();
+}
+
+std::unique_ptr<Font> Font::Load(const std::string& path, Ahead ahead) {
     FT_Library lib = Library();
     if (!lib) {
         Debug::LogError("FreeType could not start");
@@ -46,7 +71,10 @@ std::unique_ptr<Font> Font::Load(const std::string& path) {
     }
     std::unique_ptr<Font> f(new Font());
     f->impl_ = std::make_unique<Impl>();
-    if (FT_New_Face(lib, path.c_str(), 0, &f->impl_->face) != 0) {
+    std::vector<uint8_t>& bytes = f->impl_->file;
+    if (!ReadWhole(path, bytes) ||
+        FT_New_Memory_Face(lib, bytes.data(), static_cast<FT_Long>(bytes.size()), 0,
+                           &f->impl_->face) != 0) {
         Debug::LogError("cannot open font '" + path + "'");
         return nullptr;
     }
@@ -59,7 +87,36 @@ std::unique_ptr<Font> Font::Load(const std::string& path) {
     f->atlas_ =
         Texture::Create(kAtlasSize, kAtlasSize, TextureFormat::R8, {}, FilterMode::Bilinear);
     f->atlas_->name = "font atlas " + path;
+    if (ahead == Ahead::Use) f->TakeDrawnAhead();
     return f;
+}
+
+// The glyph file is the asset build's: a missing one (a font of the player's system, a test's)
+// is no fault, but one that does not match its font is worth a line in the log.
+void Font::TakeDrawnAhead() {
+    const std::string file = GlyphFileOf(path_);
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return;
+    glyphs::File ahead;
+    std::string error;
+    if (!glyphs::Read(file, ahead, error)) {
+        Debug::LogWarning("glyphs are drawn as they are needed: " + error);
+        return;
+    }
+    const std::vector<uint8_t>& bytes = impl_->file;
+    if (ahead.pixelSize != kPixelSize || ahead.spread != kSpread ||
+        !(ahead.source == glyphs::SourceOf(bytes.data(), bytes.size()))) {
+        Debug::LogWarning("glyphs are drawn as they are needed: '" + file +
+                          "' was drawn from another font or at another size");
+        return;
+    }
+    for (const glyphs::Field& d : ahead.glyphs) {
+        if (glyphs_.count(d.codepoint)) continue;
+        Glyph g;
+        Place(d, g);
+        glyphs_.emplace(d.codepoint, g);
+        ++drawnAhead_;
+    }
 }
 
 Font* Font::Default() {
@@ -93,50 +150,12 @@ float Font::Kerning(uint32_t left, uint32_t right) {
     return k.x / static_cast<float>(face->units_per_EM);
 }
 
-bool Font::Draw(void* facePtr, uint32_t cp, Drawn& d) {
-    FT_Face face = static_cast<FT_Face>(facePtr);
-    d.codepoint = cp;
-    FT_UInt index = FT_Get_Char_Index(face, cp);
-    if (index == 0 && cp != ' ') return false;
-    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return false;
-    d.found = true;
-    Glyph& g = d.glyph;
-    g.advance = face->glyph->advance.x / 64.0f / kPixelSize;
-    if (face->glyph->outline.n_points == 0) return true;  // blank (space)
-    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF) != 0) return true;
-    const FT_Bitmap& bm = face->glyph->bitmap;
-    int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
-    if (w == 0 || h == 0) return true;
-    d.width = w, d.height = h;
-    d.field.resize(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* row = bm.buffer + (bm.pitch >= 0 ? y * bm.pitch : (h - 1 - y) * -bm.pitch);
-        std::memcpy(&d.field[static_cast<size_t>(y) * w], row, static_cast<size_t>(w));
-    }
-    // The texels inside the outline (the field is 0.5 on the edge).
-    int ix0 = w, iy0 = h, ix1 = -1, iy1 = -1;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (d.field[static_cast<size_t>(y) * w + x] >= 128)
-                ix0 = std::min(ix0, x), ix1 = std::max(ix1, x), iy0 = std::min(iy0, y),
-                iy1 = std::max(iy1, y);
-    if (ix1 < 0) ix0 = iy0 = 0, ix1 = w - 1, iy1 = h - 1;
-    d.inkX0 = ix0, d.inkY0 = iy0, d.inkX1 = ix1, d.inkY1 = iy1;
-    float inv = 1.0f / kPixelSize;
-    g.inkLeft = (face->glyph->bitmap_left + ix0) * inv;
-    g.inkTop = (face->glyph->bitmap_top - iy0) * inv;
-    g.inkWidth = (ix1 + 1 - ix0) * inv;
-    g.inkHeight = (iy1 + 1 - iy0) * inv;
-    g.left = face->glyph->bitmap_left * inv;
-    g.top = face->glyph->bitmap_top * inv;
-    g.width = w * inv;
-    g.height = h * inv;
-    return true;
-}
-
-void Font::Place(const Drawn& d, Glyph& g) {
-    g = d.glyph;
-    const int w = d.width, h = d.height;
+void Font::Place(const glyphs::Field& d, Glyph& g) {
+    g = Glyph{};
+    g.left = d.left, g.top = d.top, g.width = d.width, g.height = d.height;
+    g.advance = d.advance;
+    g.inkLeft = d.inkLeft, g.inkTop = d.inkTop, g.inkWidth = d.inkWidth, g.inkHeight = d.inkHeight;
+    const int w = d.fieldWidth, h = d.fieldHeight;
     if (w == 0 || h == 0) return;
     if (penX_ + w + 1 > kAtlasSize) {
         penX_ = 1;
@@ -165,8 +184,8 @@ void Font::Place(const Drawn& d, Glyph& g) {
 }
 
 bool Font::Render(uint32_t cp, Glyph& g) {
-    Drawn d;
-    if (!Draw(impl_->face, cp, d)) return false;
+    glyphs::Field d;
+    if (!glyphs::Draw(impl_->face, cp, kPixelSize, d)) return false;
     Place(d, g);
     return true;
 }
@@ -190,16 +209,16 @@ void Font::Prerender(std::u32string_view codepoints) {
             todo.begin() + static_cast<std::ptrdiff_t>(first),
             todo.begin() + static_cast<std::ptrdiff_t>(std::min(first + per, todo.size())));
         batch->parts.push_back(std::async(kBackground, [path = path_, part = std::move(part)] {
-            std::vector<Drawn> out(part.size());
+            std::vector<glyphs::Field> out(part.size());
             FT_Library lib = nullptr;
             FT_Face face = nullptr;
-            if (FT_Init_FreeType(&lib) != 0) return std::vector<Drawn>{};
+            if (FT_Init_FreeType(&lib) != 0) return std::vector<glyphs::Field>{};
             FT_Int spread = Font::kSpread;
             FT_Property_Set(lib, "sdf", "spread", &spread);
             if (FT_New_Face(lib, path.c_str(), 0, &face) == 0) {
                 FT_Set_Pixel_Sizes(face, 0, kPixelSize);
                 for (size_t i = 0; i < part.size(); ++i)
-                    if (!Draw(face, part[i], out[i])) out[i] = Drawn{part[i]};
+                    glyphs::Draw(face, part[i], kPixelSize, out[i]);
                 FT_Done_Face(face);
             } else {
                 out.clear();  // the main thread draws them itself
@@ -215,7 +234,7 @@ void Font::Prerender(std::u32string_view codepoints) {
 void Font::Adopt(Batch& batch) {
     for (auto& part : batch.parts) {
         if (!part.valid()) continue;
-        for (const Drawn& d : part.get()) {
+        for (const glyphs::Field& d : part.get()) {
             prerendering_.erase(d.codepoint);
             if (glyphs_.count(d.codepoint) || !d.found) continue;  // a missing one is asked again
             Glyph g;

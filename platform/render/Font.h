@@ -1,7 +1,9 @@
 #pragma once
-// A font face rendered at run time into a signed-distance-field glyph atlas (FreeType's SDF
-// renderer). Glyphs are added on first use; one atlas texture per font, so every text in a
-// font can batch. Distances let the text shader keep edges sharp at any size on screen.
+// A font face rendered into a signed-distance-field glyph atlas (FreeType's SDF renderer).
+// The glyphs of the game's own texts come drawn ahead from the glyph file beside the font (see
+// GlyphField.h); any other glyph is drawn at run time on first use. One atlas texture per font,
+// so every text in a font can batch. Distances let the text shader keep edges sharp at any size
+// on screen.
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -12,6 +14,10 @@
 #include "platform/render/Texture.h"
 
 namespace platform {
+
+namespace glyphs {
+struct Field;
+}
 
 class Font {
   public:
@@ -28,8 +34,17 @@ class Font {
     };
 
     ~Font();
-    // Null with a logged error when the file cannot be opened as a font.
-    static std::unique_ptr<Font> Load(const std::string& path);
+    // Whether the glyphs drawn ahead beside the font file are taken (tests compare them with
+    // glyphs drawn here).
+    enum class Ahead { Use, Ignore };
+    // Null with a logged error when the file cannot be opened as a font. The glyph file of
+    // the same name with the extension ".glyphs" fills the atlas first, if it was drawn from
+    // this very font file at this size.
+    static std::unique_ptr<Font> Load(const std::string& path, Ahead ahead = Ahead::Use);
+    // The glyph file that goes with a font file.
+    static std::string GlyphFileOf(const std::string& fontPath);
+    // How many glyphs came from the glyph file.
+    size_t glyphsDrawnAhead() const { return drawnAhead_; }
     // The game's font: the first .ttf/.otf in Assets::Path("fonts/"), else DejaVu Sans Bold.
     static Font* Default();
 
@@ -48,26 +63,18 @@ class Font {
     float ascender() const { return ascender_; }      // em
     const std::shared_ptr<Texture>& atlas() const { return atlas_; }
     const std::string& path() const { return path_; }
-    // Distance in atlas pixels that the field covers on each side of an edge.
-    static constexpr int kSpread = 6;
-    static constexpr int kPixelSize = 48;
+    // Distance in atlas pixels that the field covers on each side of an edge, and the size
+    // glyphs are drawn at (the glyph file's, see GlyphField.h).
+    static const int kSpread;
+    static const int kPixelSize;
 
   private:
     Font() = default;
-    // A glyph drawn but not yet placed in the atlas: what a worker hands back.
-    struct Drawn {
-        uint32_t codepoint = 0;
-        bool found = false;
-        Glyph glyph;  // all but the atlas coordinates and `visible`
-        int width = 0, height = 0;
-        std::vector<uint8_t> field;  // width x height distances, rows top first
-        int inkX0 = 0, inkY0 = 0, inkX1 = -1, inkY1 = -1;  // texels inside the outline
-    };
     struct Batch {
-        std::vector<std::future<std::vector<Drawn>>> parts;  // in code point order
+        std::vector<std::future<std::vector<glyphs::Field>>> parts;  // in code point order
     };
-    static bool Draw(void* face, uint32_t codepoint, Drawn& out);
-    void Place(const Drawn& d, Glyph& g);
+    void Place(const glyphs::Field& d, Glyph& g);
+    void TakeDrawnAhead();
     void Adopt(Batch& batch);
     bool Render(uint32_t codepoint, Glyph& out);
     struct Impl;
@@ -77,6 +84,7 @@ class Font {
     std::unordered_map<uint32_t, Glyph> glyphs_;
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;
     bool fullWarned_ = false;
+    size_t drawnAhead_ = 0;
     std::vector<std::shared_ptr<Batch>> batches_;
     std::unordered_map<uint32_t, std::shared_ptr<Batch>> prerendering_;
     float lineHeight_ = 1.2f, ascender_ = 0.9f;

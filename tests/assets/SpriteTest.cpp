@@ -162,6 +162,7 @@ TEST(Manifest, EveryEntryNamesAnExistingFile) {
     EXPECT_GE(kinds["sfx"], 20);
     EXPECT_GE(kinds["voice"], 80);
     EXPECT_EQ(kinds["font"], 2);
+    EXPECT_EQ(kinds["glyphs"], 1);  // the main font's, drawn ahead
 }
 
 TEST(Font, MainFontCoversLatinGreekAndCyrillic) {

@@ -256,6 +256,40 @@ TEST_F(ToolErrors, ManifestRefusesDuplicatesAndMissingFiles) {
     EXPECT_FALSE(fs::exists(Path("m.json")));
 }
 
+TEST_F(ToolErrors, GlyphbakeRejectsMissingFontsAndBrokenTexts) {
+    nlohmann::json manifest;
+    std::ifstream(std::string(PULSEHOP_ASSET_DIR) + "/manifest.json") >> manifest;
+    std::string font;
+    for (const auto& e : manifest["entries"])
+        if (e["kind"] == "font" && e["name"] == "main")
+            font = std::string(PULSEHOP_ASSET_DIR) + "/" + e["path"].get<std::string>();
+    ASSERT_FALSE(font.empty());
+    const std::string good = Write("good.txt", "Ab\xCE\x9E");
+    const std::string broken = Write("broken.txt", "Ab\xCE");
+    const std::string notFont = Write("not.ttf", "plain text");
+    struct Case {
+        std::string font, text, message;
+    } cases[] = {
+        {Path("absent.ttf"), good, "cannot read the font"},
+        {notFont, good, "cannot open the font"},
+        {font, Path("absent.txt"), "cannot read"},
+        {font, broken, "malformed UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ToolRun r =
+            Exec(std::string(GLYPHBAKE) + " " + c.font + " " + Path("g.glyphs") + " " + c.text);
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(Path("g.glyphs")));
+        EXPECT_FALSE(fs::exists(Path("g.glyphs.part")));
+    }
+    const ToolRun r =
+        Exec(std::string(GLYPHBAKE) + " " + font + " " + Path("g.glyphs") + " " + good);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::exists(Path("g.glyphs")));
+}
+
 TEST_F(ToolErrors, VoiceTextIsSpokenNotRun) {
     const std::string marker = Path("pwned");
     const std::string lines = Write("lines.json", R"({"performers": {"p": {"espeak": {}, "fx": {}}},

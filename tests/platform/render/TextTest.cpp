@@ -171,7 +171,9 @@ TEST_F(TextTest, TrimmedGlyphQuadsLoseOnlyClearField) {
 // falls back to '?'.
 TEST(FontPrerender, GivesTheGlyphsTheMainThreadWouldDraw) {
     const std::string path = Font::Default()->path();
-    auto direct = Font::Load(path), ahead = Font::Load(path);
+    // Neither takes the glyph file: these glyphs are all drawn here or on the workers.
+    auto direct = Font::Load(path, Font::Ahead::Ignore),
+         ahead = Font::Load(path, Font::Ahead::Ignore);
     ASSERT_TRUE(direct && ahead);
     const std::u32string text = U"Ag %Ξ\U0001F600";
     ahead->Prerender(text);
