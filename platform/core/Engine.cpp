@@ -333,7 +333,10 @@ void Engine::DestroyNow(GameObject* go) {
     }
     if (Transform* p = go->transform_.parent_) std::erase(p->children_, &go->transform_);
     go->transform_.parent_ = nullptr;
-    for (Transform* t : go->transform_.children_) t->parent_ = nullptr;
+    for (Transform* t : go->transform_.children_) {
+        t->parent_ = nullptr;
+        t->Changed();
+    }
     go->transform_.children_.clear();
     size_t idx = go->objectIndex_;
     if (idx < objects_.size() && objects_[idx].get() == go) {

@@ -6,18 +6,37 @@
 
 namespace platform {
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+const Matrix4x4& Transform::World() const {
+    if (worldDirty_) {
+        const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        world_ = parent_ ? parent_->World() * local : local;
+        worldDirty_ = false;
+        inverseDirty_ = true;
+    }
+    return world_;
+}
+
+const Matrix4x4& Transform::WorldInverse() const {
+    const Matrix4x4& w = World();
+    if (inverseDirty_) {
+        worldInverse_ = w.inverse();
+        inverseDirty_ = false;
+    }
+    return worldInverse_;
+}
+
+void Transform::MarkStale() {
+    worldDirty_ = true;
+    for (Transform* c : children_) c->Changed();
 }
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_)
-                   : localPosition_;
+    return parent_ ? parent_->World().MultiplyPoint3x4(localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(Vector3 p) {
-    localPosition_ = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(p) : p;
+    localPosition_ = parent_ ? parent_->WorldInverse().MultiplyPoint3x4(p) : p;
+    Changed();
 }
 
 Quaternion Transform::rotation() const {
@@ -26,6 +45,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(Quaternion q) {
     localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
+    Changed();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -39,10 +59,12 @@ void Transform::Translate(Vector3 d, Space space) {
 
 void Transform::Rotate(Vector3 e, Space space) {
     Quaternion q = Quaternion::Euler(e);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = (localRotation_ * q).normalized();
-    else
+        Changed();
+    } else {
         SetRotation(q * rotation());
+    }
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -54,12 +76,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    Changed();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
         localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+        Changed();
     }
     gameObject_->OnParentChanged();
 }

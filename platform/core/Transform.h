@@ -1,6 +1,8 @@
 #pragma once
 // Placement of a game object in its parent's space: local position, rotation (quaternion) and
-// scale, with world-space views computed through the parent chain.
+// scale, with world-space views computed through the parent chain. The world matrix (and its
+// inverse) is kept until this transform or one above it changes: most objects do not move in
+// a frame, and every world position read would otherwise multiply the whole chain again.
 #include <string_view>
 #include <vector>
 
@@ -22,13 +24,25 @@ class Transform {
 
     // local
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Changed();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q.normalized();
+        Changed();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(Vector3 e) {
+        localRotation_ = Quaternion::Euler(e);
+        Changed();
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        Changed();
+    }
 
     // world
     Vector3 position() const;
@@ -47,12 +61,10 @@ class Transform {
     Vector3 up() const { return rotation() * Vector3::up(); }
     Vector3 forward() const { return rotation() * Vector3::forward(); }
 
-    Matrix4x4 localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
-    Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
-    Vector3 InverseTransformPoint(Vector3 p) const {
-        return worldToLocalMatrix().MultiplyPoint3x4(p);
-    }
+    Matrix4x4 localToWorldMatrix() const { return World(); }
+    Matrix4x4 worldToLocalMatrix() const { return WorldInverse(); }
+    Vector3 TransformPoint(Vector3 p) const { return World().MultiplyPoint3x4(p); }
+    Vector3 InverseTransformPoint(Vector3 p) const { return WorldInverse().MultiplyPoint3x4(p); }
     Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
     Vector3 InverseTransformDirection(Vector3 d) const {
         return Quaternion::Inverse(rotation()) * d;
@@ -83,12 +95,26 @@ class Transform {
   private:
     friend class GameObject;
     friend class Engine;
+    const Matrix4x4& World() const;
+    const Matrix4x4& WorldInverse() const;
+    // After any change of the local values or of the parent. A transform whose world matrix
+    // is stale has every one below it stale too (a matrix is only made after its parent's),
+    // so one already stale has nothing below it left to mark.
+    void Changed() {
+        if (!worldDirty_) MarkStale();
+    }
+    void MarkStale();
+
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
+    mutable Matrix4x4 world_;
+    mutable Matrix4x4 worldInverse_;
+    mutable bool worldDirty_ = true;
+    mutable bool inverseDirty_ = true;
 };
 
 }  // namespace platform
