@@ -304,6 +304,7 @@ void Engine::ProcessDestroyQueue() {
 void Engine::DestroyComponentNow(Component* c) {
     if (c->destroying_) return;
     c->destroying_ = true;
+    GameObject::LayoutChanged();
     Disable(c);
     Scheduler::StopAll(c);
     if (c->awoken_) c->OnDestroy();
@@ -319,6 +320,7 @@ void Engine::DestroyNow(GameObject* go) {
     for (Transform* t : children) DestroyNow(t->gameObject());
     go->destroying_ = true;
     go->pendingDestroy_ = true;
+    GameObject::LayoutChanged();
     for (size_t i = 0; i < go->components_.size(); ++i) {
         Component* c = go->components_[i].get();
         Disable(c);
@@ -338,6 +340,7 @@ void Engine::DestroyNow(GameObject* go) {
         t->Changed();
     }
     go->transform_.children_.clear();
+    GameObject::LayoutChanged();
     size_t idx = go->objectIndex_;
     if (idx < objects_.size() && objects_[idx].get() == go) {
         objects_[idx].reset();

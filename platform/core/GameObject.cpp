@@ -65,6 +65,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    LayoutChanged();
     Engine::Instance().ComponentAdded(raw);
 }
 

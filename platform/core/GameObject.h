@@ -120,6 +120,11 @@ class GameObject : public Object {
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // Changes whenever any object gains or loses a component or changes parent: what a search
+    // through the hierarchy found (GetComponentInParent, say) holds until then.
+    static uint64_t layoutVersion() { return layoutVersion_; }
+    static void LayoutChanged() { ++layoutVersion_; }
+
     // Queries over the loaded scenes (active objects only, in creation order).
     static GameObject* Find(std::string_view name);
     static GameObject* FindWithTag(std::string_view tag);
@@ -144,6 +149,7 @@ class GameObject : public Object {
             child->gameObject()->CollectInChildren<T>(out, includeInactive);
     }
 
+    static inline uint64_t layoutVersion_ = 0;
     std::string name_;
     Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;

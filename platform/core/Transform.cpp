@@ -77,6 +77,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     Changed();
+    GameObject::LayoutChanged();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);

@@ -4,6 +4,8 @@
 // Disabling the component (or deactivating its object) takes the shape out of the world,
 // so bodies pass through it and queries miss it. The shape scales with the transform's
 // lossy scale.
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/physics/Collision2D.h"  // so contact hooks can read what they receive
@@ -49,6 +51,9 @@ class Collider2D : public Component {
     PhysicsBody* fixtureBody_ = nullptr;  // the body the fixture hangs on
     PhysicsBody* staticBody_ = nullptr;   // own static body when there is no Rigidbody2D
     Rigidbody2D* attached_ = nullptr;
+    // The body found above this collider, searched again only after the layout changed.
+    Rigidbody2D* bodyAbove_ = nullptr;
+    uint64_t bodyAboveVersion_ = ~uint64_t{0};
     ShapeDescription built_;
     bool builtTrigger_ = false;
     float builtFriction_ = 0.0f, builtBounciness_ = 0.0f;

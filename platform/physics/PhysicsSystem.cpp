@@ -318,7 +318,11 @@ void PhysicsSystem::ApplyMass(Rigidbody2D* rb) {
 
 void PhysicsSystem::SyncCollider(Collider2D* c) {
     Transform* t = c->transform();
-    Rigidbody2D* rb = c->GetComponentInParent<Rigidbody2D>();
+    if (c->bodyAboveVersion_ != GameObject::layoutVersion()) {
+        c->bodyAbove_ = c->GetComponentInParent<Rigidbody2D>();
+        c->bodyAboveVersion_ = GameObject::layoutVersion();
+    }
+    Rigidbody2D* rb = c->bodyAbove_;
     if (rb && !rb->body_) rb = nullptr;  // a disabled body does not carry shapes
 
     PhysicsBody* target = nullptr;
