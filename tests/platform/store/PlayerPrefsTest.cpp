@@ -89,6 +89,98 @@ TEST_F(Store, AKilledWriterLosesNothingItHadWritten) {
     for (int i = 0; i <= last; ++i) ASSERT_EQ(PlayerPrefs::GetInt("k" + std::to_string(i), -1), i);
 }
 
+namespace {
+// What another reader of the file sees of `key` now (-1: nothing).
+int InTheFile(const fs::path& db, const char* key) {
+    sqlite3* r = nullptr;
+    int v = -1;
+    if (sqlite3_open_v2(db.c_str(), &r, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(r, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(st) == SQLITE_ROW) v = sqlite3_column_int(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(r);
+    return v;
+}
+
+struct Scorer : Component {
+    int points = 0;
+    int seenDuringFrame = -2;
+    std::string db;
+    void Update() override {
+        ++points;
+        PlayerPrefs::SetInt("TotalScores", points);
+        PlayerPrefs::SetInt("ScoreInOneGame", points);
+        if (!db.empty()) seenDuringFrame = InTheFile(db, "TotalScores");
+        PlayerPrefs::SetInt("WithOutBoost", points);
+    }
+};
+}  // namespace
+
+TEST_F(Store, AFramesChangesReachTheFileTogetherAsTheFrameEnds) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    auto* scorer = GameObject::Create("scorer")->AddComponent<Scorer>();
+    scorer->db = (dir / "prefs.db").string();
+    Step();
+    EXPECT_EQ(scorer->seenDuringFrame, -1) << "inside the frame, the file has not changed yet";
+    EXPECT_EQ(PlayerPrefs::GetInt("TotalScores"), 1) << "the game reads its own changes at once";
+    for (const char* k : {"TotalScores", "ScoreInOneGame", "WithOutBoost"})
+        EXPECT_EQ(InTheFile(dir / "prefs.db", k), 1) << k;
+    Step();
+    EXPECT_EQ(scorer->seenDuringFrame, 1);
+    EXPECT_EQ(InTheFile(dir / "prefs.db", "WithOutBoost"), 2);
+
+    // Outside a frame a change is in the file when the call returns.
+    PlayerPrefs::SetInt("Score", 12);
+    EXPECT_EQ(InTheFile(dir / "prefs.db", "Score"), 12);
+    // Closing in the middle of a frame keeps what that frame changed.
+    struct Closer : Component {
+        void Update() override {
+            PlayerPrefs::SetInt("Score", 13);
+            PlayerPrefs::Close();
+        }
+    };
+    scorer->SetEnabled(false);
+    GameObject::Create("closer")->AddComponent<Closer>();
+    Step();
+    EXPECT_EQ(InTheFile(dir / "prefs.db", "Score"), 13);
+    EXPECT_EQ(CountLogs(LogLevel::Warning), 0);
+}
+
+TEST_F(Store, AGameKilledMidFrameKeepsEveryFrameThatEnded) {
+    int pipeFd[2];
+    ASSERT_EQ(pipe(pipeFd), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeFd[0]);
+        PlayerPrefs::Open(dir.string());
+        GameObject::Create("scorer")->AddComponent<Scorer>();
+        for (int i = 1;; ++i) {
+            Engine::Instance().Step(1.0 / 40.0);
+            if (write(pipeFd[1], &i, sizeof i) != sizeof i) _exit(1);
+        }
+    }
+    close(pipeFd[1]);
+    int last = -1, v;
+    while (last < 300 && read(pipeFd[0], &v, sizeof v) == sizeof v) last = v;
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    while (read(pipeFd[0], &v, sizeof v) == sizeof v) last = v;
+    close(pipeFd[0]);
+
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    const int total = PlayerPrefs::GetInt("TotalScores", -1);
+    EXPECT_GE(total, last);
+    // A frame is stored whole or not at all.
+    EXPECT_EQ(PlayerPrefs::GetInt("ScoreInOneGame", -1), total);
+    EXPECT_EQ(PlayerPrefs::GetInt("WithOutBoost", -1), total);
+}
+
 TEST_F(Store, ADamagedFileIsMovedAsideAndTheGameStartsFresh) {
     fs::create_directories(dir);
     std::ofstream(dir / "prefs.db")
