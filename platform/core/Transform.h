@@ -92,6 +92,16 @@ class Transform {
     void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
     void DetachChildren();
 
+    // A stamp of the world placement: it changes whenever this transform or one above it
+    // changes (or the chain of parents does) and stays put otherwise, so whatever is derived
+    // from the world matrix can be kept until the stamp moves. Stamps come from one clock
+    // that only goes forward, so a stamp seen once never comes back.
+    uint64_t worldStamp() const {
+        uint64_t s = stamp_;
+        for (const Transform* t = parent_; t; t = t->parent_) s = s > t->stamp_ ? s : t->stamp_;
+        return s;
+    }
+
   private:
     friend class GameObject;
     friend class Engine;
@@ -101,8 +111,11 @@ class Transform {
     // is stale has every one below it stale too (a matrix is only made after its parent's),
     // so one already stale has nothing below it left to mark.
     void Changed() {
+        stamp_ = ++clock_;
         if (!worldDirty_) MarkStale();
     }
+    static inline uint64_t clock_ = 0;
+    uint64_t stamp_ = ++clock_;
     void MarkStale();
 
     GameObject* gameObject_;

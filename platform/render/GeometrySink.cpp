@@ -1,5 +1,7 @@
 #include "platform/render/GeometrySink.h"
 
+#include <algorithm>
+
 namespace platform {
 
 void GeometrySink::Clear() {
@@ -35,8 +37,15 @@ void GeometrySink::AddIndices(const uint32_t* indices, uint32_t count, uint32_t 
     Open();
     size_t at = indices_.size();
     indices_.resize(at + count);
-    for (uint32_t i = 0; i < count; ++i) indices_[at + i] = indices[i] + baseVertex;
-    batches_.back().indexCount += count;
+    uint32_t lo = UINT32_MAX, hi = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t v = indices[i] + baseVertex;
+        indices_[at + i] = v;
+        lo = std::min(lo, v), hi = std::max(hi, v);
+    }
+    Batch& b = batches_.back();
+    b.indexCount += count;
+    b.minVertex = std::min(b.minVertex, lo), b.maxVertex = std::max(b.maxVertex, hi);
 }
 
 void GeometrySink::AddQuad(const Vector3 c[4], Vector4 uv, Color col) {

@@ -16,6 +16,9 @@ struct Batch {
     Texture* texture = nullptr;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
+    // The lowest and highest vertex its indices name (lowest > highest while it has none).
+    uint32_t minVertex = UINT32_MAX;
+    uint32_t maxVertex = 0;
 };
 
 class GeometrySink {

@@ -259,6 +259,42 @@ bool SceneRenderer::ScreenBounds(uint32_t firstIndex, uint32_t indexCount, const
     return true;
 }
 
+bool SceneRenderer::DrawsBefore(const Item& a, const Item& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    if (a.depth != b.depth) return a.depth > b.depth;
+    if (a.material != b.material) return a.material < b.material;
+    if (a.texture != b.texture) return a.texture < b.texture;
+    return a.seq < b.seq;
+}
+
+// From one frame to the next the drawing order rarely changes, so last frame's order is tried
+// first and kept when it is still sorted. The order is total (no two renderers share a
+// registration), so a sorted list is the one right answer whichever way it was found.
+void SceneRenderer::SortInto(std::vector<Item>& items, std::vector<Item>& out,
+                             std::vector<uint32_t>& order) {
+    const size_t n = items.size();
+    out.resize(n);
+    if (order.size() == n) {
+        bool sorted = true;
+        for (size_t k = 0; k < n && sorted; ++k) {
+            const uint32_t from = order[k];
+            if (from >= n) {
+                sorted = false;
+                break;
+            }
+            out[k] = items[from];
+            sorted = k == 0 || DrawsBefore(out[k - 1], out[k]);
+        }
+        if (sorted) return;
+    }
+    for (size_t i = 0; i < n; ++i) items[i].slot = static_cast<uint32_t>(i);
+    std::copy(items.begin(), items.end(), out.begin());
+    std::sort(out.begin(), out.end(), DrawsBefore);
+    order.resize(n);
+    for (size_t k = 0; k < n; ++k) order[k] = out[k].slot;
+}
+
 void SceneRenderer::DrawCamera(Camera& cam, DeviceRect vp) {
     items_.clear();
     const Transform* ct = cam.transform();
@@ -271,16 +307,10 @@ void SceneRenderer::DrawCamera(Camera& cam, DeviceRect vp) {
         items_.push_back({SortingLayer::GetLayerValue(r->sortingLayerID), r->sortingOrder, depth,
                           r->sharedMaterial()->id(), r->batchTexture(), r->registrationOrder(), r});
     }
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-        if (a.layer != b.layer) return a.layer < b.layer;
-        if (a.order != b.order) return a.order < b.order;
-        if (a.depth != b.depth) return a.depth > b.depth;
-        if (a.material != b.material) return a.material < b.material;
-        if (a.texture != b.texture) return a.texture < b.texture;
-        return a.seq < b.seq;
-    });
+    if (orders_.size() > 64 && !orders_.count(&cam)) orders_.clear();  // cameras come and go
+    SortInto(items_, sorted_, orders_[&cam]);
     sink_.Clear();
-    for (auto& it : items_) it.renderer->Emit(sink_, cam);
+    for (const Item& it : sorted_) it.renderer->Emit(sink_, cam);
     if (sink_.batches().empty()) return;
     Matrix4x4 vpm = cam.projectionMatrix() * cam.worldToCameraMatrix();
     const std::vector<Draw>& draws = PlanDraws();
@@ -331,7 +361,6 @@ void SceneRenderer::DrawCamera(Camera& cam, DeviceRect vp) {
 const std::vector<SceneRenderer::Draw>& SceneRenderer::PlanDraws() {
     draws_.clear();
     std::vector<Vertex>& verts = sink_.mutableVertices();
-    const std::vector<uint32_t>& idx = sink_.indices();
     Texture* white = Texture::White().get();
     uint32_t foldedUpTo = 0;  // vertices below this have been through a fold
     for (const Batch& b : sink_.batches()) {
@@ -358,18 +387,18 @@ const std::vector<SceneRenderer::Draw>& SceneRenderer::PlanDraws() {
                 fold = &d.uniforms.color;
             if (d.program == DeviceProgram::Additive) fold = &d.uniforms.tint;
         }
-        uint32_t lo = UINT32_MAX, hi = 0;
-        for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i)
-            lo = std::min(lo, idx[i]), hi = std::max(hi, idx[i]);
+        const uint32_t lo = b.minVertex, hi = b.maxVertex;
         // Only vertices of this batch alone may change (never one a batch before it drew).
         if (fold && lo >= foldedUpTo) {
             const Vector4 c = *fold;
             const bool untextured = !d.texture && d.program != DeviceProgram::Text;
-            for (uint32_t v = lo; v <= hi; ++v) {
-                Vertex& x = verts[v];
-                x.r *= c.x, x.g *= c.y, x.b *= c.z, x.a *= c.w;
-                if (untextured) x.u = x.v = kUntexturedUv;
-            }
+            // (a white material's colour changes no vertex)
+            if (untextured || c.x != 1 || c.y != 1 || c.z != 1 || c.w != 1)
+                for (uint32_t v = lo; v <= hi; ++v) {
+                    Vertex& x = verts[v];
+                    x.r *= c.x, x.g *= c.y, x.b *= c.z, x.a *= c.w;
+                    if (untextured) x.u = x.v = kUntexturedUv;
+                }
             foldedUpTo = hi + 1;
             *fold = {1, 1, 1, 1};
             if (untextured) d.uniforms.mainTexST = {1, 1, 0, 0};

@@ -5,6 +5,7 @@
 // the frame target at full resolution. Works with any RenderDevice.
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -78,7 +79,13 @@ class SceneRenderer {
         const void* texture;
         uint64_t seq;
         Renderer* renderer;
+        uint32_t slot = 0;  // where it was in the unsorted list
     };
+    static bool DrawsBefore(const Item& a, const Item& b);
+    // Sorts `items` into `out`, trying `order` (last frame's: out[k] = items[order[k]]) first,
+    // and leaves in `order` the one used.
+    static void SortInto(std::vector<Item>& items, std::vector<Item>& out,
+                         std::vector<uint32_t>& order);
     void EnsureTargets(int w, int h);
     void DrawCamera(Camera& cam, DeviceRect vp);
     // Whether drawing with these states and uniforms changes no pixel.
@@ -122,7 +129,10 @@ class SceneRenderer {
     TextureId grab_ = 0;
     int grabW_ = 0, grabH_ = 0;
     std::multimap<std::pair<int, int>, TargetId> pool_;
-    std::vector<Item> items_;
+    std::vector<Item> items_, sorted_;
+    // Each camera's last drawing order. A camera gone leaves a few bytes; one made again at
+    // the same address only starts from a wrong guess.
+    std::unordered_map<const Camera*, std::vector<uint32_t>> orders_;
     std::vector<Draw> draws_;
     GeometrySink sink_;
     int lastDrawCalls_ = 0;

@@ -28,10 +28,39 @@ void SpriteRenderer::Emit(GeometrySink& sink, const Camera&) {
     Material* m = sharedMaterial();
     Texture* tex = sprite->texture ? sprite->texture.get() : Texture::White().get();
     sink.SetState(m, tex);
+    const bool tight = drawMode == SpriteDrawMode::Simple && ClearTexelsInvisible(*m);
+    GeometryKey k{transform()->worldStamp(),
+                  sprite,
+                  sprite->texture.get(),
+                  sprite->rect,
+                  sprite->pivot,
+                  sprite->pixelsPerUnit,
+                  sprite->border,
+                  sprite->meshType,
+                  color,
+                  size,
+                  flipX,
+                  flipY,
+                  tight,
+                  drawMode};
+    if (!built_ || !(k == key_)) {
+        BuildGeometry(tight);
+        key_ = k;
+        built_ = true;
+    }
+    uint32_t base;
+    Vertex* v = sink.AddVertices(static_cast<uint32_t>(vertices_.size()), base);
+    std::copy(vertices_.begin(), vertices_.end(), v);
+    sink.AddIndices(indices_.data(), static_cast<uint32_t>(indices_.size()), base);
+}
+
+void SpriteRenderer::BuildGeometry(bool tight) {
+    vertices_.clear();
+    indices_.clear();
     Matrix4x4 m4 = transform()->localToWorldMatrix();
     Vector4 uv = sprite->uv();  // v0 top, v1 bottom
     if (drawMode == SpriteDrawMode::Sliced) {
-        EmitSliced(sink, m4, uv);
+        BuildSliced(m4, uv);
         return;
     }
     Vector2 sz = sprite->size();
@@ -41,30 +70,28 @@ void SpriteRenderer::Emit(GeometrySink& sink, const Camera&) {
     if (flipX) x0 = -x0, x1 = -x1;
     if (flipY) y0 = -y0, y1 = -y1;
     static const std::vector<Vector2> kFull{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    const std::vector<Vector2>& outline = ClearTexelsInvisible(*m) ? sprite->outline() : kFull;
-    uint32_t n = static_cast<uint32_t>(outline.size()), base;
-    Vertex* v = sink.AddVertices(n, base);
+    const std::vector<Vector2>& outline = tight ? sprite->outline() : kFull;
+    const uint32_t n = static_cast<uint32_t>(outline.size());
+    vertices_.resize(n);
     for (uint32_t i = 0; i < n; ++i) {
         Vector2 f = outline[i];
         Vector3 p = m4.MultiplyPoint3x4({x0 + (x1 - x0) * f.x, y0 + (y1 - y0) * f.y, 0});
-        v[i] = {p.x,
-                p.y,
-                p.z,
-                uv.x + (uv.z - uv.x) * f.x,
-                uv.w + (uv.y - uv.w) * f.y,
-                color.r,
-                color.g,
-                color.b,
-                color.a};
+        vertices_[i] = {p.x,
+                        p.y,
+                        p.z,
+                        uv.x + (uv.z - uv.x) * f.x,
+                        uv.w + (uv.y - uv.w) * f.y,
+                        color.r,
+                        color.g,
+                        color.b,
+                        color.a};
     }
-    uint32_t idx[3 * 8];
-    uint32_t k = 0;
-    for (uint32_t i = 1; i + 1 < n && k + 3 <= 24; ++i)
-        idx[k++] = 0, idx[k++] = i, idx[k++] = i + 1;
-    sink.AddIndices(idx, k, base);
+    // a fan over the convex outline, at most eight triangles
+    for (uint32_t i = 1; i + 1 < n && indices_.size() + 3 <= 24; ++i)
+        indices_.insert(indices_.end(), {0, i, i + 1});
 }
 
-void SpriteRenderer::EmitSliced(GeometrySink& sink, const Matrix4x4& m4, Vector4 uv) {
+void SpriteRenderer::BuildSliced(const Matrix4x4& m4, Vector4 uv) {
     float ppu = sprite->pixelsPerUnit;
     float w = std::max(0.0f, size.x), h = std::max(0.0f, size.y);
     // Border widths in local units, never wider than the sprite itself.
@@ -93,23 +120,20 @@ void SpriteRenderer::EmitSliced(GeometrySink& sink, const Matrix4x4& m4, Vector4
     float du = rw > 0 ? (uv.z - uv.x) / rw : 0, dv = rh > 0 ? (uv.w - uv.y) / rh : 0;
     float us[4] = {uv.x, uv.x + bl * du, uv.z - br * du, uv.z};
     float vs[4] = {uv.w, uv.w - bb * dv, uv.y + bt * dv, uv.y};
-    uint32_t base;
-    Vertex* v = sink.AddVertices(16, base);
+    vertices_.resize(16);
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i) {
             Vector3 p = m4.MultiplyPoint3x4({xs[i], ys[j], 0});
-            v[j * 4 + i] = {p.x, p.y, p.z, us[i], vs[j], color.r, color.g, color.b, color.a};
+            vertices_[static_cast<size_t>(j * 4 + i)] = {p.x,     p.y,     p.z,     us[i],  vs[j],
+                                                         color.r, color.g, color.b, color.a};
         }
     // Rows or columns of no width (no border on that side) get no triangles.
-    uint32_t idx[9 * 6];
-    uint32_t k = 0;
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (xs[i] == xs[i + 1] || ys[j] == ys[j + 1]) continue;
             uint32_t a = static_cast<uint32_t>(j * 4 + i), b = a + 1, c = a + 5, d = a + 4;
-            idx[k++] = a, idx[k++] = b, idx[k++] = c, idx[k++] = a, idx[k++] = c, idx[k++] = d;
+            indices_.insert(indices_.end(), {a, b, c, a, c, d});
         }
-    sink.AddIndices(idx, k, base);
 }
 
 }  // namespace platform

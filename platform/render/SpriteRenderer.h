@@ -10,6 +10,9 @@
 //    can take any size without distorting its corners. When `size` is smaller than two
 //    borders, the corners shrink together to fit. The transform's scale still scales
 //    everything, corners included: resize a sliced sprite through `size`.
+#include <vector>
+
+#include "platform/render/RenderDevice.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 
@@ -34,7 +37,29 @@ class SpriteRenderer : public Renderer {
     bool HasContent() const override;
 
   private:
-    void EmitSliced(GeometrySink& sink, const Matrix4x4& m, Vector4 uv);
+    // Everything the world-space geometry is made from. Most sprites stand still most of the
+    // time, so the geometry is kept and made again only when one of these moves.
+    struct GeometryKey {
+        uint64_t placement = 0;  // the transform's world stamp
+        const Sprite* sprite = nullptr;
+        const Texture* texture = nullptr;
+        Rect rect;
+        Vector2 pivot;
+        float pixelsPerUnit = 0;
+        Vector4 border;
+        Sprite::MeshType meshType = Sprite::MeshType::FullRect;
+        Color color;
+        Vector2 size;
+        bool flipX = false, flipY = false, tight = false;
+        SpriteDrawMode drawMode = SpriteDrawMode::Simple;
+        bool operator==(const GeometryKey&) const = default;
+    };
+    void BuildGeometry(bool tight);
+    void BuildSliced(const Matrix4x4& m, Vector4 uv);
+    GeometryKey key_;
+    bool built_ = false;
+    std::vector<Vertex> vertices_;  // world space
+    std::vector<uint32_t> indices_;  // from the first of vertices_
 };
 
 }  // namespace platform
