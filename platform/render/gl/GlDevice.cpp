@@ -100,8 +100,12 @@ const char* FragmentBody(DeviceProgram p) {
         case DeviceProgram::Invert:
             return "void main() { o_color = u_color * v_color; }";
         case DeviceProgram::Text:
+            // Text reads the sprite programs' inputs (it honours the untextured mark as they do):
+            // llvmpipe builds a triangle-setup routine for each set of fragment inputs at its
+            // first use, about 10 ms of LLVM each and not kept in Mesa's shader cache, and the
+            // loading screen's first frame would wait for one more.
             return R"(void main() {
-    float d = texture(u_tex0, v_uv).r;
+    float d = mix(texture(u_tex0, v_uv).r, 1.0, v_untex);
     float w = max(fwidth(d) * 0.7, 1e-4);
     float a = smoothstep(0.5 - w, 0.5 + w, d);
     vec4 c = v_color * u_color;
