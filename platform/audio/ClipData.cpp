@@ -259,6 +259,14 @@ bool DecodeWhole(SoundFile& file, int channels, ClipSamples& out, int64_t& total
     return true;
 }
 
+// A file that failed to decode whole after being opened without the end check: the message
+// the check gives when it fails too (a truncated file is reported as truncated, as it is when
+// it is only opened), the decode's own otherwise.
+void FailureAsChecked(const std::string& path, std::string& error) {
+    std::string why;
+    if (!SoundFile::Open(path, why)) error = std::move(why);
+}
+
 size_t BudgetFromEnvironment() {
     const char* env = std::getenv("PULSEHOP_CLIP_BUDGET_MB");
     if (!env || !*env) return ClipData::kDefaultDecodedBudget;
@@ -308,7 +316,9 @@ std::shared_ptr<const ClipData> ClipData::Load(const std::string& address, ClipL
         error = "only local files can be loaded, not '" + path.substr(0, scheme) + "' addresses";
         return nullptr;
     }
-    std::unique_ptr<SoundFile> file = SoundFile::Open(path, error);
+    // The end is checked only where the file is not decoded whole here: a whole decode reads
+    // it anyway, and the check's seek and rewind cost more than the header.
+    std::unique_ptr<SoundFile> file = SoundFile::Open(path, error, /*checkEnd=*/false);
     if (!file) return nullptr;
 
     auto clip = std::make_shared<ClipData>();
@@ -325,13 +335,14 @@ std::shared_ptr<const ClipData> ClipData::Load(const std::string& address, ClipL
     clip->streamed = mode == ClipLoadMode::Streaming ||
                      (mode == ClipLoadMode::Auto && seconds > kStreamAboveSeconds) ||
                      seconds > kDecodeWholeMaxSeconds;
-    if (clip->streamed) return clip;
+    if (clip->streamed) return file->CheckEnd(error) ? clip : nullptr;
 
     // Formats whose header gives the exact length can wait until they are played: the clip's
     // length is known now, and the samples will come out the same whenever they are decoded.
     const std::string& format = file->formatName();
     const bool exactLength = format == "WAV" || format == "AIFF" || format == "FLAC";
     if (mode == ClipLoadMode::Auto && exactLength && seconds >= kResidentBelowSeconds) {
+        if (!file->CheckEnd(error)) return nullptr;
         clip->decodedFrames =
             Resampler::OutputFrames(clip->fileFrames, clip->fileRate, kAudioSampleRate);
         clip->slot_ = std::make_unique<Slot>();
@@ -340,7 +351,10 @@ std::shared_ptr<const ClipData> ClipData::Load(const std::string& address, ClipL
 
     auto samples = std::make_shared<ClipSamples>();
     int64_t total = 0;
-    if (!DecodeWhole(*file, clip->channels, *samples, total, error)) return nullptr;
+    if (!DecodeWhole(*file, clip->channels, *samples, total, error)) {
+        FailureAsChecked(path, error);
+        return nullptr;
+    }
     clip->fileFrames = total;
     clip->decodedFrames = samples->frames;
     clip->samples_ = std::move(samples);
@@ -407,7 +421,7 @@ namespace {
 
 // Decodes an on-demand clip's file again, which must still be the file it was loaded from.
 bool DecodeOnDemand(const ClipData& clip, ClipSamples& out, std::string& error) {
-    std::unique_ptr<SoundFile> file = SoundFile::Open(clip.path, error);
+    std::unique_ptr<SoundFile> file = SoundFile::Open(clip.path, error, /*checkEnd=*/false);
     if (!file) return false;
     if (file->rate() != clip.fileRate || file->channels() != clip.fileChannels ||
         file->frames() != clip.fileFrames) {
@@ -415,7 +429,10 @@ bool DecodeOnDemand(const ClipData& clip, ClipSamples& out, std::string& error) 
         return false;
     }
     int64_t total = 0;
-    if (!DecodeWhole(*file, clip.channels, out, total, error)) return false;
+    if (!DecodeWhole(*file, clip.channels, out, total, error)) {
+        FailureAsChecked(clip.path, error);
+        return false;
+    }
     if (total != clip.fileFrames || out.frames != clip.decodedFrames) {
         error = "the file is damaged (decoded " + std::to_string(total) + " of " +
                 std::to_string(clip.fileFrames) + " frames)";

@@ -108,24 +108,27 @@ std::unique_ptr<SoundFile> SoundFile::Open(const std::string& path, std::string&
     // Decoders return floats in [-1, 1]; integer formats are normalised the same way.
     sf_command(f, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
     file->fresh_ = true;
-    if (!checkEnd) return file;
-    file->fresh_ = false;
+    if (checkEnd && !file->CheckEnd(error)) return nullptr;
+    return file;
+}
 
+bool SoundFile::CheckEnd(std::string& error) {
     // Compressed formats give their length from the header; reading the tail proves the body is
     // there too, without decoding the whole file (songs are streamed, not read at load).
-    int64_t tail = std::min<int64_t>(info.frames, 4096);
-    std::vector<float> last(static_cast<size_t>(tail * info.channels));
-    bool tailOk = sf_seek(f, info.frames - tail, SEEK_SET) >= 0 &&
-                  sf_readf_float(f, last.data(), tail) >= tail / 2;
+    fresh_ = false;
+    int64_t tail = std::min<int64_t>(frames_, 4096);
+    std::vector<float> last(static_cast<size_t>(tail * channels_));
+    bool tailOk = sf_seek(file_, frames_ - tail, SEEK_SET) >= 0 &&
+                  sf_readf_float(file_, last.data(), tail) >= tail / 2;
     if (!tailOk) {
         error = "the file is truncated or damaged (its last part cannot be decoded)";
-        return nullptr;
+        return false;
     }
-    if (!file->Seek(0)) {
-        error = "the file cannot be rewound (" + file->LastError() + ")";
-        return nullptr;
+    if (!Seek(0)) {
+        error = "the file cannot be rewound (" + LastError() + ")";
+        return false;
     }
-    return file;
+    return true;
 }
 
 int64_t SoundFile::Read(float* out, int64_t count) {

@@ -22,6 +22,9 @@ class SoundFile {
     // (a song being streamed after its load) can skip it.
     static std::unique_ptr<SoundFile> Open(const std::string& path, std::string& error,
                                            bool checkEnd = true);
+    // The same check on a file opened without it, before anything is read: false with the
+    // message Open() would give. Afterwards the file reads from its start.
+    bool CheckEnd(std::string& error);
 
     int rate() const { return rate_; }
     int channels() const { return channels_; }
