@@ -13,6 +13,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/DecodedChunks.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/audio/WavWriter.h"
 #include "platform/core/Debug.h"
@@ -134,6 +135,10 @@ void AudioSystem::StartSession(const AudioConfig& config) {
     // decode in that callback, as they do in the frame's render without a device.
     constexpr bool kThreads = kHaveThreads;
     const bool deviceThread = realtime && kThreads;
+
+    // Runs many times faster than real time replay the same songs' openings: their decoded
+    // stretches are kept for the next play (the memory of a run without drawing has room).
+    DecodedChunks::SetBudget(config.fastFrames ? DecodedChunks::kFastRunBudget : 0);
 
     AudioEngine::Config engineConfig;
     engineConfig.driver = deviceThread ? AudioEngine::Config::Driver::Device

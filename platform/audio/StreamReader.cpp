@@ -60,27 +60,90 @@ void StreamReader::Fail(std::string why, uint64_t at) {
 }
 
 int64_t StreamReader::ReadFile(float* out, int64_t count) {
+    if (!keptAs_.empty()) {
+        const int64_t n = ReadKept(out, count);
+        if (n >= 0) return n;
+    }
+    return ReadStraight(out, count);
+}
+
+int64_t StreamReader::ReadStraight(float* out, int64_t count) {
     if (prefetch_) {
         int64_t n = prefetch_->Take(filePos_, out, count);
         if (n >= 0) {
             filePos_ += n;
-            if (n > 0) handleAtPos_ = false;
             return n;
         }
-        if (!handleAtPos_) {
-            if (!file_->Seek(filePos_)) return -1;
-            handleAtPos_ = true;
+    }
+    if (handlePos_ != filePos_) {
+        if (!file_->Seek(filePos_)) {
+            handlePos_ = -1;
+            return -1;
         }
+        handlePos_ = filePos_;
     }
     int64_t n = file_->Read(out, count);
     if (n > 0) filePos_ += n;
+    handlePos_ = n >= 0 ? filePos_ : -1;
     return n;
 }
 
+int64_t StreamReader::ReadKept(float* out, int64_t count) {
+    constexpr int64_t kChunk = DecodedChunks::kChunkFrames;
+    const int64_t chunk = filePos_ / kChunk;
+    const int64_t offset = filePos_ - chunk * kChunk;
+    DecodedChunks::Ref kept = DecodedChunks::Find(keptAs_, chunk);
+    if (!kept) {
+        // Only whole stretches are kept: after a seek into one, the file is read straight on
+        // to the next.
+        if (offset != 0) return -1;
+        kept = DecodeChunk(chunk);
+        if (!kept) return -1;
+    }
+    if (offset >= kept->frames) return kept->end ? 0 : -1;
+    const int fc = std::max(1, clip_->fileChannels);
+    const int64_t n = std::min(count, kept->frames - offset);
+    std::memcpy(out, kept->data.data() + offset * fc, static_cast<size_t>(n * fc) * sizeof(float));
+    filePos_ += n;
+    return n;
+}
+
+DecodedChunks::Ref StreamReader::DecodeChunk(int64_t chunk) {
+    const int fc = std::max(1, clip_->fileChannels);
+    const int64_t start = filePos_;
+    DecodedChunks::Chunk c;
+    c.data.resize(static_cast<size_t>(DecodedChunks::kChunkFrames * fc));
+    while (c.frames < DecodedChunks::kChunkFrames) {
+        const int64_t n =
+            ReadStraight(c.data.data() + c.frames * fc, DecodedChunks::kChunkFrames - c.frames);
+        if (n < 0) {
+            // Damage: nothing of this file is kept, and the straight read from here meets it
+            // where it lies, as it would have without the store.
+            keptAs_.clear();
+            filePos_ = start;
+            return nullptr;
+        }
+        if (n == 0) {
+            c.end = true;
+            break;
+        }
+        c.frames += n;
+    }
+    filePos_ = start;
+    return DecodedChunks::Put(keptAs_, chunk, std::move(c));
+}
+
 bool StreamReader::SeekFile(int64_t frame) {
-    if (!file_->Seek(frame)) return false;
-    filePos_ = frame;
-    handleAtPos_ = true;
+    // A kept stretch is read without the file: the handle moves when a read needs it.
+    if (DecodedChunks::Has(keptAs_, frame / DecodedChunks::kChunkFrames)) {
+        filePos_ = frame;
+        return true;
+    }
+    if (!file_->Seek(frame)) {
+        handlePos_ = -1;
+        return false;
+    }
+    filePos_ = handlePos_ = frame;
     if (prefetch_) prefetch_->MoveTo(frame);
     return true;
 }
@@ -189,6 +252,10 @@ bool StreamReader::Fill(int wantBlocks) {
         std::string why;
         file_ = SoundFile::Open(clip_->path, why, /*checkEnd=*/false);  // checked at load
         if (!file_) return fail(why);
+        filePos_ = handlePos_ = 0;
+        keptAs_ = DecodedChunks::enabled() && clip_->exactSeek && file_->exactSeek()
+                      ? DecodedChunks::Identify(clip_->path)
+                      : std::string();
         epoch_ = epoch - 1;  // force the seek below
     }
     if (epoch != epoch_) {

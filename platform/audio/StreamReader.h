@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/ClipData.h"
+#include "platform/audio/DecodedChunks.h"
 
 namespace platform {
 
@@ -107,6 +108,12 @@ class StreamReader {
     // The file, read in order: from what the workers decoded where they have, else from
     // file_ (put back in place first if the workers' data moved the position past it).
     int64_t ReadFile(float* out, int64_t count);
+    // The same from the workers' chunks or the file itself, never from the kept stretches.
+    int64_t ReadStraight(float* out, int64_t count);
+    // From a kept stretch (decoding and keeping it first at a stretch's start); -1 when the
+    // position is not kept.
+    int64_t ReadKept(float* out, int64_t count);
+    DecodedChunks::Ref DecodeChunk(int64_t chunk);
     bool SeekFile(int64_t frame);
     Block& Slot(uint64_t index) { return blocks_[index % blocks_.size()]; }
     const Block& Slot(uint64_t index) const { return blocks_[index % blocks_.size()]; }
@@ -140,8 +147,10 @@ class StreamReader {
     int wraps_ = 0;           // loop wraps within the open block
     std::vector<float> raw_;  // one block in the file's own layout
     std::unique_ptr<ChunkPrefetcher> prefetch_;
-    int64_t filePos_ = 0;      // the next file frame to read
-    bool handleAtPos_ = true;  // file_ is at filePos_
+    int64_t filePos_ = 0;    // the next file frame to read
+    int64_t handlePos_ = 0;  // where file_ is (-1: unknown); it lags when others gave the data
+    // The file's key among the kept stretches (DecodedChunks); empty when they are not used.
+    std::string keptAs_;
 
     // 1 while Fill() sleeps on decodeMutex_: the helper then waits before it takes the lock.
     std::atomic<uint32_t> fillWaiting_{0};
