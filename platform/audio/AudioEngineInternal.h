@@ -34,12 +34,18 @@ inline float PrewarpedGain(float logCutoff) {
         std::tan(std::numbers::pi * std::exp(static_cast<double>(logCutoff)) / kAudioSampleRate));
 }
 
-// Streamed songs arrive at their file's rate (44.1 kHz for the game's songs) and are converted
-// in the voice. A cubic there leaves images of high notes in the audible band (a 10 kHz tone
-// comes out with spurs at -27 dB), so these voices use a 32-tap windowed sinc instead: it
-// passes up to 0.45 of the file's rate and pushes the images far down, for about 0.1 % of a
-// core per song. Whole-decoded clips are already at the mixer rate and keep the cubic.
+// Streamed songs arrive at their file's rate and are converted in the voice (the game's own are
+// at the mixer's rate, and pitched only while the game slows them). A cubic there leaves images of
+// high notes in the audible band (a 10 kHz tone comes out with spurs at -27 dB), so these voices
+// use a 32-tap windowed sinc instead: it passes up to 0.45 of the file's rate and pushes the images
+// far down, for about 0.1 % of a core per song. Whole-decoded clips are already at the mixer rate
+// and keep the cubic.
 constexpr int kSincTaps = 32;
+// A step this close to 1 plays at 1 (see AudioEngine::StepFor).
+constexpr double kUnitStepTolerance = 1e-6;
+// Blocks shorter than this do not move a voice onto the input's grid: slowing so short a
+// block by up to a frame would be a larger, if still brief, change of pitch.
+constexpr int kAlignMinFrames = 128;
 constexpr int kSincHistory = kSincTaps / 2 - 1;  // frames read before the head
 constexpr int kSincPhases = 256;
 

@@ -210,6 +210,7 @@ struct AudioEngine::BlockPlan {
     double s0 = 1.0, s1 = 1.0;         // the step at the block's start and at its end
     bool sinc = false;                 // the windowed sinc; otherwise the cubic
     bool onGrid = false;               // unpitched playback on the input's sample grid
+    bool align = false;                // slowed a hair to land on the grid by its end
     bool direct =
         false;  // on the grid of a decoded clip, inside it: its samples are mixed as they stand
     int64_t base = 0;  // the first input frame read
@@ -222,6 +223,10 @@ void AudioEngine::LowPass::Reset() {
 
 double AudioEngine::StepFor(const ClipData& clip, float pitch) {
     double step = static_cast<double>(std::max(0.0f, pitch)) * clip.dataRate() / kAudioSampleRate;
+    // A pitch gliding back to 1 in float steps stops a rounding short of it (1 - 2^-24): that
+    // close is 1, so that the voice comes back to the input's own grid and plays it as it
+    // stands instead of interpolating every frame for ever.
+    if (std::fabs(step - 1.0) < kUnitStepTolerance) return 1.0;
     return std::min(step, kAudioMaxStep);
 }
 
@@ -258,6 +263,13 @@ AudioEngine::BlockPlan AudioEngine::PlanBlock(const Voice& v, int n, bool mayPoi
     p.frames = p.pcm ? p.pcm->frames : clip.dataFrames();
     p.s0 = v.step;
     p.s1 = StepFor(clip, v.params.pitch);
+    // Back at speed 1 between two input frames (after a glide of its pitch): this block plays
+    // a hair slower, by under a frame over the block, to land on the grid, and the next ones
+    // are straight copies. A slower block never needs a larger span than a block at speed 1.
+    if (p.s0 == 1.0 && p.s1 == 1.0 && v.frac != 0.0 && n >= kAlignMinFrames) {
+        p.s0 = p.s1 = 1.0 - v.frac / n;
+        p.align = true;
+    }
     // A streamed voice converting its file's rate upwards (or holding it) uses the sinc;
     // everything else the cubic.
     p.sinc =
@@ -432,6 +444,12 @@ void AudioEngine::AdvanceHead(Voice& v, const BlockPlan& p, HeadMove move) {
     v.pos += move.frames;
     v.frac = move.frac;
     v.step = p.s1;
+    if (p.align) {
+        // The fixed-point head lands within a few 2^-32 of the frame it aimed at.
+        if (v.frac > 0.5) ++v.pos;
+        v.frac = 0.0;
+        v.step = 1.0;
+    }
     if (v.reader) {
         v.reader->Release(v.epoch, v.pos - kSincHistory);
         if (v.streamEnd >= 0 && v.pos >= v.streamEnd) v.active = false;

@@ -134,7 +134,7 @@ TEST(AudioFilter, SwitchingAndSweepingNeverJumps) {
     p.cutoff = 21000;
     engine.Play(v, SineClip(200.0, 1.0, 0.9), 0.0, p);
     std::vector<float> out;
-    for (int frame = 0; frame < 80; ++frame) {
+    for (int frame = 0; frame < 160; ++frame) {
         if (frame == 10) p.cutoff = 0;
         if (frame == 30) p.cutoff = 21000;
         if (frame == 50) p.filter = false;
@@ -197,6 +197,45 @@ TEST(AudioPitch, ChangingEveryFrameDoesNotClick) {
         maxD2 = std::max<double>(maxD2, std::fabs(x[i] - 2 * x[i - 1] + x[i - 2]));
     double w = 2 * std::numbers::pi * hz * 1.5 / 48000;
     EXPECT_LT(maxD2, amp * w * w * 1.2);
+}
+
+TEST(AudioPitch, BackAtOneAfterAGlideTheInputPlaysAsItStands) {
+    // Noise of exact 16-bit values, decoded and streamed from a float WAV. The pitch glides to
+    // 0.7 and back the way the music's does, stopping a float rounding short of 1; from then
+    // on, once the read head is back on the input's grid, the output is the input itself,
+    // shifted by a whole number of frames.
+    std::vector<float> noise(4 * 48000);
+    uint32_t r = 7;
+    for (float& x : noise) {
+        r = r * 1664525u + 1013904223u;
+        x = static_cast<float>(static_cast<int16_t>(r >> 16) / 4) / 32768.0f;
+    }
+    const std::string path = TempDir() + "/noise_grid.wav";
+    ASSERT_TRUE(WriteFile(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, noise, 1, 48000));
+    for (ClipLoadMode mode : {ClipLoadMode::DecompressOnLoad, ClipLoadMode::Streaming}) {
+        std::string error;
+        auto clip = ClipData::Load(path, mode, error);
+        ASSERT_TRUE(clip) << error;
+        AudioEngine engine(Sync());
+        int v = engine.AllocVoice();
+        engine.Play(v, clip, 0.0, Params());
+        float pitch = 1.0f;
+        for (int frame = 0; frame < 160; ++frame) {
+            const float target = frame < 20 ? 0.7f : 1.0f;
+            pitch += (target - pitch) * (1.0f - std::pow(0.9f, 1.5f));
+            engine.SetParams(v, Params(pitch));
+            Mix(engine, 1.0 / 40);
+        }
+        ASSERT_LT(pitch, 1.0f) << "the glide should stop short of 1, as the game's does";
+        auto out = Channel(Mix(engine, 0.1), 0);
+        const auto head = static_cast<int64_t>(std::lround(engine.Time(v) * 48000)) -
+                          static_cast<int64_t>(out.size());
+        ASSERT_GE(head, 0);
+        ASSERT_LE(head + static_cast<int64_t>(out.size()), static_cast<int64_t>(noise.size()));
+        const bool found = std::equal(out.begin(), out.end(), noise.begin() + head);
+        EXPECT_TRUE(found) << (clip->streamed ? "streamed" : "decoded")
+                           << ": the output is not the input on its grid";
+    }
 }
 
 TEST(AudioPlayback, TimeAdvancesAndSeekJumpsToTheRightAudio) {

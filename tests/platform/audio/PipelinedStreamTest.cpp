@@ -14,6 +14,7 @@
 
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/ClipData.h"
+#include "platform/audio/DecodedChunks.h"
 #include "tests/platform/audio/AudioTestUtil.h"
 
 using namespace platform;
@@ -90,11 +91,27 @@ std::vector<Frame> RunFrames(int workers, int frames, const Script& script) {
     return trace;
 }
 
+// Turns the store of decoded stretches on for a scope, empty, and off again after it.
+struct KeptStretches {
+    KeptStretches() {
+        DecodedChunks::SetBudget(0);
+        DecodedChunks::SetBudget(DecodedChunks::kFastRunBudget);
+    }
+    ~KeptStretches() { DecodedChunks::SetBudget(0); }
+};
+
+// The script's run is the same with the helper ahead, with decode workers, and with the store
+// of decoded stretches, both the run that fills it and the run after it that reads from it.
 void ExpectSameRun(int frames, const Script& script, const std::string& what) {
     auto plain = RunFrames(-1, frames, script);
-    for (int workers : {0, 2}) {
+    std::unique_ptr<KeptStretches> kept;
+    for (int pass : {0, 2, 3, 4}) {
+        if (pass == 3) kept = std::make_unique<KeptStretches>();
+        const int workers = pass == 4 ? 0 : pass == 3 ? 2 : pass;
         auto ahead = RunFrames(workers, frames, script);
-        const std::string how = what + " (" + std::to_string(workers) + " workers)";
+        const std::string how = what + " (" + std::to_string(workers) + " workers" +
+                                (pass == 3 ? ", filling the store" : "") +
+                                (pass == 4 ? ", from the store" : "") + ")";
         ASSERT_EQ(plain.size(), ahead.size());
         for (size_t f = 0; f < plain.size(); ++f) {
             const Frame& a = plain[f];
