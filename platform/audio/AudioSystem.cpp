@@ -138,7 +138,7 @@ void AudioSystem::StartSession(const AudioConfig& config) {
 
     // Runs many times faster than real time replay the same songs' openings: their decoded
     // stretches are kept for the next play (the memory of a run without drawing has room).
-    DecodedChunks::SetBudget(config.fastFrames ? DecodedChunks::kFastRunBudget : 0);
+    DecodedChunks::SetBudget(config.fastFrames ? DecodedChunks::FastRunBudget() : 0);
 
     AudioEngine::Config engineConfig;
     engineConfig.driver = deviceThread ? AudioEngine::Config::Driver::Device

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <list>
 #include <map>
 #include <mutex>
@@ -42,6 +43,15 @@ Store& S() {
 }
 
 }  // namespace
+
+size_t DecodedChunks::FastRunBudget() {
+    const char* env = std::getenv("PULSEHOP_SONG_STORE_MB");
+    if (!env || !*env) return kFastRunBudget;
+    char* end = nullptr;
+    const double mb = std::strtod(env, &end);
+    if (end == env || *end != '\0' || !(mb >= 0.0) || mb > 1e6) return kFastRunBudget;
+    return static_cast<size_t>(mb * 1024.0 * 1024.0);
+}
 
 void DecodedChunks::SetBudget(size_t bytes) {
     Store& s = S();

@@ -36,6 +36,8 @@ class DecodedChunks {
     static size_t bytes();
     // What a headless run without drawing keeps: a few minutes of stereo songs.
     static constexpr size_t kFastRunBudget = size_t{96} << 20;
+    // kFastRunBudget, or PULSEHOP_SONG_STORE_MB from the environment (0 turns it off).
+    static size_t FastRunBudget();
 
     // The key of the file at `path` as it is now; empty when it cannot be read.
     static std::string Identify(const std::string& path);

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+
+#if defined(__SSE2__) || defined(__x86_64__)
+#include <emmintrin.h>
+#define PULSEHOP_LIMITER_SSE 1
+#endif
 
 #include "platform/audio/AudioFormat.h"
 
@@ -84,7 +90,81 @@ float Limiter::PeakAround(int64_t s) const {
     return peak;
 }
 
+bool Limiter::Idle() const {
+    // No gain held or sliding back, and the last kTaps inputs quiet: a frame then only passes
+    // through the delay, unless it is loud itself.
+    return minCount_ == 0 && boxShort_ == 0 && env_ == 1.0 && quietRun_ == kTaps;
+}
+
 void Limiter::Process(float* stereo, int frames) {
+    for (int done = 0; done < frames;) {
+        float* io = stereo + 2 * done;
+        if (!Idle()) {
+            // Limiting, or releasing (which lasts longer than a block): the rest frame by frame.
+            Limit(io, frames - done);
+            return;
+        }
+        const int n = std::min(kIdleRun, frames - done);
+        if (Quiet(io, n)) {
+            PassThrough(io, n);
+        } else {
+            Limit(io, n);
+        }
+        done += n;
+    }
+}
+
+bool Limiter::Quiet(const float* stereo, int frames) const {
+    // As Limit() tests each frame: anything not at or under the level (a NaN too) is loud.
+    const int count = 2 * frames;
+    int i = 0;
+#ifdef PULSEHOP_LIMITER_SSE
+    const __m128 level = _mm_set1_ps(quietLevel_);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 quiet = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    for (; i + 4 <= count; i += 4) {
+        const __m128 x = _mm_and_ps(_mm_loadu_ps(stereo + i), magnitude);
+        quiet = _mm_and_ps(quiet, _mm_cmple_ps(x, level));
+    }
+    if (_mm_movemask_ps(quiet) != 0xf) return false;
+#endif
+    for (; i < count; ++i) {
+        if (!(std::fabs(stereo[i]) <= quietLevel_)) return false;
+    }
+    return true;
+}
+
+void Limiter::PassThrough(float* stereo, int frames) {
+    // What Limit() does with quiet frames while idle, without its per-frame bookkeeping: each
+    // frame goes into the delay and the one of latencyFrames() before comes out as it was.
+    // The run is shorter than the delay, so every frame that comes out was in the ring before
+    // the run: they are all taken out first, then the run goes in. The attack window's entries
+    // are all 0 here, so only its position moves.
+    float delayed[kIdleRun * 2];
+    auto copyRing = [this](int64_t from, int frames, float* out) {
+        for (int done = 0; done < frames;) {
+            const int slot = static_cast<int>((from + done) & (kRing - 1));
+            const int n = std::min(frames - done, kRing - slot);
+            std::memcpy(out + 2 * done, &in_[static_cast<size_t>(slot) * 2],
+                        sizeof(float) * 2 * static_cast<size_t>(n));
+            done += n;
+        }
+    };
+    copyRing(t_ - latencyFrames(), frames, delayed);
+    for (int done = 0; done < frames;) {
+        const int slot = static_cast<int>((t_ + done) & (kRing - 1));
+        const int n = std::min(frames - done, kRing - slot);
+        std::memcpy(&in_[static_cast<size_t>(slot) * 2], stereo + 2 * done,
+                    sizeof(float) * 2 * static_cast<size_t>(n));
+        done += n;
+    }
+    std::memcpy(stereo, delayed, sizeof(float) * 2 * static_cast<size_t>(frames));
+    t_ += frames;
+    boxPos_ = (boxPos_ + frames) % kAttack;
+    lastGain_ = 1.0f;
+}
+
+void Limiter::Limit(float* stereo, int frames) {
     for (int i = 0; i < frames; ++i) {
         float* io = stereo + 2 * i;
         const int slot = static_cast<int>(t_ & (kRing - 1));

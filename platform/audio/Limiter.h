@@ -46,6 +46,14 @@ class Limiter {
     static_assert(kWindow < kRing);
 
     float PeakAround(int64_t s) const;
+    // Frames are taken in runs of up to kIdleRun: a run of quiet frames met while nothing is
+    // being limited passes through the delay alone, the rest frame by frame.
+    static constexpr int kIdleRun = 64;
+    static_assert(kIdleRun <= kLatency);  // what a run lets out was all in the ring before it
+    bool Idle() const;
+    bool Quiet(const float* stereo, int frames) const;
+    void PassThrough(float* stereo, int frames);
+    void Limit(float* stereo, int frames);
 
     float threshold_;   // linear; a little under the ceiling for the estimate's error
     float quietLevel_;  // a sample at or under this cannot make an inter-sample peak over it

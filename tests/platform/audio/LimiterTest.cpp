@@ -122,6 +122,24 @@ TEST(AudioLimiter, LoudSignalsComeOutUnderTheTruePeakCeiling) {
     }
 }
 
+TEST(AudioLimiter, BurstsBetweenQuietStretchesLimitTheSameWhateverTheBlockSize) {
+    // Quiet stretches pass through the delay in runs; a loud frame anywhere, and the release
+    // after it, go frame by frame. Where a block's runs fall must not change a single sample.
+    auto in = Signal(kRate / 2, [&](int i) {
+        const int phase = i % 4000;
+        const double a = phase < 40 ? 1.6 : phase < 1500 ? 0.5 : phase < 2500 ? 0.0 : 0.7;
+        return a * std::sin(2 * std::numbers::pi * 700 * i / kRate);
+    });
+    const auto reference = Limit(in, 1);
+    EXPECT_LE(TruePeakDb(reference), -1.0);
+    for (int block : {7, 64, 100, 512}) {
+        auto out = Limit(in, block);
+        ASSERT_EQ(out.size(), reference.size());
+        EXPECT_EQ(std::memcmp(out.data(), reference.data(), out.size() * sizeof(float)), 0)
+            << "block " << block;
+    }
+}
+
 TEST(AudioLimiter, ABurstIsCaughtAheadAndTheGainRecovers) {
     // Quiet tone, a 5 ms burst at +6 dB, quiet tone again.
     const int burstAt = kRate / 10, burstLen = kRate / 200;
