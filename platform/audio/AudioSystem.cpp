@@ -1,4 +1,6 @@
 #include "platform/audio/AudioSystem.h"
+
+#include "platform/audio/ClipLoader.h"
 #include "platform/core/Threads.h"
 
 #include <algorithm>
@@ -120,6 +122,7 @@ void AudioSystem::StartSession(const AudioConfig& config) {
     EndSession();
     State& s = *state_;
     s.config = config;
+    ClipLoader::SetFramesBackToBack(config.fastFrames);
 
     std::unique_ptr<AudioDevice> device;
     if (!config.headless) {

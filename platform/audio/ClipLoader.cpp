@@ -1,6 +1,7 @@
 #include "platform/audio/ClipLoader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -161,9 +162,17 @@ size_t ClipLoader::pending() {
     return Loader::Get().pending();
 }
 
+namespace {
+std::atomic<bool> g_backToBack{false};
+}
+
+void ClipLoader::SetFramesBackToBack(bool on) {
+    g_backToBack = on;
+}
+
 int ClipLoader::Workers() {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 2, 1, 12);
+    return std::clamp(cores - 2, 1, g_backToBack ? 12 : 4);
 }
 
 }  // namespace platform

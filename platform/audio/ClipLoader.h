@@ -36,8 +36,12 @@ class ClipLoader {
     static size_t pending();
 
     // Threads used for the queue: enough to decode a game's sounds behind its loading screen,
-    // few enough to leave the main thread and the sound a core each.
+    // few enough to leave the main thread and the sound a core each. With frames run back to
+    // back (headless without drawing) a scene wants its clips within milliseconds of asking,
+    // so up to twelve then; otherwise four, which keeps the decodes in flight, and the memory
+    // they take at once, small.
     static int Workers();
+    static void SetFramesBackToBack(bool on);
 };
 
 }  // namespace platform
