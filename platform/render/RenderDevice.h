@@ -26,7 +26,12 @@ namespace platform {
 using TextureId = uint32_t;  // 0 = none
 using TargetId = uint32_t;   // 0 = the window
 
-enum class TextureFormat : uint8_t { RGBA8, R8 };
+// LA8: grey and alpha, sampled as (grey, grey, grey, alpha): art drawn in white and tinted, at
+// half the memory of RGBA8.
+enum class TextureFormat : uint8_t { RGBA8, R8, LA8 };
+inline constexpr int BytesPerTexel(TextureFormat f) {
+    return f == TextureFormat::RGBA8 ? 4 : f == TextureFormat::LA8 ? 2 : 1;
+}
 enum class FilterMode : uint8_t { Point, Bilinear };
 enum class TextureWrapMode : uint8_t { Clamp, Repeat };
 

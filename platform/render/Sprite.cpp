@@ -26,7 +26,7 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect re
 const std::vector<Vector2>& Sprite::outline() const {
     if (!outline_.empty()) return outline_;
     outline_ = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    if (meshType != MeshType::Tight || !texture || texture->format() != TextureFormat::RGBA8)
+    if (meshType != MeshType::Tight || !texture || texture->format() == TextureFormat::R8)
         return outline_;
     int x0 = static_cast<int>(rect.x), y0 = static_cast<int>(rect.y);
     int w = static_cast<int>(rect.width), h = static_cast<int>(rect.height);

@@ -12,8 +12,8 @@
 
 namespace platform {
 
-// An image as read from its file, RGBA8: an atlas pixel file as it stands, anything else as
-// stb_image decodes it. Safe on any thread (it touches no device and logs nothing).
+// An image as read from its file: an atlas pixel file as it stands (RGBA8, or grey and alpha),
+// anything else as stb_image decodes it (RGBA8). Safe on any thread (it touches no device and logs nothing).
 struct Texture::Decoded {
     unsigned char* stb = nullptr;
     packed::Image packed;
@@ -23,9 +23,12 @@ struct Texture::Decoded {
     Decoded& operator=(const Decoded&) = delete;
     ~Decoded() { stbi_image_free(stb); }
     const uint8_t* data() const {
-        return stb ? stb : packed.rgba.empty() ? nullptr : packed.rgba.data();
+        return stb ? stb : packed.texels.empty() ? nullptr : packed.texels.data();
     }
-    size_t bytes() const { return static_cast<size_t>(width) * height * 4; }
+    TextureFormat format() const {
+        return !stb && packed.channels == 2 ? TextureFormat::LA8 : TextureFormat::RGBA8;
+    }
+    size_t bytes() const { return static_cast<size_t>(width) * height * BytesPerTexel(format()); }
     bool Read(const std::string& path, std::string& error) {
         if (path.ends_with(".pixels")) {
             if (!packed::Read(path, packed, error)) return false;
@@ -81,7 +84,7 @@ Texture::Texture(int width, int height, TextureFormat format, std::vector<uint8_
       height_(height),
       format_(format),
       pixels_(std::move(pixels)) {
-    size_t want = static_cast<size_t>(width) * height * (format == TextureFormat::RGBA8 ? 4 : 1);
+    size_t want = static_cast<size_t>(width) * height * BytesPerTexel(format);
     pixels_.resize(want, 0);
 }
 
@@ -103,7 +106,7 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* err
         if (error) *error = why;
         return nullptr;
     }
-    auto t = Create(img.width, img.height, TextureFormat::RGBA8,
+    auto t = Create(img.width, img.height, img.format(),
                     std::vector<uint8_t>(img.data(), img.data() + img.bytes()));
     t->name = path;
     t->source_ = path;
@@ -122,7 +125,7 @@ std::shared_ptr<Texture> Texture::Unheld(const std::string& path, Decoded& img,
 
 std::shared_ptr<Texture> Texture::OfImageSize(const std::string& path, const Decoded& img) {
     // Made empty, then given the file's size: its pixels are only ever the decoded ones.
-    auto t = Create(0, 0, TextureFormat::RGBA8, {});
+    auto t = Create(0, 0, img.format(), {});
     t->width_ = img.width;
     t->height_ = img.height;
     t->name = path;
@@ -155,7 +158,7 @@ std::vector<uint8_t>& Texture::mutablePixels() {
         if (Reread(img))
             pixels_.assign(img.data(), img.data() + img.bytes());
         else
-            pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+            pixels_.assign(bytes(), 0);
         released_ = false;
         covered_ = {};
     }
@@ -170,11 +173,11 @@ void Texture::MarkDirty() {
 bool Texture::Reread(Decoded& img) {
     std::string error;
     bool ok = img.Read(source_, error);
-    if (ok && (img.width != width_ || img.height != height_)) {
+    if (ok && (img.width != width_ || img.height != height_ || img.format() != format_)) {
         ok = false;
         error = "image '" + source_ + "' is now " + std::to_string(img.width) + "x" +
                 std::to_string(img.height) + ", was " + std::to_string(width_) + "x" +
-                std::to_string(height_);
+                std::to_string(height_) + (img.format() != format_ ? " (or of another kind)" : "");
     }
     if (!ok) {
         if (!rereadFailed_)
@@ -194,23 +197,17 @@ void Texture::Upload(RenderDevice& d, const uint8_t* pixels) {
         ReleasePixels(pixels);
     } else if (released_ && pixels != pixels_.data()) {
         // Not on the device after all: hold the decoded pixels.
-        pixels_.assign(pixels, pixels + static_cast<size_t>(width_) * height_ * 4);
+        pixels_.assign(pixels, pixels + bytes());
         released_ = false;
     }
 }
 
-// `rgba` are the texture's pixels, held or just decoded.
-void Texture::ReleasePixels(const uint8_t* rgba) {
-    if (source_.empty() || keepPixels_ || format_ != TextureFormat::RGBA8 || !rgba) return;
+// `texels` are the texture's pixels, held or just decoded.
+void Texture::ReleasePixels(const uint8_t* texels) {
+    if (source_.empty() || keepPixels_ || format_ == TextureFormat::R8 || !texels) return;
     if (covered_.empty()) {
-        coverStride_ = (width_ + 63) / 64;
-        covered_.assign(static_cast<size_t>(coverStride_) * height_, 0);
-        for (int y = 0; y < height_; ++y) {
-            const uint8_t* row = &rgba[static_cast<size_t>(y) * width_ * 4];
-            uint64_t* bits = &covered_[static_cast<size_t>(y) * coverStride_];
-            for (int x = 0; x < width_; ++x)
-                if (row[x * 4 + 3]) bits[x >> 6] |= uint64_t(1) << (x & 63);
-        }
+        coverStride_ = static_cast<int>(packed::CoverStride(width_));
+        covered_ = packed::CoverageOf(width_, height_, texels, BytesPerTexel(format_));
     }
     std::vector<uint8_t>().swap(pixels_);
     released_ = true;
@@ -221,7 +218,7 @@ bool Texture::CoveredSpan(int y, int x0, int x1, int& first, int& last) const {
     x1 = std::min(x1, width_);
     if (y < 0 || y >= height_ || x0 >= x1) return false;
     if (!released_) {
-        const int step = format_ == TextureFormat::RGBA8 ? 4 : 1, at = step - 1;
+        const int step = BytesPerTexel(format_), at = step - 1;
         const uint8_t* row = &pixels_[static_cast<size_t>(y) * width_ * step];
         int a = x0;
         while (a < x1 && !row[a * step + at]) ++a;

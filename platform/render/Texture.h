@@ -1,6 +1,6 @@
 #pragma once
 // A 2D image uploaded to the current device on first use (and again after a change or a new
-// device). Rows are stored top row first, RGBA8 straight alpha or R8.
+// device). Rows are stored top row first, RGBA8 straight alpha, grey and alpha (LA8), or R8.
 //
 // Textures made from pixels keep them on the CPU. A texture loaded from a file lets go of its
 // pixels once a device holds them (the driver keeps its own copy) and keeps only one bit a
@@ -28,7 +28,7 @@ class Texture {
                                            std::vector<uint8_t> pixels,
                                            FilterMode filter = FilterMode::Bilinear,
                                            TextureWrapMode wrap = TextureWrapMode::Clamp);
-    // Loads a PNG (or any format stb_image reads) as RGBA8. Returns null and sets `error`
+    // Loads a PNG (or any format stb_image reads) as RGBA8, or an atlas pixel file as it is. Returns null and sets `error`
     // (if given) when the file is missing or not an image.
     static std::shared_ptr<Texture> Load(const std::string& path, std::string* error = nullptr);
     // The same, but put on the current device straight from the decoded file when there is
@@ -97,7 +97,10 @@ class Texture {
     bool Reread(Decoded& image);
     // Uploads to the current device and lets go of the pixels where that is allowed.
     void Upload(RenderDevice& device, const uint8_t* pixels);
-    void ReleasePixels(const uint8_t* rgba);
+    void ReleasePixels(const uint8_t* texels);
+    size_t bytes() const {
+        return static_cast<size_t>(width_) * height_ * BytesPerTexel(format_);
+    }
 
     int width_, height_;
     TextureFormat format_;

@@ -135,8 +135,10 @@ TEST_P(AtlasCheck, PixelFileHoldsThePngsPixelsAndTheirCoverage) {
         << error;
     ASSERT_EQ(p.width, a.w);
     ASSERT_EQ(p.height, a.h);
-    EXPECT_TRUE(p.rgba == a.rgba);
+    EXPECT_TRUE(p.Rgba() == a.rgba);
     EXPECT_TRUE(p.covered == platform::packed::CoverageOf(a.w, a.h, a.rgba.data()));
+    // Art drawn in white for the game to tint is kept as grey and alpha, half the memory.
+    EXPECT_EQ(p.channels, platform::packed::AllGrey(a.rgba.size() / 4, a.rgba.data()) ? 2 : 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, AtlasCheck,

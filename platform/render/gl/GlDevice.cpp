@@ -369,10 +369,21 @@ TextureId GlDevice::CreateTexture(int w, int h, TextureFormat f, const void* pix
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, gw);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, gw);
     formats_[t] = f;
-    if (f == TextureFormat::R8)
+    if (f == TextureFormat::R8) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
-    else
+    } else if (f == TextureFormat::LA8 && es_) {
+        // OpenGL ES (and WebGL 2) still have luminance-alpha, two bytes a texel sampled as
+        // (L, L, L, A).
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, w, h, 0, GL_LUMINANCE_ALPHA,
+                     GL_UNSIGNED_BYTE, pixels);
+    } else if (f == TextureFormat::LA8) {
+        // The desktop core profile has not: two channels read back as grey and alpha.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE, pixels);
+        const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_GREEN};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    }
     return t;
 }
 
@@ -380,7 +391,11 @@ void GlDevice::UpdateTexture(TextureId id, int x, int y, int w, int h, const voi
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, id);
     auto it = formats_.find(id);
-    GLenum fmt = it != formats_.end() && it->second == TextureFormat::R8 ? GL_RED : GL_RGBA;
+    const TextureFormat f = it != formats_.end() ? it->second : TextureFormat::RGBA8;
+    const GLenum fmt = f == TextureFormat::R8    ? GL_RED
+                       : f != TextureFormat::LA8 ? GL_RGBA
+                       : es_                     ? GL_LUMINANCE_ALPHA
+                                                 : GL_RG;
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, fmt, GL_UNSIGNED_BYTE, pixels);
 }
 

@@ -239,3 +239,58 @@ TEST_F(TextureTest, PreloadedAtlasesComeFromThePixelFileOrElseThePng) {
     EXPECT_EQ(CountLogs(LogLevel::Error, ""), 0);
     EXPECT_EQ(CountLogs(LogLevel::Warning, "short.pixels"), 1) << "the damaged file is named";
 }
+
+// White art that the game tints is kept grey and alpha, two bytes a texel: it draws the same
+// colours as the RGBA8 of it, keeps its outline, and a new device reads the file again.
+TEST_F(TextureTest, GreyArtIsKeptAsGreyAndAlphaAndDrawsTheSame) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / "grey_assets";
+    fs::remove_all(root);
+    fs::create_directories(root / "sprites");
+    // a grey diamond (r = g = b = 160) with a soft edge, on clear black texels
+    const int w = 40, h = 36;
+    std::vector<uint8_t> rgba(w * h * 4, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int d = std::abs(x - 20) + std::abs(y - 18);
+            uint8_t* p = &rgba[(y * w + x) * 4];
+            if (d <= 12) p[0] = p[1] = p[2] = 160, p[3] = d == 12 ? 128 : 255;
+        }
+    std::string error;
+    const std::string file = (root / "sprites" / "grey.pixels").string();
+    ASSERT_TRUE(packed::Write(file, w, h, rgba.data(), error)) << error;
+    packed::Image read;
+    ASSERT_TRUE(packed::Read(file, read, error)) << error;
+    EXPECT_EQ(read.channels, 2);
+    EXPECT_EQ(fs::file_size(file), 16 + w * h * 2 + packed::CoverStride(w) * h * 8);
+    EXPECT_TRUE(read.Rgba() == rgba);
+    std::ofstream(root / "sprites" / "grey.json")
+        << R"({"image": "grey.png", "pixels": "grey.pixels", "pixelsPerUnit": 20,
+        "sprites": {"d": {"x": 0, "y": 0, "w": 40, "h": 36}}})";
+    const std::string oldRoot = Assets::Root();
+    Assets::SetRoot(root.string());
+    Sprites::Preload({"grey"});
+    EXPECT_FLOAT_EQ(Sprites::PreloadStep(), 1.0f);
+    Assets::SetRoot(oldRoot);
+    Sprite* s = Sprites::Get("grey/d");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->texture->format(), TextureFormat::LA8);
+    auto reference = Sprite::Create(Texture::Create(w, h, TextureFormat::RGBA8, rgba), {0, 0, w, h},
+                                    {0.5f, 0.5f}, 20);
+    EXPECT_EQ(s->outline(), reference->outline());
+
+    MakeCamera(kBg);
+    const Color tint{1.0f, 0.5f, 0.25f, 1.0f};
+    SpriteRenderer* sr = MakeSquare({0, 4, 0}, tint);
+    const float g = 160 / 255.0f;
+    const Color expected{g * tint.r, g * tint.g, g * tint.b, 1};
+    for (bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "after a new device" : "first device");
+        if (restart) Restart();
+        sr->sprite = s;
+        Image img = Frame();
+        EXPECT_TRUE(Near(img.PixelAt(Px(0), Py(4)), expected));
+        EXPECT_TRUE(Near(img.PixelAt(Px(0) + 15, Py(4)), kBg));
+    }
+    EXPECT_EQ(CountLogs(LogLevel::Error, ""), 0);
+}
