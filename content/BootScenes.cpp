@@ -179,7 +179,7 @@ std::u32string LoadingGlyphs() {
 }
 
 std::vector<std::string> AtlasesToLoad() {
-    std::vector<std::string> atlases = Library::AtlasNames();
+    std::vector<std::string> atlases = Library::AtlasNames(false);
     std::erase(atlases, "boot");  // the loading screen's own, read as it is built
     return atlases;
 }

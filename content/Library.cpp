@@ -151,11 +151,12 @@ Sprite* Library::Art(const std::string& atlasAndName) {
     return s ? s : Sprites::WhiteSquare();
 }
 
-std::vector<std::string> Library::AtlasNames() {
+std::vector<std::string> Library::AtlasNames(bool loadedOnUse) {
     EnsureManifest();
     std::vector<std::string> names;
     for (const auto& e : S().entries)
-        if (e.value("kind", "") == "atlas") names.push_back(e.value("name", ""));
+        if (e.value("kind", "") == "atlas" && (loadedOnUse || !e.value("loadOnUse", false)))
+            names.push_back(e.value("name", ""));
     return names;
 }
 

@@ -32,8 +32,10 @@ class Library {
     static Clip Song(int number);
     static const std::vector<SongInfo>& Songs();
     static platform::Sprite* Art(const std::string& atlasAndName);
-    // The names of the sprite atlases the asset build made, in the manifest's order.
-    static std::vector<std::string> AtlasNames();
+    // The names of the sprite atlases the asset build made, in the manifest's order; with
+    // `loadedOnUse` false, without those marked to be read only when first asked for (a page
+    // most runs never show).
+    static std::vector<std::string> AtlasNames(bool loadedOnUse = true);
     static std::shared_ptr<platform::AudioMixer> Mixer();
     // A material shared by every renderer of one role ("platform", "bars", ...), made once.
     static MaterialRef Shared(const std::string& role,

@@ -347,7 +347,8 @@ void BuildEpicPage(Transform* page) {
     Cover(*dim, Color(0, 0, 0, 0.8f));
 
     // The badge appears, whole, as the character lands.
-    auto* grading = MakeButton<TitleGrading>(page, "Grading", "ui/epic_badge", {0, 2.2f, 0}, 1.0f);
+    auto* grading =
+        MakeButton<TitleGrading>(page, "Grading", "grading/epic_badge", {0, 2.2f, 0}, 1.0f);
     grading->isIgnoreScreen = true;
     grading->delay = EpicBackButton::kFallTime;
     TextMesh* caption =

@@ -13,7 +13,8 @@
 namespace platform {
 
 // An image as read from its file: an atlas pixel file as it stands (RGBA8, or grey and alpha),
-// anything else as stb_image decodes it (RGBA8). Safe on any thread (it touches no device and logs nothing).
+// anything else as stb_image decodes it (RGBA8). Safe on any thread (it touches no device and logs
+// nothing).
 struct Texture::Decoded {
     unsigned char* stb = nullptr;
     packed::Image packed;

@@ -28,8 +28,8 @@ class Texture {
                                            std::vector<uint8_t> pixels,
                                            FilterMode filter = FilterMode::Bilinear,
                                            TextureWrapMode wrap = TextureWrapMode::Clamp);
-    // Loads a PNG (or any format stb_image reads) as RGBA8, or an atlas pixel file as it is. Returns null and sets `error`
-    // (if given) when the file is missing or not an image.
+    // Loads a PNG (or any format stb_image reads) as RGBA8, or an atlas pixel file as it is.
+    // Returns null and sets `error` (if given) when the file is missing or not an image.
     static std::shared_ptr<Texture> Load(const std::string& path, std::string* error = nullptr);
     // The same, but put on the current device straight from the decoded file when there is
     // one, so its pixels are never held twice (sprite atlases); like Load without a device.
@@ -98,9 +98,7 @@ class Texture {
     // Uploads to the current device and lets go of the pixels where that is allowed.
     void Upload(RenderDevice& device, const uint8_t* pixels);
     void ReleasePixels(const uint8_t* texels);
-    size_t bytes() const {
-        return static_cast<size_t>(width_) * height_ * BytesPerTexel(format_);
-    }
+    size_t bytes() const { return static_cast<size_t>(width_) * height_ * BytesPerTexel(format_); }
 
     int width_, height_;
     TextureFormat format_;

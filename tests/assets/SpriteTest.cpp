@@ -66,8 +66,9 @@ const std::map<std::string, std::vector<std::string>>& Expected() {
                 "button_pause",        "button_continue",    "button_badge",
                 "button_check",        "button_cross",       "button_song_list",
                 "button_tutorial",     "cover_dot",          "banner_panel",
-                "free_continue",       "title_line",         "epic_badge",
-                "epic_character"}},
+                "free_continue",       "title_line",         "epic_character"}},
+        // the one coloured drawing of the menus, apart so that the ui atlas stays grey
+        {"grading", {"epic_badge"}},
         {"covers", Covers()},
         {"logo", {"quokil_logo"}},
         {"tutorial", {"tap_0", "tap_1", "tap_2", "tap_3"}},
@@ -142,8 +143,8 @@ TEST_P(AtlasCheck, PixelFileHoldsThePngsPixelsAndTheirCoverage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, AtlasCheck,
-                         ::testing::Values("gameplay", "ui", "covers", "logo", "tutorial",
-                                           "backdrop", "boot"));
+                         ::testing::Values("gameplay", "ui", "grading", "covers", "logo",
+                                           "tutorial", "backdrop", "boot"));
 
 TEST(Manifest, EveryEntryNamesAnExistingFile) {
     const nlohmann::json& m = Manifest();
@@ -159,7 +160,7 @@ TEST(Manifest, EveryEntryNamesAnExistingFile) {
         }
     }
     EXPECT_EQ(kinds["song"], game::kSongCount);
-    EXPECT_EQ(kinds["atlas"], 7);
+    EXPECT_EQ(kinds["atlas"], 8);
     EXPECT_GE(kinds["sprite"], 60);
     EXPECT_GE(kinds["sfx"], 20);
     EXPECT_GE(kinds["voice"], 80);

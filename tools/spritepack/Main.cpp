@@ -10,6 +10,11 @@
 // ATLASES.json stay those of scale 1; a scale that would leave any of them a fraction of a
 // pixel is refused, since rounding it would change that sprite's world size. The padding
 // between sprites stays 2 pixels.
+//
+// An atlas marked "uploadOnFirstDraw" reaches the device only when first drawn; one marked
+// "loadOnUse" is not read while the game loads, only when one of its sprites is first asked for.
+// The pixel file holds grey and alpha only where every texel is grey (see PackedPixels.h): a
+// coloured drawing among white ones doubles its atlas's memory, so it goes in an atlas of its own.
 
 #include "tools/spritepack/AtlasPacker.h"
 #include "tools/spritepack/SvgRaster.h"
@@ -197,6 +202,8 @@ int main(int argc, char** argv) {
                        {"path", prefix + atlasName + ".json"},
                        {"image", prefix + png},
                        {"pixelsPerUnit", ppuOut}});
+    // Read when a sprite of it is first asked for, not while the game loads.
+    if (atlasSpec.value("loadOnUse", false)) entries.back()["loadOnUse"] = true;
     for (size_t i = 0; i < placed.size(); ++i) {
         const auto& p = placed[i];
         sprites[p.name] = {{"x", p.x},
