@@ -35,22 +35,6 @@ void main() {
 }
 )";
 
-// One triangle that covers the viewport; v_uv runs 0..1 bottom to top.
-const char* kFullscreenVertex = R"(
-out vec2 v_uv;
-out vec2 v_meshUv;
-out vec4 v_color;
-flat out float v_untex;
-void main() {
-    v_untex = 0.0;
-    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-    v_uv = p * 0.5 + 0.5;
-    v_meshUv = v_uv;
-    v_color = vec4(1.0);
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
 const char* kFragmentCommon = R"(
 in vec2 v_uv;
 in vec2 v_meshUv;
@@ -68,7 +52,24 @@ uniform vec4 u_time;
 out vec4 o_color;
 )";
 
-const char* FragmentBody(DeviceProgram p) {
+const char* GeometryBody(DeviceProgram p);
+
+// The full-screen passes draw one triangle over the viewport with the geometry programs' vertex
+// shader and read the same fragment inputs as the sprite programs, each to the same extent:
+// llvmpipe builds a triangle-setup routine for each set of inputs (and of the vertex shader's
+// outputs) at its first use, about 10 ms of LLVM each and never kept in Mesa's shader cache, and
+// the first frame's bloom would otherwise wait for one of its own. The triangle is white and not
+// marked untextured, so the passes' output is the same to the bit.
+std::string FragmentBody(DeviceProgram p, bool fullscreen) {
+    std::string body = GeometryBody(p);
+    const size_t at = body.find("void main()");
+    if (!fullscreen || at == std::string::npos) return body;
+    body.replace(at, std::strlen("void main()"), "void passMain()");
+    return body +
+           "\nvoid main() { passMain(); o_color = mix(o_color, vec4(1.0), v_untex) * v_color; }";
+}
+
+const char* GeometryBody(DeviceProgram p) {
     switch (p) {
         case DeviceProgram::Sprite:
             return "void main() { o_color = mix(texture(u_tex0, v_uv), vec4(1.0), v_untex) * "
@@ -232,7 +233,8 @@ GlDevice::~GlDevice() {
     for (unsigned& b : ibo_)
         if (b) glDeleteBuffers(1, &b);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (fullscreenVao_) glDeleteVertexArrays(1, &fullscreenVao_);
+    if (fullscreenVbo_) glDeleteBuffers(1, &fullscreenVbo_);
 }
 
 bool GlDevice::ExpectedPairing(DeviceProgram p, bool fullscreen) {
@@ -249,9 +251,10 @@ const GlDevice::Program* GlDevice::Build(DeviceProgram which, bool fs) {
             : "#version 330 core\n";
     const int i = static_cast<int>(which);
     std::string log;
-    GLuint v = Compile(GL_VERTEX_SHADER, preamble + (fs ? kFullscreenVertex : kVertex), log);
+    GLuint v = Compile(GL_VERTEX_SHADER, preamble + kVertex, log);
     GLuint f =
-        v ? Compile(GL_FRAGMENT_SHADER, preamble + kFragmentCommon + FragmentBody(which), log) : 0;
+        v ? Compile(GL_FRAGMENT_SHADER, preamble + kFragmentCommon + FragmentBody(which, fs), log)
+          : 0;
     if (!v || !f) {
         if (v) glDeleteShader(v);
         // Reported once: the slot stays, without a program, and draws with it are skipped.
@@ -319,7 +322,8 @@ bool GlDevice::Init() {
     // One now: a context that cannot build the simplest program is unusable.
     if (!Build(DeviceProgram::Sprite, false)->id) return false;
     glGenVertexArrays(1, &vao_);
-    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &fullscreenVao_);
+    glGenBuffers(1, &fullscreenVbo_);
     glGenBuffers(2, vbo_);
     glGenBuffers(2, ibo_);
     glBindVertexArray(vao_);
@@ -334,7 +338,23 @@ bool GlDevice::Init() {
                           reinterpret_cast<void*>(offsetof(Vertex, u)));
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, r)));
+    // The full-screen triangle: v_uv runs 0..1 bottom to top over the viewport.
+    const Vertex corners[3] = {
+        {-1, -1, 0, 0, 0, 1, 1, 1, 1}, {3, -1, 0, 2, 0, 1, 1, 1, 1}, {-1, 3, 0, 0, 2, 1, 1, 1, 1}};
+    glBindVertexArray(fullscreenVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, fullscreenVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, r)));
     glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_[0]);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_SCISSOR_TEST);
@@ -636,8 +656,11 @@ void GlDevice::Draw(const DrawCommand& c) {
 
 void GlDevice::DrawFullscreen(DeviceProgram p, BlendMode b, TextureId t0, TextureId t1,
                               const DeviceUniforms& u) {
-    if (!Use(p, true, b, t0, t1, u)) return;
-    glBindVertexArray(emptyVao_);
+    DeviceUniforms overViewport = u;  // the triangle is in clip space, its uv as given
+    overViewport.viewProjection = Matrix4x4::identity();
+    overViewport.mainTexST = {1, 1, 0, 0};
+    if (!Use(p, true, b, t0, t1, overViewport)) return;
+    glBindVertexArray(fullscreenVao_);
     PassBegin();
     glDrawArrays(GL_TRIANGLES, 0, 3);
     PassEnd("full-screen", static_cast<int>(p));

@@ -80,7 +80,7 @@ class GlDevice : public RenderDevice {
     std::vector<std::unique_ptr<Program>> programs_;    // geometry programs, by DeviceProgram
     std::vector<std::unique_ptr<Program>> fullscreen_;  // full-screen variants
     mutable std::vector<Target> targets_{Target{}};     // index = TargetId; 0 = window
-    unsigned vao_ = 0, emptyVao_ = 0;
+    unsigned vao_ = 0, fullscreenVao_ = 0, fullscreenVbo_ = 0;
     unsigned vbo_[2] = {0, 0}, ibo_[2] = {0, 0};  // two pairs, filled in turn
     int buffer_ = 0;                              // the pair being filled
     void* fence_[2] = {nullptr, nullptr};         // passed when the draws of a pair left end
