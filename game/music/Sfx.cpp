@@ -79,13 +79,13 @@ void Sfx::Play(const Clip& clip, float volume, const MixerGroupRef& mixGroup) {
 
 void Sfx::Update() {
     if (playingSfx.empty()) return;
-    auto snapshot = playingSfx;
-    for (auto& s : snapshot) {
+    // In place, in order: asking whether a source plays changes neither list.
+    std::erase_if(playingSfx, [this](const Ref<AudioSource>& s) {
         AudioSource* src = s;
-        if (src && src->isPlaying()) continue;
+        if (src && src->isPlaying()) return false;
         if (src) IdleSfx.push_back(s);
-        std::erase(playingSfx, s);
-    }
+        return true;
+    });
 }
 
 void Sfx::StopAll() {
