@@ -13,6 +13,38 @@ void GeometrySink::Clear() {
     texture_ = nullptr;
 }
 
+void GeometrySink::Truncate(uint32_t vertexCount, uint32_t indexCount) {
+    if (vertexCount == 0 && indexCount == 0) {
+        Clear();
+        return;
+    }
+    vertices_.resize(std::min<size_t>(vertexCount, vertices_.size()));
+    indices_.resize(std::min<size_t>(indexCount, indices_.size()));
+    while (!batches_.empty() && batches_.back().firstIndex >= indices_.size()) batches_.pop_back();
+    if (batches_.empty()) {
+        open_ = false;
+        material_ = nullptr, texture_ = nullptr;
+        return;
+    }
+    Batch& b = batches_.back();
+    const uint32_t end = static_cast<uint32_t>(indices_.size());
+    if (b.firstIndex + b.indexCount > end) {
+        b.indexCount = end - b.firstIndex;
+        b.minVertex = UINT32_MAX, b.maxVertex = 0;
+        for (uint32_t i = b.firstIndex; i < end; ++i)
+            b.minVertex = std::min(b.minVertex, indices_[i]),
+            b.maxVertex = std::max(b.maxVertex, indices_[i]);
+    }
+    material_ = b.material, texture_ = b.texture;
+    open_ = true;
+}
+
+void GeometrySink::WriteAt(uint32_t firstVertex, const Vertex* v, uint32_t nv, uint32_t firstIndex,
+                           const uint32_t* idx, uint32_t ni) {
+    std::copy(v, v + nv, vertices_.begin() + firstVertex);
+    for (uint32_t i = 0; i < ni; ++i) indices_[firstIndex + i] = idx[i] + firstVertex;
+}
+
 void GeometrySink::SetState(Material* material, Texture* texture) {
     if (open_ && material == material_ && texture == texture_) return;
     material_ = material;

@@ -33,6 +33,14 @@ class GeometrySink {
     void AddQuad(const Vector3 corners[4], const Vector2 uvs[4], Color color);
 
     void Clear();
+    // Back to the first `vertexCount` vertices and `indexCount` indices as they were written,
+    // the batch they end in still open for more of its state: as if nothing after them had
+    // been written yet.
+    void Truncate(uint32_t vertexCount, uint32_t indexCount);
+    // Writes over vertices from `firstVertex` and indices from `firstIndex` (given from the
+    // first of these vertices), which must already be there, in the same batch.
+    void WriteAt(uint32_t firstVertex, const Vertex* vertices, uint32_t vertexCount,
+                 uint32_t firstIndex, const uint32_t* indices, uint32_t indexCount);
     const std::vector<Vertex>& vertices() const { return vertices_; }
     // For the renderer's last pass over a camera's geometry before it is uploaded.
     std::vector<Vertex>& mutableVertices() { return vertices_; }

@@ -29,6 +29,8 @@ class NullDevice : public RenderDevice {
     void Clear(Color) override {}
     void CopyToTexture(DeviceRect, TextureId, int, int) override {}
     void UploadGeometry(const Vertex*, size_t, const uint32_t*, size_t) override {}
+    bool BeginGeometry(size_t, size_t, Vertex*&, uint32_t*&) override { return false; }
+    void EndGeometry() override {}
     void Draw(const DrawCommand&) override { ++draws_; }
     void DrawFullscreen(DeviceProgram, BlendMode, TextureId, TextureId,
                         const DeviceUniforms&) override {

@@ -18,6 +18,7 @@
 //  - Draw calls are counted from BeginFrame to the next BeginFrame.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/Math.h"
 
@@ -134,6 +135,22 @@ class RenderDevice {
     // Replaces the geometry that the following Draw calls index into.
     virtual void UploadGeometry(const Vertex* vertices, size_t vertexCount, const uint32_t* indices,
                                 size_t indexCount) = 0;
+    // The same, written in place: space for the geometry, which the caller fills before its
+    // next call to the device and then hands over with EndGeometry. False (and nothing to
+    // end) when the device needs no geometry because it draws nothing. By default the space
+    // is scratch memory passed on to UploadGeometry.
+    virtual bool BeginGeometry(size_t vertexCount, size_t indexCount, Vertex*& vertices,
+                               uint32_t*& indices) {
+        scratchVertices_.resize(vertexCount);
+        scratchIndices_.resize(indexCount);
+        vertices = scratchVertices_.data();
+        indices = scratchIndices_.data();
+        return true;
+    }
+    virtual void EndGeometry() {
+        UploadGeometry(scratchVertices_.data(), scratchVertices_.size(), scratchIndices_.data(),
+                       scratchIndices_.size());
+    }
     virtual void Draw(const DrawCommand& command) = 0;
     // A full-viewport pass (no geometry needed).
     virtual void DrawFullscreen(DeviceProgram program, BlendMode blend, TextureId t0, TextureId t1,
@@ -147,6 +164,10 @@ class RenderDevice {
     virtual bool windowShown() const { return true; }
 
     virtual int drawCallsThisFrame() const = 0;
+
+  private:
+    std::vector<Vertex> scratchVertices_;
+    std::vector<uint32_t> scratchIndices_;
 };
 
 }  // namespace platform

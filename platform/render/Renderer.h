@@ -12,6 +12,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/render/Material.h"
+#include "platform/render/RenderDevice.h"
 
 namespace platform {
 
@@ -55,6 +56,21 @@ class Renderer : public Component {
     virtual const Texture* batchTexture() const { return nullptr; }
     // False to skip drawing this frame (nothing to show).
     virtual bool HasContent() const { return true; }
+    // Geometry a renderer keeps from frame to frame, in world space: what Emit writes, under
+    // one material and texture, with a version that changes whenever any of it does. A camera
+    // keeps what such renderers gave it last frame and rewrites only what changed.
+    struct KeptGeometry {
+        uint64_t version = 0;
+        Material* material = nullptr;
+        Texture* texture = nullptr;
+        const Vertex* vertices = nullptr;
+        uint32_t vertexCount = 0;
+        const uint32_t* indices = nullptr;  // from the first of `vertices`
+        uint32_t indexCount = 0;
+    };
+    // Brings the kept geometry up to date and describes it; false for renderers that write
+    // theirs anew each frame.
+    virtual bool Keep(KeptGeometry&) { return false; }
     // The material used when none has been set.
     virtual Material* DefaultMaterial() const;
     uint64_t registrationOrder() const { return order_; }

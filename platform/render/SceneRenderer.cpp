@@ -238,8 +238,8 @@ bool SceneRenderer::LeavesFrameAlone(DeviceProgram p, BlendMode b, const DeviceU
 bool SceneRenderer::ScreenBounds(uint32_t firstIndex, uint32_t indexCount, const Matrix4x4& vpm,
                                  DeviceRect vp, float reach, DeviceRect& out) const {
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    const auto& idx = sink_.indices();
-    const auto& verts = sink_.vertices();
+    const auto& idx = sink_->indices();
+    const auto& verts = sink_->vertices();
     for (uint32_t i = firstIndex; i < firstIndex + indexCount; ++i) {
         const Vertex& v = verts[idx[i]];
         Vector4 c = vpm * Vector4(v.x, v.y, v.z, 1);
@@ -295,6 +295,72 @@ void SceneRenderer::SortInto(std::vector<Item>& items, std::vector<Item>& out,
     for (size_t k = 0; k < n; ++k) order[k] = out[k].slot;
 }
 
+// Renderers that keep their geometry (sprites) and stand where they stood in last frame's
+// order keep their place in the camera's geometry too: a changed one is written over its old
+// place when it has the same size and state, and the first that cannot stay (another
+// renderer, another size or state, one that writes anew each frame) and everything after it
+// are written again. What comes out is what writing every renderer would give.
+void SceneRenderer::GatherGeometry(CameraGeometry& cg, const Camera& cam) {
+    GeometrySink& sink = cg.sink;
+    std::vector<KeptItem>& kept = cg.kept;
+    const size_t n = sorted_.size();
+    Renderer::KeptGeometry g;
+    size_t k = 0;
+    for (; k < n && k < kept.size(); ++k) {
+        KeptItem& ki = kept[k];
+        Renderer* r = sorted_[k].renderer;
+        if (ki.renderer != r || ki.version == 0 || !r->Keep(g)) break;
+        if (g.version == ki.version) continue;
+        if (g.material != ki.material || g.texture != ki.texture ||
+            g.vertexCount != ki.vertexCount || g.indexCount != ki.indexCount)
+            break;
+        sink.WriteAt(ki.firstVertex, g.vertices, g.vertexCount, ki.firstIndex, g.indices,
+                     g.indexCount);
+        ki.version = g.version;
+    }
+    if (k < kept.size()) {
+        sink.Truncate(kept[k].firstVertex, kept[k].firstIndex);
+        kept.resize(k);
+    }
+    for (; k < n; ++k) {
+        Renderer* r = sorted_[k].renderer;
+        KeptItem ki;
+        ki.renderer = r;
+        ki.firstVertex = static_cast<uint32_t>(sink.vertices().size());
+        ki.firstIndex = static_cast<uint32_t>(sink.indices().size());
+        r->Emit(sink, cam);
+        ki.vertexCount = static_cast<uint32_t>(sink.vertices().size()) - ki.firstVertex;
+        ki.indexCount = static_cast<uint32_t>(sink.indices().size()) - ki.firstIndex;
+        if (r->Keep(g)) ki.version = g.version, ki.material = g.material, ki.texture = g.texture;
+        kept.push_back(ki);
+    }
+}
+
+// The camera's geometry goes to the device in one write, each folded material colour
+// multiplied into its stretch on the way (the kept geometry itself stays as renderers gave it).
+void SceneRenderer::WriteGeometry() {
+    const std::vector<Vertex>& src = sink_->vertices();
+    const std::vector<uint32_t>& idx = sink_->indices();
+    Vertex* v = nullptr;
+    uint32_t* i = nullptr;
+    if (!device_.BeginGeometry(src.size(), idx.size(), v, i)) return;
+    uint32_t at = 0;
+    for (const Fold& f : folds_) {
+        std::copy(src.begin() + at, src.begin() + f.first, v + at);
+        const Vector4 c = f.color;
+        for (uint32_t k = f.first; k <= f.last; ++k) {
+            Vertex x = src[k];
+            x.r *= c.x, x.g *= c.y, x.b *= c.z, x.a *= c.w;
+            if (f.untextured) x.u = x.v = kUntexturedUv;
+            v[k] = x;
+        }
+        at = f.last + 1;
+    }
+    std::copy(src.begin() + at, src.end(), v + at);
+    std::copy(idx.begin(), idx.end(), i);
+    device_.EndGeometry();
+}
+
 void SceneRenderer::DrawCamera(Camera& cam, DeviceRect vp) {
     items_.clear();
     const Transform* ct = cam.transform();
@@ -307,15 +373,15 @@ void SceneRenderer::DrawCamera(Camera& cam, DeviceRect vp) {
         items_.push_back({SortingLayer::GetLayerValue(r->sortingLayerID), r->sortingOrder, depth,
                           r->sharedMaterial()->id(), r->batchTexture(), r->registrationOrder(), r});
     }
-    if (orders_.size() > 64 && !orders_.count(&cam)) orders_.clear();  // cameras come and go
-    SortInto(items_, sorted_, orders_[&cam]);
-    sink_.Clear();
-    for (const Item& it : sorted_) it.renderer->Emit(sink_, cam);
-    if (sink_.batches().empty()) return;
+    if (cameras_.size() > 16 && !cameras_.count(&cam)) cameras_.clear();  // cameras come and go
+    CameraGeometry& cg = cameras_[&cam];
+    SortInto(items_, sorted_, cg.order);
+    GatherGeometry(cg, cam);
+    sink_ = &cg.sink;
+    if (sink_->batches().empty()) return;
     Matrix4x4 vpm = cam.projectionMatrix() * cam.worldToCameraMatrix();
     const std::vector<Draw>& draws = PlanDraws();
-    device_.UploadGeometry(sink_.vertices().data(), sink_.vertices().size(), sink_.indices().data(),
-                           sink_.indices().size());
+    WriteGeometry();
     DeviceUniforms u;
     for (const Draw& d : draws) {
         u = d.uniforms;
@@ -360,10 +426,10 @@ void SceneRenderer::DrawCamera(Camera& cam, DeviceRect vp) {
 // whatever texture is bound.
 const std::vector<SceneRenderer::Draw>& SceneRenderer::PlanDraws() {
     draws_.clear();
-    std::vector<Vertex>& verts = sink_.mutableVertices();
+    folds_.clear();
     Texture* white = Texture::White().get();
     uint32_t foldedUpTo = 0;  // vertices below this have been through a fold
-    for (const Batch& b : sink_.batches()) {
+    for (const Batch& b : sink_->batches()) {
         if (b.indexCount == 0) continue;
         Material& m = *b.material;
         Draw d;
@@ -394,11 +460,7 @@ const std::vector<SceneRenderer::Draw>& SceneRenderer::PlanDraws() {
             const bool untextured = !d.texture && d.program != DeviceProgram::Text;
             // (a white material's colour changes no vertex)
             if (untextured || c.x != 1 || c.y != 1 || c.z != 1 || c.w != 1)
-                for (uint32_t v = lo; v <= hi; ++v) {
-                    Vertex& x = verts[v];
-                    x.r *= c.x, x.g *= c.y, x.b *= c.z, x.a *= c.w;
-                    if (untextured) x.u = x.v = kUntexturedUv;
-                }
+                folds_.push_back({lo, hi, c, untextured});
             foldedUpTo = hi + 1;
             *fold = {1, 1, 1, 1};
             if (untextured) d.uniforms.mainTexST = {1, 1, 0, 0};

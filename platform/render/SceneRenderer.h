@@ -107,6 +107,7 @@ class SceneRenderer {
     };
     // Turns the camera's batches into draw calls (see the definition).
     const std::vector<Draw>& PlanDraws();
+    void WriteGeometry();
     // Returns the enabled post effects of a camera.
     static std::vector<class PostEffect*> EffectsOf(Camera& cam);
     void RunEffects(const std::vector<class PostEffect*>& effects, TargetId frame,
@@ -130,11 +131,33 @@ class SceneRenderer {
     int grabW_ = 0, grabH_ = 0;
     std::multimap<std::pair<int, int>, TargetId> pool_;
     std::vector<Item> items_, sorted_;
-    // Each camera's last drawing order. A camera gone leaves a few bytes; one made again at
-    // the same address only starts from a wrong guess.
-    std::unordered_map<const Camera*, std::vector<uint32_t>> orders_;
+    // What each renderer gave a camera's geometry last frame.
+    struct KeptItem {
+        Renderer* renderer = nullptr;
+        uint64_t version = 0;  // 0: written anew each frame
+        Material* material = nullptr;
+        Texture* texture = nullptr;
+        uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    };
+    // A camera's drawing order and geometry, kept from one frame to the next. A camera made
+    // again at the address of one gone only starts from a wrong guess, which is checked.
+    struct CameraGeometry {
+        std::vector<uint32_t> order;  // last frame's sorted order
+        GeometrySink sink;
+        std::vector<KeptItem> kept;
+    };
+    // Brings the camera's geometry up to the sorted renderers (see the definition).
+    void GatherGeometry(CameraGeometry& cg, const Camera& cam);
+    std::unordered_map<const Camera*, CameraGeometry> cameras_;
+    // A material's colour to multiply into a stretch of vertices as they are uploaded.
+    struct Fold {
+        uint32_t first, last;
+        Vector4 color;
+        bool untextured;
+    };
+    std::vector<Fold> folds_;
     std::vector<Draw> draws_;
-    GeometrySink sink_;
+    GeometrySink* sink_ = nullptr;  // the camera's being drawn
     int lastDrawCalls_ = 0;
     bool hasFrame_ = false;
     float time_ = 0;

@@ -24,12 +24,10 @@ bool SpriteRenderer::HasContent() const {
     return drawMode == SpriteDrawMode::Simple || (size.x > 0 && size.y > 0);
 }
 
-void SpriteRenderer::Emit(GeometrySink& sink, const Camera&) {
-    Material* m = sharedMaterial();
-    Texture* tex = sprite->texture ? sprite->texture.get() : Texture::White().get();
-    sink.SetState(m, tex);
+void SpriteRenderer::Refresh(Material* m) {
     const bool tight = drawMode == SpriteDrawMode::Simple && ClearTexelsInvisible(*m);
     GeometryKey k{transform()->worldStamp(),
+                  m,
                   sprite,
                   sprite->texture.get(),
                   sprite->rect,
@@ -43,11 +41,32 @@ void SpriteRenderer::Emit(GeometrySink& sink, const Camera&) {
                   flipY,
                   tight,
                   drawMode};
-    if (!built_ || !(k == key_)) {
-        BuildGeometry(tight);
-        key_ = k;
-        built_ = true;
-    }
+    if (built_ && k == key_) return;
+    BuildGeometry(tight);
+    key_ = k;
+    built_ = true;
+    static uint64_t versions = 0;  // one sequence for all sprites: a version is never reused
+    version_ = ++versions;
+}
+
+bool SpriteRenderer::Keep(KeptGeometry& out) {
+    Material* m = sharedMaterial();
+    Refresh(m);
+    out.version = version_;
+    out.material = m;
+    out.texture = sprite->texture ? sprite->texture.get() : Texture::White().get();
+    out.vertices = vertices_.data();
+    out.vertexCount = static_cast<uint32_t>(vertices_.size());
+    out.indices = indices_.data();
+    out.indexCount = static_cast<uint32_t>(indices_.size());
+    return true;
+}
+
+void SpriteRenderer::Emit(GeometrySink& sink, const Camera&) {
+    Material* m = sharedMaterial();
+    Texture* tex = sprite->texture ? sprite->texture.get() : Texture::White().get();
+    sink.SetState(m, tex);
+    Refresh(m);
     uint32_t base;
     Vertex* v = sink.AddVertices(static_cast<uint32_t>(vertices_.size()), base);
     std::copy(vertices_.begin(), vertices_.end(), v);

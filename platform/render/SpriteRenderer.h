@@ -35,12 +35,14 @@ class SpriteRenderer : public Renderer {
         return sprite ? sprite->texture.get() : nullptr;
     }
     bool HasContent() const override;
+    bool Keep(KeptGeometry& out) override;
 
   private:
     // Everything the world-space geometry is made from. Most sprites stand still most of the
     // time, so the geometry is kept and made again only when one of these moves.
     struct GeometryKey {
         uint64_t placement = 0;  // the transform's world stamp
+        const Material* material = nullptr;
         const Sprite* sprite = nullptr;
         const Texture* texture = nullptr;
         Rect rect;
@@ -54,11 +56,14 @@ class SpriteRenderer : public Renderer {
         SpriteDrawMode drawMode = SpriteDrawMode::Simple;
         bool operator==(const GeometryKey&) const = default;
     };
+    // Makes the geometry again if anything it is made from changed.
+    void Refresh(Material* material);
     void BuildGeometry(bool tight);
     void BuildSliced(const Matrix4x4& m, Vector4 uv);
     GeometryKey key_;
     bool built_ = false;
-    std::vector<Vertex> vertices_;  // world space
+    uint64_t version_ = 0;
+    std::vector<Vertex> vertices_;   // world space
     std::vector<uint32_t> indices_;  // from the first of vertices_
 };
 

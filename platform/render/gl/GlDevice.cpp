@@ -508,23 +508,18 @@ void GlDevice::CopyToTexture(DeviceRect r, TextureId texture, int dstX, int dstY
 }
 
 namespace {
-// Writes `bytes` at `offset` of the bound buffer, a stretch no pending draw reads, at once.
-void WriteStretch(GLenum target, size_t offset, size_t bytes, const void* data) {
-    if (bytes == 0) return;
+// The stretch of `bytes` at `offset` of the bound buffer, which no pending draw reads, mapped
+// for writing at once; null where buffers cannot be mapped (or for nothing to write).
+void* MapStretch(GLenum target, size_t offset, size_t bytes) {
+    if (bytes == 0) return nullptr;
 #ifdef __EMSCRIPTEN__
     // WebGL 2 maps no buffers: its bufferSubData is the one way in.
-    glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+    (void)target, (void)offset;
+    return nullptr;
 #else
-    void* p = glMapBufferRange(
+    return glMapBufferRange(
         target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
         GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
-    if (p) {
-        std::memcpy(p, data, bytes);
-        glUnmapBuffer(target);
-    } else {
-        glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
-                        data);
-    }
 #endif
 }
 }  // namespace
@@ -537,6 +532,15 @@ void WriteStretch(GLenum target, size_t offset, size_t bytes, const void* data) 
 // for every pass, as before, made the driver allocate (and fault in) a fresh store several
 // times a frame.
 void GlDevice::UploadGeometry(const Vertex* v, size_t nv, const uint32_t* idx, size_t ni) {
+    Vertex* dv = nullptr;
+    uint32_t* di = nullptr;
+    BeginGeometry(nv, ni, dv, di);
+    if (nv) std::memcpy(dv, v, nv * sizeof(Vertex));
+    if (ni) std::memcpy(di, idx, ni * sizeof(uint32_t));
+    EndGeometry();
+}
+
+bool GlDevice::BeginGeometry(size_t nv, size_t ni, Vertex*& v, uint32_t*& idx) {
     glBindVertexArray(vao_);
     const size_t vb = nv * sizeof(Vertex), ib = ni * sizeof(uint32_t);
     // Room for several passes of the largest seen.
@@ -567,8 +571,30 @@ void GlDevice::UploadGeometry(const Vertex* v, size_t nv, const uint32_t* idx, s
     }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_[buffer_]);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_[buffer_]);
-    WriteStretch(GL_ARRAY_BUFFER, vboAt_, vb, v);
-    WriteStretch(GL_ELEMENT_ARRAY_BUFFER, iboAt_, ib, idx);
+    writeBytes_[0] = vb, writeBytes_[1] = ib;
+    mapped_[0] = MapStretch(GL_ARRAY_BUFFER, vboAt_, vb);
+    mapped_[1] = MapStretch(GL_ELEMENT_ARRAY_BUFFER, iboAt_, ib);
+    // Where a stretch cannot be mapped, it is written from scratch memory as the pass ends.
+    if (!mapped_[0]) scratchV_.resize(nv);
+    if (!mapped_[1]) scratchI_.resize(ni);
+    v = mapped_[0] ? static_cast<Vertex*>(mapped_[0]) : scratchV_.data();
+    idx = mapped_[1] ? static_cast<uint32_t*>(mapped_[1]) : scratchI_.data();
+    return true;
+}
+
+void GlDevice::EndGeometry() {
+    // Both buffers are still bound: nothing else touches the device between the two calls.
+    if (mapped_[0])
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    else if (writeBytes_[0])
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(vboAt_),
+                        static_cast<GLsizeiptr>(writeBytes_[0]), scratchV_.data());
+    if (mapped_[1])
+        glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    else if (writeBytes_[1])
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(iboAt_),
+                        static_cast<GLsizeiptr>(writeBytes_[1]), scratchI_.data());
+    mapped_[0] = mapped_[1] = nullptr;
     // Indices count from the pass's first vertex: the attributes start there.
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(vboAt_ + offsetof(Vertex, x)));
@@ -578,8 +604,8 @@ void GlDevice::UploadGeometry(const Vertex* v, size_t nv, const uint32_t* idx, s
                           reinterpret_cast<void*>(vboAt_ + offsetof(Vertex, r)));
     indexBase_ = iboAt_;
     // Both stay aligned for any attribute or index read.
-    vboAt_ += (vb + 15) & ~size_t{15};
-    iboAt_ += (ib + 15) & ~size_t{15};
+    vboAt_ += (writeBytes_[0] + 15) & ~size_t{15};
+    iboAt_ += (writeBytes_[1] + 15) & ~size_t{15};
 }
 
 void GlDevice::ApplyBlend(BlendMode b) {

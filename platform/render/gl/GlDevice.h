@@ -42,6 +42,8 @@ class GlDevice : public RenderDevice {
     void Clear(Color color) override;
     void CopyToTexture(DeviceRect region, TextureId texture, int dstX, int dstY) override;
     void UploadGeometry(const Vertex* v, size_t nv, const uint32_t* idx, size_t ni) override;
+    bool BeginGeometry(size_t nv, size_t ni, Vertex*& v, uint32_t*& idx) override;
+    void EndGeometry() override;
     void Draw(const DrawCommand& c) override;
     void DrawFullscreen(DeviceProgram p, BlendMode b, TextureId t0, TextureId t1,
                         const DeviceUniforms& u) override;
@@ -85,8 +87,12 @@ class GlDevice : public RenderDevice {
     int buffer_ = 0;                              // the pair being filled
     void* fence_[2] = {nullptr, nullptr};         // passed when the draws of a pair left end
     size_t vboSize_ = 0, iboSize_ = 0;
-    size_t vboAt_ = 0, iboAt_ = 0;  // where the next pass's geometry goes
-    size_t indexBase_ = 0;          // byte offset of the current pass's indices
+    size_t vboAt_ = 0, iboAt_ = 0;          // where the next pass's geometry goes
+    size_t indexBase_ = 0;                  // byte offset of the current pass's indices
+    void* mapped_[2] = {nullptr, nullptr};  // the pass's stretches being written
+    size_t writeBytes_[2] = {0, 0};
+    std::vector<Vertex> scratchV_;  // where a stretch cannot be mapped
+    std::vector<uint32_t> scratchI_;
     std::unordered_map<TextureId, TextureFormat> formats_;
     int draws_ = 0;
     int blend_ = -1;

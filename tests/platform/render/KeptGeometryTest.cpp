@@ -105,3 +105,43 @@ TEST_F(KeptGeometryTest, ChangedColourSpriteFlipAndOrderAreDrawn) {
     EXPECT_TRUE(Near(At(img, 0, 4), Color::white())) << At(img, 0, 4);
     EXPECT_TRUE(Near(At(img, -0.75f, 4), kBg));
 }
+
+// Three sprites side by side in one batch: a change of size in the middle one is written again
+// from there on, a change of colour before it is written in place, and a material's colour
+// (multiplied into the vertices as they go to the device) follows the material every frame.
+TEST_F(KeptGeometryTest, ChangesBeforeAtAndAfterABreakInTheKeptGeometryAreDrawn) {
+    MakeCamera(kBg);
+    SpriteRenderer* a = MakeSquare({-1, 4, 0}, Color::red());
+    SpriteRenderer* b = MakeSquare({0, 4, 0}, Color::green());
+    SpriteRenderer* c = MakeSquare({1, 4, 0}, Color::blue());
+    Frame();
+    Image img = Frame();
+    ASSERT_TRUE(Near(At(img, -1, 4), Color::red()) && Near(At(img, 0, 4), Color::green()) &&
+                Near(At(img, 1, 4), Color::blue()));
+
+    a->color = Color::white();             // in place
+    b->drawMode = SpriteDrawMode::Sliced;  // more vertices: written again from here
+    b->size = {0.5f, 0.5f};
+    c->color = Color::red();  // after the break
+    img = Frame();
+    EXPECT_TRUE(Near(At(img, -1, 4), Color::white())) << At(img, -1, 4);
+    EXPECT_TRUE(Near(At(img, 0, 4), Color::green())) << At(img, 0, 4);
+    EXPECT_TRUE(Near(At(img, 0.4f, 4), kBg)) << At(img, 0.4f, 4);
+    EXPECT_TRUE(Near(At(img, 1, 4), Color::red())) << At(img, 1, 4);
+
+    // a tinted shared material on two of them: its colour is drawn, and follows the material
+    auto tint = Material::Create("Sprites/Default");
+    tint->SetColor("_Color", Color::green());
+    a->SetSharedMaterial(tint);
+    c->SetSharedMaterial(tint);
+    c->color = Color::white();
+    img = Frame();
+    EXPECT_TRUE(Near(At(img, -1, 4), Color::green())) << At(img, -1, 4);
+    EXPECT_TRUE(Near(At(img, 1, 4), Color::green())) << At(img, 1, 4);
+    Frame();
+    tint->SetColor("_Color", Color::red());
+    img = Frame();
+    EXPECT_TRUE(Near(At(img, -1, 4), Color::red())) << At(img, -1, 4);
+    EXPECT_TRUE(Near(At(img, 1, 4), Color::red())) << At(img, 1, 4);
+    EXPECT_TRUE(Near(At(img, 0, 4), Color::green())) << At(img, 0, 4);
+}
