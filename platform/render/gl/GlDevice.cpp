@@ -175,6 +175,10 @@ struct GlDevice::Program {
     GLuint id = 0;
     GLint vp = -1, color = -1, tint = -1, params = -1, color1 = -1, color2 = -1, mainST = -1,
           screen = -1, time = -1;
+    // the values its uniforms hold (once known), in Use's order
+    mutable bool known = false;
+    mutable Matrix4x4 vpValue;
+    mutable Vector4 values[8];
     ~Program() {
         if (id) glDeleteProgram(id);
     }
@@ -220,6 +224,10 @@ GlDevice::~GlDevice() {
         }
         char line[80];
         std::snprintf(line, sizeof line, "\n  %-40s %8.3f", "all passes", total / frames_);
+        report += line;
+        std::snprintf(line, sizeof line, "\n  %-40s %8.1f",
+                      "program, uniform, texture and vertex array calls",
+                      static_cast<double>(stateCalls_) / frames_);
         Debug::Log(report + line);
     }
     for (size_t i = 1; i < targets_.size(); ++i) DestroyTarget(static_cast<TargetId>(i));
@@ -380,8 +388,7 @@ TextureId GlDevice::CreateTexture(int w, int h, TextureFormat f, const void* pix
                                   FilterMode filter, TextureWrapMode wrap) {
     GLuint t = 0;
     glGenTextures(1, &t);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, t);
+    BindTexture(0, t);
     GLint gf = filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     GLint gw = wrap == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, gf);
@@ -408,8 +415,7 @@ TextureId GlDevice::CreateTexture(int w, int h, TextureFormat f, const void* pix
 }
 
 void GlDevice::UpdateTexture(TextureId id, int x, int y, int w, int h, const void* pixels) {
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, id);
+    BindTexture(0, id);
     auto it = formats_.find(id);
     const TextureFormat f = it != formats_.end() ? it->second : TextureFormat::RGBA8;
     const GLenum fmt = f == TextureFormat::R8    ? GL_RED
@@ -422,6 +428,9 @@ void GlDevice::UpdateTexture(TextureId id, int x, int y, int w, int h, const voi
 void GlDevice::DestroyTexture(TextureId id) {
     GLuint t = id;
     if (t) glDeleteTextures(1, &t);
+    // GL unbinds a deleted texture from every unit
+    for (TextureId& b : bound_)
+        if (b == id) b = 0;
     formats_.erase(id);
 }
 
@@ -500,8 +509,7 @@ void GlDevice::Clear(Color c) {
 }
 
 void GlDevice::CopyToTexture(DeviceRect r, TextureId texture, int dstX, int dstY) {
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    BindTexture(0, texture);
     PassBegin();
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, dstX, dstY, r.x, r.y, r.width, r.height);
     PassEnd("copy", -1);
@@ -541,7 +549,7 @@ void GlDevice::UploadGeometry(const Vertex* v, size_t nv, const uint32_t* idx, s
 }
 
 bool GlDevice::BeginGeometry(size_t nv, size_t ni, Vertex*& v, uint32_t*& idx) {
-    glBindVertexArray(vao_);
+    BindVertexArray(vao_);
     const size_t vb = nv * sizeof(Vertex), ib = ni * sizeof(uint32_t);
     // Room for several passes of the largest seen.
     constexpr size_t kPasses = 8;
@@ -644,34 +652,64 @@ void GlDevice::ApplyBlend(BlendMode b) {
     glBlendEquation(GL_FUNC_ADD);
 }
 
+void GlDevice::BindTexture(int unit, TextureId id) {
+    if (bound_[unit] == id) return;
+    if (activeUnit_ != unit) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        activeUnit_ = unit;
+        ++stateCalls_;
+    }
+    glBindTexture(GL_TEXTURE_2D, id);
+    bound_[unit] = id;
+    ++stateCalls_;
+}
+
+void GlDevice::BindVertexArray(unsigned vao) {
+    if (boundVao_ == vao) return;
+    glBindVertexArray(vao);
+    boundVao_ = vao;
+    ++stateCalls_;
+}
+
+// Uniforms are state of their program, which only this device sets: each is set when its
+// value differs from what the program holds, the program bound when it is not already.
 bool GlDevice::Use(DeviceProgram p, bool fs, BlendMode b, TextureId t0, TextureId t1,
                    const DeviceUniforms& u) {
     const Program& prog = *Build(p, fs);
     if (!prog.id) return false;
-    glUseProgram(prog.id);
-    if (prog.vp >= 0) glUniformMatrix4fv(prog.vp, 1, GL_FALSE, u.viewProjection.m);
-    auto set = [](GLint loc, const Vector4& v) {
-        if (loc >= 0) glUniform4f(loc, v.x, v.y, v.z, v.w);
-    };
-    set(prog.color, u.color);
-    set(prog.tint, u.tint);
-    set(prog.params, u.params);
-    set(prog.color1, u.color1);
-    set(prog.color2, u.color2);
-    set(prog.mainST, u.mainTexST);
-    set(prog.screen, u.screen);
-    set(prog.time, u.time);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, t1);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, t0);
+    if (program_ != prog.id) {
+        glUseProgram(prog.id);
+        program_ = prog.id;
+        ++stateCalls_;
+    }
+    if (prog.vp >= 0 && (!prog.known || std::memcmp(prog.vpValue.m, u.viewProjection.m,
+                                                    sizeof prog.vpValue.m) != 0)) {
+        glUniformMatrix4fv(prog.vp, 1, GL_FALSE, u.viewProjection.m);
+        prog.vpValue = u.viewProjection;
+        ++stateCalls_;
+    }
+    const GLint locs[8] = {prog.color,  prog.tint,   prog.params, prog.color1,
+                           prog.color2, prog.mainST, prog.screen, prog.time};
+    const Vector4* values[8] = {&u.color,  &u.tint,      &u.params, &u.color1,
+                                &u.color2, &u.mainTexST, &u.screen, &u.time};
+    for (int i = 0; i < 8; ++i) {
+        if (locs[i] < 0) continue;
+        const Vector4& v = *values[i];
+        if (prog.known && std::memcmp(&prog.values[i], &v, sizeof v) == 0) continue;
+        glUniform4f(locs[i], v.x, v.y, v.z, v.w);
+        prog.values[i] = v;
+        ++stateCalls_;
+    }
+    prog.known = true;
+    BindTexture(1, t1);
+    BindTexture(0, t0);
     ApplyBlend(b);
     return true;
 }
 
 void GlDevice::Draw(const DrawCommand& c) {
     if (!Use(c.program, false, c.blend, c.textures[0], c.textures[1], *c.uniforms)) return;
-    glBindVertexArray(vao_);
+    BindVertexArray(vao_);
     PassBegin();
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(indexBase_ + static_cast<uintptr_t>(c.firstIndex) *
@@ -686,7 +724,7 @@ void GlDevice::DrawFullscreen(DeviceProgram p, BlendMode b, TextureId t0, Textur
     overViewport.viewProjection = Matrix4x4::identity();
     overViewport.mainTexST = {1, 1, 0, 0};
     if (!Use(p, true, b, t0, t1, overViewport)) return;
-    glBindVertexArray(fullscreenVao_);
+    BindVertexArray(fullscreenVao_);
     PassBegin();
     glDrawArrays(GL_TRIANGLES, 0, 3);
     PassEnd("full-screen", static_cast<int>(p));

@@ -69,6 +69,9 @@ class GlDevice : public RenderDevice {
     // Builds the next expected program not built yet; with none left, stops being called.
     void BuildOneExpected();
     void ApplyBlend(BlendMode b);
+    // Binds unless already bound (the device tracks what it bound; nothing else binds).
+    void BindTexture(int unit, TextureId id);
+    void BindVertexArray(unsigned vao);
     Target MakeTarget(int w, int h);
     // An offscreen window's target is made when first used, at the drawable's size (a frame
     // drawn below that size may never need it).
@@ -96,6 +99,11 @@ class GlDevice : public RenderDevice {
     std::unordered_map<TextureId, TextureFormat> formats_;
     int draws_ = 0;
     int blend_ = -1;
+    unsigned program_ = 0;             // GL's current program
+    TextureId bound_[2] = {~0u, ~0u};  // on units 0 and 1; ~0: not known
+    int activeUnit_ = -1;
+    unsigned boundVao_ = ~0u;
+    long long stateCalls_ = 0;  // calls that change program, uniform, texture or vertex array
     bool warmed_ = false;
 
     // PULSEHOP_GL_PASS_TIMES=1: every clear, copy and draw waits for the one before and for
