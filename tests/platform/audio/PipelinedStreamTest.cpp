@@ -229,3 +229,40 @@ TEST(PipelinedStreams, ASongWhoseFileIsGoneFailsInTheSameFrame) {
         },
         "missing file");
 }
+
+TEST(PipelinedStreams, AFileWrittenAgainIsNotReadFromTheStore) {
+    // The same name, size and layout, other samples: what the store kept of the first file
+    // must not be heard once the second is there.
+    const std::string path = TempDir() + "/pipe_rewritten.wav";
+    auto write = [&](float sign) {
+        std::vector<float> s(2 * 48000 * 2);
+        for (size_t i = 0; i < s.size(); ++i)
+            s[i] = sign * 0.3f * static_cast<float>(std::sin(0.01 * static_cast<double>(i)));
+        ASSERT_TRUE(WriteFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, s, 2, 48000));
+    };
+    const Script play = [&](int f, AudioEngine& e, const int* v) {
+        if (f == 0) e.Play(v[0], Stream(path), 0.0, VoiceParams{});
+    };
+    write(1.0f);
+    const auto first = RunFrames(-1, 40, play);
+    write(-1.0f);
+    const auto second = RunFrames(-1, 40, play);
+    write(1.0f);
+    {
+        KeptStretches kept;
+        RunFrames(0, 40, play);
+        ASSERT_GT(DecodedChunks::bytes(), 0u);
+        write(-1.0f);
+        // A file system with coarse times could give the new file the old one's.
+        fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(2));
+        const auto again = RunFrames(0, 40, play);
+        for (size_t f = 0; f < again.size(); ++f) {
+            ASSERT_EQ(0, std::memcmp(again[f].out.data(), second[f].out.data(),
+                                     again[f].out.size() * sizeof(float)))
+                << "frame " << f << " plays the old file";
+        }
+    }
+    EXPECT_NE(0, std::memcmp(first[20].out.data(), second[20].out.data(),
+                             first[20].out.size() * sizeof(float)));
+    EXPECT_EQ(DecodedChunks::bytes(), 0u) << "a budget of 0 empties the store";
+}
