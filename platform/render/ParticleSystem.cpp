@@ -7,6 +7,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GeometrySink.h"
+#include "platform/render/Sprite.h"
 
 namespace platform {
 
@@ -177,6 +178,8 @@ void ParticleSystem::LateUpdate() {
 void ParticleSystem::Emit(GeometrySink& sink, const Camera& camera) {
     Material* m = sharedMaterial();
     Texture* tex = m->mainTexture();
+    Vector4 uv{0, 0, 1, 1};
+    if (sprite && sprite->texture) tex = sprite->texture.get(), uv = sprite->uv();
     sink.SetState(m, tex ? tex : Texture::White().get());
     Vector3 right = camera.transform()->right(), up = camera.transform()->up();
     bool local = main.simulationSpace == ParticleSystemSimulationSpace::Local;
@@ -200,7 +203,7 @@ void ParticleSystem::Emit(GeometrySink& sink, const Camera& camera) {
             r = r2, u = u2;
         }
         const Vector3 q[4] = {centre - r - u, centre + r - u, centre + r + u, centre - r + u};
-        sink.AddQuad(q, Vector4{0, 0, 1, 1}, c);
+        sink.AddQuad(q, uv, c);
     }
 }
 

@@ -16,6 +16,8 @@
 
 namespace platform {
 
+class Sprite;
+
 // A constant, or uniformly random between two constants per particle.
 struct MinMaxCurve {
     float min = 0, max = 0;
@@ -100,6 +102,11 @@ class ParticleSystem : public Renderer {
     bool isEmitting() const { return playing_ && !stopEmitting_; }
     int particleCount() const { return static_cast<int>(particles_.size()); }
     float time() const { return time_; }
+
+    // Each particle's image: a sprite of an atlas, whose rectangle it shows, so that particles
+    // are drawn in one call with the sprites of that atlas next to them in the drawing order;
+    // none, the material's main texture whole (texture scale and offset apply either way).
+    Sprite* sprite = nullptr;
 
     void Awake() override;
     void LateUpdate() override;

@@ -182,3 +182,40 @@ TEST_F(ParticleTest, GravityPullsDownAndLifetimeModulesShrinkAndFade) {
     ps->Simulate(0.2f);
     EXPECT_EQ(ps->particleCount(), 0);
 }
+
+// A system given an atlas sprite shows that sprite's rectangle, and joins the draw call of a
+// sprite of the same atlas beside it in the drawing order.
+TEST_F(ParticleTest, ASpriteOfAnAtlasIsShownAndBatchesWithTheAtlasSprites) {
+    MakeCamera();
+    std::vector<uint8_t> px(16 * 8 * 4, 255);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = &px[(y * 16 + x) * 4];
+            p[1] = x < 8 ? 0 : 255;  // red left half, green right half
+            p[0] = x < 8 ? 255 : 0;
+            p[2] = 0;
+        }
+    auto atlas = Texture::Create(16, 8, TextureFormat::RGBA8, px);
+    auto green = Sprite::Create(atlas, {8, 0, 8, 8}, {0.5f, 0.5f}, 8);
+    auto red = Sprite::Create(atlas, {0, 0, 8, 8}, {0.5f, 0.5f}, 8);
+    auto mat = Material::Create("Particles/Alpha Blended");
+    mat->SetMainTexture(Texture::SoftCircle());
+    ParticleSystem* ps = MakeSystem(0);
+    ps->shape.enabled = false;
+    ps->main.startSize = 0.5f;
+    ps->SetSharedMaterial(mat);
+    ps->sprite = green.get();
+    ps->Emit(1);
+    auto* go = GameObject::Create("square");
+    go->transform()->SetPosition({1, 4, 0});
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite = red.get();
+    sr->SetSharedMaterial(mat);
+    Image img = Frame();
+    EXPECT_TRUE(Near(img.PixelAt(Px(0), Py(4)), Color::green())) << img.PixelAt(Px(0), Py(4));
+    EXPECT_TRUE(Near(img.PixelAt(Px(1), Py(4)), Color::red())) << img.PixelAt(Px(1), Py(4));
+    EXPECT_EQ(RenderSystem::lastDrawCalls(), 1);
+    ps->sprite = nullptr;  // the material's own texture, a call of its own
+    Frame();
+    EXPECT_EQ(RenderSystem::lastDrawCalls(), 2);
+}
