@@ -44,28 +44,3 @@ static void BM_StoreWrite(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_StoreWrite)->Unit(benchmark::kMicrosecond);
-
-// A point scored: three counters change in one frame, which the store commits together as the
-// frame ends.
-static void BM_StoreThreeWritesInAFrame(benchmark::State& state) {
-    struct Scorer : Component {
-        int i = 0;
-        void Update() override {
-            ++i;
-            PlayerPrefs::SetInt("WithOutBoost", i);
-            PlayerPrefs::SetInt("ScoreInOneGame", i);
-            PlayerPrefs::SetInt("TotalScores", i);
-        }
-    };
-    auto dir =
-        std::filesystem::temp_directory_path() / ("pulsehop-bench-" + std::to_string(getpid()));
-    PlayerPrefs::Open(dir.string());
-    Engine& e = Engine::Instance();
-    e.Reset();
-    GameObject::Create("scorer")->AddComponent<Scorer>();
-    for (auto _ : state) e.Step(1.0 / 40);
-    e.Reset();
-    PlayerPrefs::Close();
-    std::filesystem::remove_all(dir);
-}
-BENCHMARK(BM_StoreThreeWritesInAFrame)->Unit(benchmark::kMicrosecond);

@@ -34,8 +34,6 @@ struct Store {
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
-    sqlite3_stmt* begin = nullptr;  // a frame's transaction (see CommitFrame)
-    sqlite3_stmt* commit = nullptr;
     bool persistent = false;
     std::string path;
     // Read cache; every write goes to the database first.
@@ -66,10 +64,10 @@ void CommitFrame();
 void Finalize() {
     Store& s = S();
     CommitFrame();
-    for (sqlite3_stmt* st : {s.upsert, s.remove, s.begin, s.commit})
-        if (st) sqlite3_finalize(st);
+    if (s.upsert) sqlite3_finalize(s.upsert);
+    if (s.remove) sqlite3_finalize(s.remove);
     if (s.db) sqlite3_close(s.db);
-    s.upsert = s.remove = s.begin = s.commit = nullptr;
+    s.upsert = s.remove = nullptr;
     s.db = nullptr;
 }
 
@@ -183,9 +181,7 @@ bool OpenDatabase(const std::string& path, int flags, std::string& error) {
             "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
             -1, &s.upsert, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &s.remove, nullptr) !=
-            SQLITE_OK ||
-        sqlite3_prepare_v2(db, "BEGIN", -1, &s.begin, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, "COMMIT", -1, &s.commit, nullptr) != SQLITE_OK)
+            SQLITE_OK)
         return fail();
     return true;
 }
@@ -220,9 +216,7 @@ void CommitFrame() {
     if (!s.inFrame) return;
     s.inFrame = false;
     if (!s.db || sqlite3_get_autocommit(s.db)) return;  // an error already ended it, and said so
-    const int rc = sqlite3_step(s.commit);
-    sqlite3_reset(s.commit);
-    if (rc != SQLITE_DONE) {
+    if (!Exec(s.db, "COMMIT")) {
         ReportWriteFailure("this frame's changes");
         Exec(s.db, "ROLLBACK");
     }
@@ -230,12 +224,10 @@ void CommitFrame() {
 
 void BeginChange() {
     Store& s = S();
-    if (s.inFrame || !s.begin) return;
+    if (s.inFrame || !s.db) return;
     Engine& engine = Engine::Instance();
     if (!engine.stepping()) return;
-    const int rc = sqlite3_step(s.begin);
-    sqlite3_reset(s.begin);
-    if (rc != SQLITE_DONE) return;  // then this change commits by itself
+    if (!Exec(s.db, "BEGIN")) return;  // then this change commits by itself
     s.inFrame = true;
     engine.AtEndOfFrame(CommitFrame);
 }
