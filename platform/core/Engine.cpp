@@ -26,15 +26,7 @@ void Engine::RemoveSystem(EngineSystem* s) {
 
 // ---------------------------------------------------------------- frame
 
-void Engine::AtEndOfFrame(std::function<void()> fn) {
-    if (stepping_)
-        atEndOfFrame_.push_back(std::move(fn));
-    else
-        fn();
-}
-
 void Engine::Step(double unscaledDt) {
-    stepping_ = true;
     ++frame_;
     Time::frameCount = static_cast<int>(frame_);
     Scheduler::SetFrame(frame_);
@@ -95,12 +87,6 @@ void Engine::Step(double unscaledDt) {
         for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->objectIndex_ = i;
         objectsDirty_ = false;
     }
-    stepping_ = false;
-    std::vector<std::function<void()>> atEnd;
-    atEnd.swap(atEndOfFrame_);
-    for (auto& fn : atEnd) fn();
-    atEnd.clear();
-    if (atEndOfFrame_.empty()) atEnd.swap(atEndOfFrame_);  // keeps the storage for the next frame
 }
 
 void Engine::RunList(int id, void (*fn)(Component*)) {

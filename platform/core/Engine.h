@@ -6,7 +6,7 @@
 //   input -> pending Starts -> fixed steps (FixedUpdate, systems' OnFixedStep, sequences
 //   waiting for the fixed step) as many as the accumulated scaled time asks -> pending Starts
 //   -> Update -> sequences -> LateUpdate -> systems' OnAfterLateUpdate -> OnRender
-//   -> deferred destruction -> scene activation -> systems' OnEndOfFrame -> AtEndOfFrame's.
+//   -> deferred destruction -> scene activation -> systems' OnEndOfFrame.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -77,12 +77,6 @@ class Engine {
     // Hooks for the scene manager, run at the end of a frame.
     std::function<void()> endOfFrameSceneStep;
 
-    // Whether a frame is being stepped now.
-    bool stepping() const { return stepping_; }
-    // Runs `fn` once as the frame being stepped ends, after everything else in it; at once
-    // when no frame is being stepped.
-    void AtEndOfFrame(std::function<void()> fn);
-
   private:
     Engine() = default;
     struct HookList {
@@ -123,8 +117,6 @@ class Engine {
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<EngineSystem*> systems_;
     int64_t frame_ = 0;
-    bool stepping_ = false;
-    std::vector<std::function<void()>> atEndOfFrame_;
     double fixedAccumulator_ = 0.0;
     int activeScene_ = 0;
 

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
 
 namespace platform {
 
@@ -40,8 +39,6 @@ struct Store {
     std::unordered_map<std::string, Value> values;
     bool opened = false;
     bool writeFailedReported = false;
-    // A transaction holding this frame's changes is open (see Write).
-    bool inFrame = false;
     // The data folder's lock, held while this process writes there (-1: none).
     int lockFd = -1;
     // What the last read found out of range, logged once the store is open.
@@ -59,11 +56,8 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
 constexpr const char* kLockName = "pulsehop.lock";
 
-void CommitFrame();
-
 void Finalize() {
     Store& s = S();
-    CommitFrame();
     if (s.upsert) sqlite3_finalize(s.upsert);
     if (s.remove) sqlite3_finalize(s.remove);
     if (s.db) sqlite3_close(s.db);
@@ -206,36 +200,9 @@ void ReportWriteFailure(const std::string& what) {
                       "); changes are kept in memory for this session");
 }
 
-// The changes made while a frame is stepped go into one transaction, committed as the frame
-// ends: a point scored changes up to three counters, and each commit is an append to the log
-// with its locks. A change is in the file by the end of the frame it was made in, before that
-// frame is shown; a kill in the middle of a frame loses only what that frame changed, and
-// nothing that was stored before. Outside a frame each change is committed at once.
-void CommitFrame() {
-    Store& s = S();
-    if (!s.inFrame) return;
-    s.inFrame = false;
-    if (!s.db || sqlite3_get_autocommit(s.db)) return;  // an error already ended it, and said so
-    if (!Exec(s.db, "COMMIT")) {
-        ReportWriteFailure("this frame's changes");
-        Exec(s.db, "ROLLBACK");
-    }
-}
-
-void BeginChange() {
-    Store& s = S();
-    if (s.inFrame || !s.db) return;
-    Engine& engine = Engine::Instance();
-    if (!engine.stepping()) return;
-    if (!Exec(s.db, "BEGIN")) return;  // then this change commits by itself
-    s.inFrame = true;
-    engine.AtEndOfFrame(CommitFrame);
-}
-
 void Write(const std::string& key, const Value& v) {
     Store& s = S();
     if (!s.upsert) return;
-    BeginChange();
     sqlite3_reset(s.upsert);
     sqlite3_bind_text(s.upsert, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (auto* i = std::get_if<int>(&v)) {
@@ -565,7 +532,6 @@ void PlayerPrefs::DeleteKey(const std::string& key) {
     EnsureOpen();
     Store& s = S();
     if (s.remove) {
-        BeginChange();
         sqlite3_reset(s.remove);
         sqlite3_bind_text(s.remove, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         const int rc = sqlite3_step(s.remove);
@@ -577,7 +543,6 @@ void PlayerPrefs::DeleteKey(const std::string& key) {
 
 void PlayerPrefs::DeleteAll() {
     EnsureOpen();
-    BeginChange();
     if (S().db && !Exec(S().db, "DELETE FROM prefs"))
         ReportWriteFailure("the deletion of all saved data");
     S().values.clear();

@@ -1,8 +1,7 @@
 #pragma once
-// The persistent key/value store: ints, floats and strings by key, each change written as it
-// is made, so nothing already stored is lost when the game is killed. The changes of one frame
-// are committed together as the frame ends (outside a frame, each one at once). Backed by
-// SQLite in WAL mode in the player's data folder.
+// The persistent key/value store: ints, floats and strings by key, written at once on every
+// change (one statement per change, no batching), so nothing already stored is lost when the
+// game is killed. Backed by SQLite in WAL mode in the player's data folder.
 //
 // A store file that is not a database or is damaged is moved aside under a name of its own
 // (what can still be read is carried over) and the game starts from what was saved. A folder
@@ -51,8 +50,7 @@ class PlayerPrefs {
         bool operator==(const Entry&) const = default;
     };
     static std::vector<Entry> Entries();
-    // Every change is already written (or is as its frame ends); kept for callers written
-    // against the convention.
+    // Every change is already written; kept for callers written against the convention.
     static void Save() {}
 };
 
