@@ -8,6 +8,7 @@
 #include "platform/core/Application.h"
 #include "platform/store/PlayerPrefs.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ TEST_F(BridgeTest, DatePickerSendsOnlyItsProxyWhichPassesTheDateUnchanged) {
 }
 
 TEST_F(BridgeTest, ShareChecksThePathAndAuthorityBeforeSending) {
-    const auto dir = std::filesystem::temp_directory_path() / "pulsehop_bridge_test";
+    const auto dir = std::filesystem::path(test_support::ProcessTempDir()) / "bridge";
     std::filesystem::create_directories(dir);
     const auto file = dir / "shot.png";
     std::ofstream(file) << "png";

@@ -17,6 +17,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/ClipData.h"
+#include "tests/support/TempFolder.h"
 
 namespace audio_test {
 
@@ -104,26 +105,10 @@ inline double ZeroCrossingHz(const std::vector<float>& x, int rate = 48000) {
     return count > 1 ? (count - 1) * rate / (last - first) : 0.0;
 }
 
-// This test process's own folder, made empty on first use and removed when the process ends. It
-// is named by the process id and the clock: a folder left by an earlier process under the same
-// id (ids are reused) must never be read, since a fixture kept there may be of another length.
+// This test process's own folder (see tests/support/TempFolder.h), without the trailing slash.
 inline std::string TempDir() {
-    struct Dir {
-        std::filesystem::path path;
-        Dir() {
-            const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-            path = std::filesystem::temp_directory_path() /
-                   ("pulsehop_audio_" + std::to_string(::getpid()) + "_" + std::to_string(now));
-            std::filesystem::remove_all(path);
-            std::filesystem::create_directories(path);
-        }
-        ~Dir() {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    };
-    static const Dir dir;
-    return dir.path.string();
+    const std::string dir = test_support::ProcessTempDir("pulsehop_audio");
+    return dir.substr(0, dir.size() - 1);
 }
 
 // Writes a fixture with libsndfile; `format` e.g. SF_FORMAT_WAV | SF_FORMAT_PCM_16.

@@ -11,6 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/Material.h"
 #include "platform/render/VideoPlayer.h"
+#include "tests/support/TempFolder.h"
 
 using namespace platform;
 using render_test::Near;
@@ -33,7 +34,7 @@ std::string WriteAtlas(const std::string& dir, const std::string& json) {
 class AssetTest : public render_test::RenderTest {};
 
 TEST_F(AssetTest, AtlasSpritesKeepTheirRectsAndPivotsAndDraw) {
-    std::string dir = testing::TempDir() + "render_atlas";
+    std::string dir = test_support::ProcessTempDir() + "render_atlas";
     std::filesystem::create_directories(dir);
     auto path =
         WriteAtlas(dir, R"({"image":"atlas.png","width":4,"height":2,"pixelsPerUnit":2,"sprites":{
@@ -63,7 +64,7 @@ TEST_F(AssetTest, AtlasSpritesKeepTheirRectsAndPivotsAndDraw) {
 }
 
 TEST_F(AssetTest, BadAtlasesFailWithAClearMessage) {
-    std::string dir = testing::TempDir() + "render_atlas_bad";
+    std::string dir = test_support::ProcessTempDir() + "render_atlas_bad";
     std::filesystem::create_directories(dir);
     EXPECT_FALSE(SpriteAtlas::Load(dir + "/missing.json"));
     EXPECT_EQ(CountLogs(LogLevel::Error, "not found"), 1);

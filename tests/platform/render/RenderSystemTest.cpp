@@ -3,6 +3,7 @@
 #include "tests/platform/render/RenderTest.h"
 
 #include "platform/core/Stats.h"
+#include "tests/support/TempFolder.h"
 
 using namespace platform;
 
@@ -29,7 +30,7 @@ TEST_F(RenderSystemTest, NullBackendDrawsNothingButKeepsTheFigures) {
     EXPECT_EQ(RenderSystem::lastDrawCalls(), 1);
     Image img;
     EXPECT_FALSE(RenderSystem::ReadFrame(img));
-    EXPECT_FALSE(RenderSystem::Screenshot(testing::TempDir() + "never.png"));
+    EXPECT_FALSE(RenderSystem::Screenshot(test_support::ProcessTempDir() + "never.png"));
     EXPECT_EQ(CountLogs(LogLevel::Error, "no frame"), 1);
     auto stats = Stats::Collect();
     EXPECT_EQ(stats["draw_calls_max"], 1);
@@ -48,7 +49,7 @@ TEST_F(RenderSystemTest, WithoutAKeptFrameAScreenshotFailsClearly) {
     ASSERT_TRUE(RenderSystem::Start(c));
     MakeCamera();
     Step(1);
-    EXPECT_FALSE(RenderSystem::Screenshot(testing::TempDir() + "never.png"));
+    EXPECT_FALSE(RenderSystem::Screenshot(test_support::ProcessTempDir() + "never.png"));
     EXPECT_EQ(CountLogs(LogLevel::Error, "screenshot"), 1);
 }
 

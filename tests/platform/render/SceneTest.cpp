@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "tests/support/TempFolder.h"
 
 using namespace platform;
 using render_test::Near;
@@ -320,7 +321,7 @@ TEST_F(SceneTest, ScreenshotWritesThePngOfTheLastFrame) {
     MakeCamera(kBg);
     MakeSquare({1, 2, 0}, Color::red());
     Step(1);
-    std::string path = testing::TempDir() + "render_shot.png";
+    std::string path = test_support::ProcessTempDir() + "render_shot.png";
     ASSERT_TRUE(RenderSystem::Screenshot(path));
     auto tex = Texture::Load(path);
     ASSERT_TRUE(tex);

@@ -9,6 +9,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/render/PackedPixels.h"
+#include "tests/support/TempFolder.h"
 
 #include <stb/stb_image_write.h>
 
@@ -48,7 +49,7 @@ class TextureTest : public render_test::RenderTest {
 };
 
 TEST_F(TextureTest, LoadedPixelsGoOnceUploadedAndComeBackFromTheFileForANewDevice) {
-    const std::string path = WriteDiamond(testing::TempDir() + "texture_diamond.png");
+    const std::string path = WriteDiamond(test_support::ProcessTempDir() + "texture_diamond.png");
     auto tex = Texture::Load(path);
     ASSERT_TRUE(tex);
     auto before = Sprite::Create(tex, {0, 0, 40, 36}, {0.5f, 0.5f}, 20);  // a texel a pixel
@@ -110,6 +111,7 @@ TEST_F(TextureTest, LoadedPixelsGoOnceUploadedAndComeBackFromTheFileForANewDevic
 
     // Writable pixels come back from the file and stay.
     auto edited = Texture::Load(path);
+    ASSERT_TRUE(edited);
     EXPECT_NE(edited->DeviceId(), 0u);
     ASSERT_FALSE(edited->hasPixels());
     std::vector<uint8_t>& px = edited->mutablePixels();
@@ -142,7 +144,7 @@ TEST_F(TextureTest, CoverageSpansAreTheSameAfterThePixelsGo) {
         for (int x = 0; x < w; ++x)
             if (y % 5 != 0 && rng() % 23 == 0) px[(y * w + x) * 4 + 3] = uint8_t(1 + rng() % 255);
     for (int x : {0, 63, 64, 127, 128, 149}) px[(5 * w + x) * 4 + 3] = 255;  // row 5: on the edges
-    const std::string path = testing::TempDir() + "texture_sparse.png";
+    const std::string path = test_support::ProcessTempDir() + "texture_sparse.png";
     stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4);
     auto tex = Texture::Load(path);
     ASSERT_TRUE(tex);
@@ -183,7 +185,7 @@ TEST_F(TextureTest, CoverageSpansAreTheSameAfterThePixelsGo) {
 // named and the PNG stands in.
 TEST_F(TextureTest, PreloadedAtlasesComeFromThePixelFileOrElseThePng) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(testing::TempDir()) / "preload_assets";
+    const fs::path root = fs::path(test_support::ProcessTempDir()) / "preload_assets";
     fs::remove_all(root);
     fs::create_directories(root / "sprites");
     const std::string png = WriteDiamond((root / "sprites" / "diamond.png").string());
@@ -244,7 +246,7 @@ TEST_F(TextureTest, PreloadedAtlasesComeFromThePixelFileOrElseThePng) {
 // colours as the RGBA8 of it, keeps its outline, and a new device reads the file again.
 TEST_F(TextureTest, GreyArtIsKeptAsGreyAndAlphaAndDrawsTheSame) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(testing::TempDir()) / "grey_assets";
+    const fs::path root = fs::path(test_support::ProcessTempDir()) / "grey_assets";
     fs::remove_all(root);
     fs::create_directories(root / "sprites");
     // a grey diamond (r = g = b = 160) with a soft edge, on clear black texels
