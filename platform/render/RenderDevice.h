@@ -42,9 +42,7 @@ enum class DeviceProgram : uint8_t {
     Additive,  // texture(0) * vertex colour * tint (premultiplied by alpha for additive blend)
     Cutoff,    // like Sprite, discards where texture alpha < params.x (the ring's "_Cutoff")
     Gradient,  // vertical blend color1 (bottom) -> color2 (top), times texture(0) and vertex colour
-    Distortion,  // samples texture(1) (a copy of the frame so far, its corner at screen.xy,
-                 // screen.zw its texel size) displaced by intensity in fractions of the view,
-                 // scaled to the copy by color1.xy; see shader
+    Distortion,  // samples texture(1) (the frame so far) displaced by intensity; see shader
     Invert,      // colour overlay; used with Blend::Invert
     Text,        // signed-distance glyphs in texture(0).r, times vertex colour * color
     // full-screen passes (DrawFullscreen): texture(0) is the source

@@ -392,33 +392,23 @@ void SceneRenderer::DrawCamera(Camera& cam, DeviceRect vp) {
         cmd.blend = d.blend;
         cmd.textures[0] = d.texture ? d.texture->DeviceId() : Texture::White()->DeviceId();
         if (d.readsFrame) {
+            if (!grab_ || grabW_ != vp.width || grabH_ != vp.height) {
+                if (grab_) device_.DestroyTexture(grab_);
+                grab_ = device_.CreateTexture(vp.width, vp.height, TextureFormat::RGBA8, nullptr,
+                                              FilterMode::Bilinear, TextureWrapMode::Clamp);
+                grabW_ = vp.width, grabH_ = vp.height;
+            }
             // Only the part of the frame the batch can read: its bounds on screen, widened by
             // the largest displacement (a tenth of the view per unit of strength).
             DeviceRect region = vp;
             float reach = 0.1f * std::sqrt(u.params.x * u.params.x + u.params.y * u.params.y);
-            if (!ScreenBounds(d.firstIndex, d.indexCount, vpm, vp, reach, region)) region = vp;
-            // The copy is only as large as the largest region yet (a wave spreading from a
-            // point rarely covers the whole view), grown when a region needs more; it is made
-            // anew when the view changes size.
-            if (grabViewW_ != vp.width || grabViewH_ != vp.height) {
-                if (grab_) device_.DestroyTexture(grab_);
-                grab_ = 0, grabW_ = grabH_ = 0;
-                grabViewW_ = vp.width, grabViewH_ = vp.height;
-            }
-            if (!grab_ || grabW_ < region.width || grabH_ < region.height) {
-                if (grab_) device_.DestroyTexture(grab_);
-                grabW_ = std::max(grabW_, region.width), grabH_ = std::max(grabH_, region.height);
-                grab_ = device_.CreateTexture(grabW_, grabH_, TextureFormat::RGBA8, nullptr,
-                                              FilterMode::Bilinear, TextureWrapMode::Clamp);
-            }
-            device_.CopyToTexture(region, grab_, 0, 0);
+            if (ScreenBounds(d.firstIndex, d.indexCount, vpm, vp, reach, region))
+                device_.CopyToTexture(region, grab_, region.x - vp.x, region.y - vp.y);
+            else
+                device_.CopyToTexture(vp, grab_);
             cmd.textures[1] = grab_;
-            // The copy's corner on screen and its texel size; the displacement stays in
-            // fractions of the view (color1.xy scales it to the copy's).
-            u.screen = {static_cast<float>(region.x), static_cast<float>(region.y), 1.0f / grabW_,
-                        1.0f / grabH_};
-            u.color1 = {static_cast<float>(vp.width) / grabW_,
-                        static_cast<float>(vp.height) / grabH_, 0, 0};
+            u.screen = {static_cast<float>(vp.x), static_cast<float>(vp.y), 1.0f / vp.width,
+                        1.0f / vp.height};
         }
         cmd.firstIndex = d.firstIndex;
         cmd.indexCount = d.indexCount;

@@ -128,8 +128,7 @@ class SceneRenderer {
     bool lastInFrame_ = false;   // ... or the frame target, below the window's size
     int captureW_ = 0, captureH_ = 0;
     TextureId grab_ = 0;
-    int grabW_ = 0, grabH_ = 0;          // the copy of the frame a distortion reads
-    int grabViewW_ = 0, grabViewH_ = 0;  // the view it was made for
+    int grabW_ = 0, grabH_ = 0;
     std::multimap<std::pair<int, int>, TargetId> pool_;
     std::vector<Item> items_, sorted_;
     // What each renderer gave a camera's geometry last frame.

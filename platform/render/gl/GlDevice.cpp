@@ -96,7 +96,7 @@ const char* GeometryBody(DeviceProgram p) {
     vec2 dir = r > 1e-4 ? vec2(d.x, -d.y) / (r * 0.5) : vec2(0.0);
     vec2 offset = dir * profile * pattern * length(u_params.xy) * 0.1;
     vec2 suv = (gl_FragCoord.xy - u_screen.xy) * u_screen.zw;
-    o_color = vec4(texture(u_tex1, suv - offset * u_color1.xy).rgb, 1.0);
+    o_color = vec4(texture(u_tex1, suv - offset).rgb, 1.0);
 })";
         case DeviceProgram::Invert:
             return "void main() { o_color = u_color * v_color; }";
