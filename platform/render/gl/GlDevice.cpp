@@ -11,6 +11,12 @@
 
 #include "platform/core/Debug.h"
 
+// The browser's GL headers (WebGL 2) lack the desktop swizzle; its luminance-alpha path never
+// asks for it, but the desktop branch that does is compiled there too.
+#ifndef GL_TEXTURE_SWIZZLE_RGBA
+#define GL_TEXTURE_SWIZZLE_RGBA 0x8E46
+#endif
+
 namespace platform {
 
 namespace {
@@ -530,6 +536,15 @@ void* MapStretch(GLenum target, size_t offset, size_t bytes) {
         GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
 #endif
 }
+
+// Ends the write into a stretch MapStretch gave (there is none in the browser).
+void UnmapStretch(GLenum target) {
+#ifdef __EMSCRIPTEN__
+    (void)target;
+#else
+    glUnmapBuffer(target);
+#endif
+}
 }  // namespace
 
 // The geometry of each pass goes into the next free stretch of a pair of buffers, written
@@ -593,12 +608,12 @@ bool GlDevice::BeginGeometry(size_t nv, size_t ni, Vertex*& v, uint32_t*& idx) {
 void GlDevice::EndGeometry() {
     // Both buffers are still bound: nothing else touches the device between the two calls.
     if (mapped_[0])
-        glUnmapBuffer(GL_ARRAY_BUFFER);
+        UnmapStretch(GL_ARRAY_BUFFER);
     else if (writeBytes_[0])
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(vboAt_),
                         static_cast<GLsizeiptr>(writeBytes_[0]), scratchV_.data());
     if (mapped_[1])
-        glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+        UnmapStretch(GL_ELEMENT_ARRAY_BUFFER);
     else if (writeBytes_[1])
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(iboAt_),
                         static_cast<GLsizeiptr>(writeBytes_[1]), scratchI_.data());
