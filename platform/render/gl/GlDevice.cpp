@@ -329,6 +329,19 @@ void GlDevice::BuildOneExpected() {
 // pairings nothing draws with (a geometry shader's program behind the full-screen triangle, or
 // the reverse) are never built, which on a software driver keeps a megabyte or so of compiled
 // code each out of memory.
+namespace {
+// Where the bound vertex array finds position, texture coordinates and colour: in the bound
+// buffer, vertices from byte `base` on.
+void PointAttributes(size_t base) {
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(base + offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(base + offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(base + offsetof(Vertex, r)));
+}
+}  // namespace
+
 bool GlDevice::Init() {
     const int n = static_cast<int>(DeviceProgram::Count);
     programs_.resize(static_cast<size_t>(n));
@@ -346,12 +359,7 @@ bool GlDevice::Init() {
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, r)));
+    PointAttributes(0);
     // The full-screen triangle: v_uv runs 0..1 bottom to top over the viewport.
     const Vertex corners[3] = {
         {-1, -1, 0, 0, 0, 1, 1, 1, 1}, {3, -1, 0, 2, 0, 1, 1, 1, 1}, {-1, 3, 0, 0, 2, 1, 1, 1, 1}};
@@ -361,12 +369,7 @@ bool GlDevice::Init() {
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, r)));
+    PointAttributes(0);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_[0]);
     glDisable(GL_DEPTH_TEST);
@@ -619,12 +622,7 @@ void GlDevice::EndGeometry() {
                         static_cast<GLsizeiptr>(writeBytes_[1]), scratchI_.data());
     mapped_[0] = mapped_[1] = nullptr;
     // Indices count from the pass's first vertex: the attributes start there.
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(vboAt_ + offsetof(Vertex, x)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(vboAt_ + offsetof(Vertex, u)));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(vboAt_ + offsetof(Vertex, r)));
+    PointAttributes(vboAt_);
     indexBase_ = iboAt_;
     // Both stay aligned for any attribute or index read.
     vboAt_ += (writeBytes_[0] + 15) & ~size_t{15};
