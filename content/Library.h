@@ -32,6 +32,9 @@ class Library {
     static Clip Song(int number);
     static const std::vector<SongInfo>& Songs();
     static platform::Sprite* Art(const std::string& atlasAndName);
+    // The soft disc every particle system of the play field shows, from the atlas its sprites
+    // come from, so bursts between sprites in the drawing order join their draw calls.
+    static platform::Sprite* SoftParticle() { return Art("gameplay/soft_particle"); }
     // The names of the sprite atlases the asset build made, in the manifest's order; with
     // `loadedOnUse` false, without those marked to be read only when first asked for (a page
     // most runs never show).

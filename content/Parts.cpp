@@ -67,9 +67,7 @@ std::vector<game::Clip> ReleaseSounds() {
 ParticleSystem* AddBurst(GameObject& go, int count, float speed, float lifetime, float size,
                          Color color, float radius) {
     auto* ps = go.AddComponent<ParticleSystem>();
-    // The soft disc from the atlas the play field's sprites come from, not a texture of its
-    // own: bursts between sprites in the drawing order then join their draw calls.
-    ps->sprite = Library::Art("gameplay/soft_particle");
+    ps->sprite = Library::SoftParticle();
     ps->main.loop = false;
     ps->main.duration = lifetime;
     ps->main.playOnAwake = false;

@@ -194,7 +194,7 @@ GameObject* BuildTheme(int song, const nlohmann::json& t) {
     trail->endColor = Color(1, 1, 1, 0);
     GameObject* haze = Make("Haze", {}, root->transform());
     auto* ps = haze->AddComponent<ParticleSystem>();
-    ps->sprite = Library::Art("gameplay/soft_particle");  // see AddBurst
+    ps->sprite = Library::SoftParticle();
     ps->main.startLifetime = MinMaxCurve(0.6f, 1.2f);
     ps->main.startSpeed = MinMaxCurve(0.2f, 0.8f);
     ps->main.startSize = MinMaxCurve(0.15f, 0.4f);
@@ -214,7 +214,7 @@ GameObject* BuildTheme(int song, const nlohmann::json& t) {
 
     GameObject* stomp = Make("StompPar", {}, root->transform());
     auto* sp = stomp->AddComponent<ParticleSystem>();
-    sp->sprite = Library::Art("gameplay/soft_particle");
+    sp->sprite = Library::SoftParticle();
     sp->main.loop = false;
     sp->main.playOnAwake = false;
     sp->main.startLifetime = MinMaxCurve(0.3f, 0.6f);
@@ -347,7 +347,7 @@ void BuildPlayScene(int song) {
     gc->continueSfx = Library::Sfx("continue");
     GameObject* speed = Make("SpeedLine", {0, 8, 0}, gcGo->transform());
     auto* sl = speed->AddComponent<ParticleSystem>();
-    sl->sprite = Library::Art("gameplay/soft_particle");
+    sl->sprite = Library::SoftParticle();
     sl->main.startLifetime = MinMaxCurve(0.25f, 0.4f);
     sl->main.startSpeed = MinMaxCurve(-30.0f, -20.0f);
     sl->main.startSize = MinMaxCurve(0.05f, 0.12f);
